@@ -1,0 +1,69 @@
+#pragma once
+
+// TnParvilonUtils groups the system's shared static operations. Each folder defines the members
+// of its own subsystem in its own source files; this header only declares them.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class QWidget;
+class TChromiumWindow;
+class TnParvilonRemoteConnection;
+
+// The one error type of the system: a message text, shown where the error is caught.
+class EParvilonError : public std::runtime_error {
+public:
+    explicit EParvilonError(const QString& msg);
+    QString Message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};
+
+using TnNotificacaoCallback = std::shared_ptr<std::function<void(const QString&)>>;
+
+class TnParserParameters {
+public:
+    TnParserParameters() = delete;
+
+    static QString GetValue(const QString& _ANome, const QString& _ADefault = QString());
+    static int GetValueInteger(const QString& _ANome, int _ADefault);
+    static bool TemValores(const QString& _ANomes);
+
+    // The launch command line is captured once at start; tests set their own.
+    static void SetarLinhaDeComando(const QString& _ALinha);
+    static QStringList Argumentos();
+};
+
+class TnParvilonUtils {
+public:
+    TnParvilonUtils() = delete;
+
+    static QStringList StrToStrArray(const QString& AStr, QChar _ASep);
+
+    // Launch parameters (common/)
+    static QString GetValorParametro(const QString& _AChave, const QString& _ADic);
+
+    // Service addresses and access token (common/)
+    static QString AjustarUrlHttp(const QString& _AUrl);
+    static QString MontarUrlChat(bool _AEhBrenhal);
+    static QString ValidarMontarUrlParvilonServico(const QString& _AServico);
+    static QString ResolverToken();
+    static QString ParvilonEncode(const QString& _AText);
+    static QString PreencherAEsquerda(const QString& _AText, int _ATamanho, const QString& _APad);
+    static QString FormatarDataToken(const QDateTime& _AData);
+
+    // Working folders, files and action log (common/)
+    static QString PegarDirTemp();
+    static QString PegarCriarPastaTemp();
+    static QString PegarCriarDiretorio(const QString& _ADir);
+    static void GravarArquivo(const QString& _AConteudo, const QString& _APath, bool _AAppend);
+    static QString PegarConteudoArquivo(const QString& _ANomeArquivo);
+    static void DeleteFolder(const QString& FolderName, quintptr _AHandle = 0);
+    static void LogarAcoesParvilon(const QString& _AMsg);
+};

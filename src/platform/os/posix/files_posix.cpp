@@ -1,0 +1,66 @@
+#include "os.h"
+
+#include <climits>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace os {
+
+namespace {
+fs::path toPath(const Text& path) { return fs::path(path); }
+} // namespace
+
+Text executableDir()
+{
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return Text();
+    Text dir = exe.parent_path().u16string();
+    if (dir.empty() || dir.back() != u'/')
+        dir.push_back(u'/');
+    return dir;
+}
+
+char16_t nativeSeparator() { return u'/'; }
+
+bool fileExists(const Text& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(toPath(path), ec);
+}
+
+bool directoryExists(const Text& path)
+{
+    std::error_code ec;
+    return fs::is_directory(toPath(path), ec);
+}
+
+std::int64_t fileSize(const Text& path)
+{
+    struct stat st {};
+    if (stat(toPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+bool createDirectory(const Text& path)
+{
+    std::error_code ec;
+    fs::create_directory(toPath(path), ec);
+    return directoryExists(path);
+}
+
+void deleteTreeSilently(const Text& path)
+{
+    // remove_all unlinks read-only files too: on POSIX the folder's write bit is what counts.
+    std::error_code ec;
+    fs::remove_all(toPath(path), ec);
+}
+
+bool runningAsRoot() { return geteuid() == 0; }
+
+} // namespace os
