@@ -38,4 +38,32 @@ Text commandLineText(int argc, char** argv);
 
 bool runningAsRoot();
 
+// Top-level windows of any process. The lookup compares titles ignoring letter case, as
+// FindWindowW does; 0 stands for no window.
+using WindowId = std::uint64_t;
+WindowId findWindowByTitle(const Text& title);
+// Restores a minimised window and brings it to the front.
+void restoreAndBringToFront(WindowId window);
+// Asks for the user's attention once (FlashWindow; the urgency hint on X11).
+void flashWindow(WindowId window);
+
+// Hands an address to the desktop's default handler ("open"), without waiting.
+void openWithDesktop(const Text& address);
+// Starts a program without waiting for it, minimised where the system can; false when it
+// could not be started.
+bool startProgramMinimized(const Text& programPath);
+
+// Runs a command line hidden through the system's command interpreter (cmd.exe /C; /bin/sh -c
+// with the working folder first on PATH), waits for its end and returns its standard output and
+// standard error as one text, decoded from the ANSI code page in 255-byte chunks. Never throws;
+// empty when the command could not be started.
+Text runCommandCapturingOutput(const Text& commandLine, const Text& workingDir);
+
+// The operating system's product name ("Windows 7", ...; elsewhere the system's own name).
+Text productName();
+
+// A string value under HKEY_LOCAL_MACHINE; empty when the key or value is missing (always
+// empty where there is no registry).
+Text readMachineRegistryString(const Text& key, const Text& valueName);
+
 } // namespace os
