@@ -66,4 +66,19 @@ public:
     static QString PegarConteudoArquivo(const QString& _ANomeArquivo);
     static void DeleteFolder(const QString& FolderName, quintptr _AHandle = 0);
     static void LogarAcoesParvilon(const QString& _AMsg);
+
+    // Desktop helpers (common/nParvilonDesktop_U.cpp)
+    enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+    // The dialog lays its buttons out in this order; labels are given by that position.
+    enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll,
+                      mbYesToAll, mbHelp, mbClose };
+    using TMsgDlgButtons = QList<TMsgDlgBtn>;
+    enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+                        mrYes = 6, mrNo = 7, mrClose = 8, mrHelp = 9, mrAll = 12, mrNoToAll = 13,
+                        mrYesToAll = 14 };
+    static void AbrirUrlNoBrowser(const QString& _AUrl);
+    static bool AchouProcessoJaExistente(const wchar_t* _ANomeWindow);
+    static void MoveFormToTopOfRightmostMonitor(QWidget* Form);
+    static int MyMessageDlg(const QString& Msg, TMsgDlgType DlgTypt, const TMsgDlgButtons& button,
+                            const QStringList& Caption, const QString& dlgcaption);
 };
