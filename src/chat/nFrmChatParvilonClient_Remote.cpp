@@ -1,0 +1,9 @@
+#include "nFrmChatParvilonClient_U.h"
+
+void TnFrmChatParvilonClient::ConectarAtendenteVNC(const QStringList&)
+{
+}
+
+void TnFrmChatParvilonClient::DesconectarAtendenteVNC()
+{
+}

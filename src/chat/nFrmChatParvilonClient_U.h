@@ -1,0 +1,112 @@
+#pragma once
+
+// The support chat window: the embedded chat page, its waiting picture, its closing rules and
+// the page bridge (notifications from the page, scripts into the page).
+
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QTimer;
+class TChromiumWindow;
+class TThreadHttpPost;
+
+namespace Ui {
+class nFrmChatParvilonClient;
+}
+
+// Registers the page bridge's script extension; the runtime's start-up callback calls it once
+// when the page engine has been initialised.
+void RegistrarExtensaoNotificar();
+
+class TnFrmChatParvilonClient : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TnFrmChatParvilonClient(QWidget* _AParent = nullptr);
+    ~TnFrmChatParvilonClient() override;
+
+    void Iniciar();
+    void Abrir();
+
+    static QString MontarUrl(bool _AEhBrenhal);
+    QString GetUrlRoot() const;
+    void AbrirUrlNoBrowser(bool _AFechar);
+    void RefreshChat();
+    void Fechar();
+    QString GetNroSegundosExpirar() const;
+    static QString PegarConteudoArquivo(const QString& _ANomeArquivo);
+
+    // Runs the action of one notification text of the page.
+    void Notificar(const QString& Tipo);
+
+    static QString PegarProximoToken(const QString& _AStr, int& _APos, const QString& _ASep);
+    static QString PegarProximoToken(QString& _AStr, const QString& _ASep);
+    static QString PegarProximoTokenSomente(const QString& _AStr, const QString& _ASep);
+
+    bool ConfirmarSair() const { return FConfirmarSair; }
+    void SetConfirmarSair(bool _AValue) { FConfirmarSair = _AValue; }
+
+    int PaddingRight() const { return FPaddingRight; }
+    void SetPaddingRight(int _AValue) { FPaddingRight = _AValue; }
+    int PaddingBottom() const { return FPaddingBottom; }
+    void SetPaddingBottom(int _AValue) { FPaddingBottom = _AValue; }
+    std::function<void()> OnAfterAbrirChat;
+
+    // Screenshots and file uploads (attachments/).
+    void PrintScreenClient();
+    void FileUploadClient(const QStringList& _ACampos);
+    void ThreadScreenshotTerminate();
+    void ThreadUploadTerminate();
+
+    // Remote assistance towards the attendant (remote/).
+    void ConectarAtendenteVNC(const QStringList& _ACampos);
+    void DesconectarAtendenteVNC();
+
+    TChromiumWindow* FChromiumWindow = nullptr;
+
+protected:
+    bool event(QEvent* _AEvent) override;
+    void closeEvent(QCloseEvent* _AEvent) override;
+
+private:
+    void SetarModoLoading();
+    void SetarModoChat();
+    void ConfigurarVisual();
+    void SetarBotaoMaximizar(bool _AVisivel);
+
+    void OnLoadEnd();
+    void OnLoadError();
+    void DoLoadEnd();
+    void DoLoadError();
+    void wbWebBrowser1NavigateComplete2();
+    void wbWebBrowser1NavigateError(bool& _ACancel);
+    void Timer1Timer();
+    void nLabel1Click();
+    bool FormCloseQuery();
+    void FormClose();
+
+    void Chromium1ProcessMessageReceived(const QString& _ANome, const QStringList& _AArgumentos,
+                                         bool& _AHandled);
+    // Notifications wait in arrival order while an earlier action runs, modal dialogs included.
+    void EnfileirarNotificacao(const QString& Tipo);
+    void DespacharNotificacoes();
+
+    std::unique_ptr<Ui::nFrmChatParvilonClient> FUi;
+    QTimer* Timer1 = nullptr;
+
+    int FPaddingRight = 0;
+    int FPaddingBottom = 0;
+
+    bool FConfirmarSair = false;
+    bool FFecharNoNavigateError = false;
+    std::unique_ptr<TThreadHttpPost> FThreadUpload;
+    std::unique_ptr<TThreadHttpPost> FThreadScreenshot;
+
+    QQueue<QString> FNotificacoes;
+    bool FDespachando = false;
+};
