@@ -81,4 +81,7 @@ public:
     static void MoveFormToTopOfRightmostMonitor(QWidget* Form);
     static int MyMessageDlg(const QString& Msg, TMsgDlgType DlgTypt, const TMsgDlgButtons& button,
                             const QStringList& Caption, const QString& dlgcaption);
+
+    // Page scripts of the chat browser (chat/)
+    static void ExecCommandJS(TChromiumWindow* _AChrome, const QString& _AJSCommand);
 };
