@@ -84,4 +84,15 @@ public:
 
     // Page scripts of the chat browser (chat/)
     static void ExecCommandJS(TChromiumWindow* _AChrome, const QString& _AJSCommand);
+
+    // Screenshots, file choice and uploads (attachments/)
+    static QByteArray CapturaTelaJpg(QWidget* _AWinControl);
+    static QString SendPostData(const QString& _AUrl, const QString& _APath);
+    static QString PromptOpenFile(const QStringList& _AExtensoesPermitidas);
+    static qint64 GetFileSize(const QString& _AFileName);
+    static qint64 ConvertMbToBytes(qint32 _AMb);
+    static bool FileSizeGreaterThanMbSize(const QString& _AFileName, qint32 _AMbLimit);
+    static bool InArrayIgnoreCase(const QString& _AText, const QStringList& _AArray);
+    static QString PadronizarString(const QString& _AText);
+    static QString PegarTextoEntre(const QString& _AText, const QString& _AInicio, const QString& _AFim);
 };
