@@ -1,0 +1,120 @@
+#include "os.h"
+#include "process.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace os {
+
+namespace {
+
+// The environment of the child: ours, with the working folder first on PATH, so that a program
+// named without a path is found there first, as cmd.exe does.
+std::vector<std::string> childEnvironment(const std::string& workingDir)
+{
+    std::string path = "PATH=" + workingDir;
+    const char* inherited = std::getenv("PATH");
+    path += ':';
+    path += inherited ? inherited : "/usr/local/bin:/usr/bin:/bin";
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e)
+        if (std::strncmp(*e, "PATH=", 5) != 0)
+            env.emplace_back(*e);
+    env.push_back(path);
+    return env;
+}
+
+void appendChunk(Text& out, const char* buf, ssize_t n)
+{
+    // A zero byte ends the chunk's text; what follows it in the same chunk is dropped.
+    std::size_t len = strnlen(buf, static_cast<std::size_t>(n));
+    out += fromAnsi(std::string_view(buf, len));
+}
+
+Text run(const Text& commandLine, const Text& workingDir)
+{
+    if (!directoryExists(workingDir))
+        return Text();
+    const std::string dir = std::filesystem::path(workingDir).string();
+    std::string dirForPath = dir;
+    while (dirForPath.size() > 1 && dirForPath.back() == '/')
+        dirForPath.pop_back();
+    // The command text goes to the shell as UTF-8, the system's file name encoding.
+    const std::string line = std::filesystem::path(commandLine).string();
+
+    // Everything the child needs is prepared before fork: after it only async-signal-safe calls.
+    std::vector<std::string> env = childEnvironment(dirForPath);
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const char* argv[] = {"/bin/sh", "-c", line.c_str(), nullptr};
+
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return Text();
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        dup2(fds[1], STDERR_FILENO);
+        if (chdir(dir.c_str()) != 0)
+            _exit(127);
+        execve("/bin/sh", const_cast<char* const*>(argv), envp.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    Text out;
+    if (pid > 0) {
+        char buf[256];
+        for (;;) {
+            ssize_t n = read(fds[0], buf, 255);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            appendChunk(out, buf, n);
+        }
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    close(fds[0]);
+    return out;
+}
+
+} // namespace
+
+Text runCommandCapturingOutput(const Text& commandLine, const Text& workingDir)
+{
+    try {
+        return run(commandLine, workingDir);
+    } catch (...) {
+        return Text();
+    }
+}
+
+Text quoteForCommandInterpreter(const Text& text)
+{
+    // Inside single quotes sh takes every character literally; a single quote itself is closed,
+    // escaped and reopened.
+    Text out = u"'";
+    for (char16_t c : text) {
+        if (c == u'\'')
+            out += u"'\\''";
+        else
+            out.push_back(c);
+    }
+    out.push_back(u'\'');
+    return out;
+}
+
+} // namespace os

@@ -1,0 +1,157 @@
+#include "os.h"
+#include "process.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder per test, removed afterwards.
+class CommandRunner : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static std::atomic<int> counter {0};
+        auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        dir = fs::temp_directory_path()
+            / ("process_test_" + std::to_string(stamp) + "_" + std::to_string(counter++));
+        fs::create_directories(dir);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    os::Text work() const { return (dir / "").u16string(); }
+    os::Text run(const os::Text& line) const { return normalized(os::runCommandCapturingOutput(line, work())); }
+
+    static void writeBytes(const fs::path& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string readBytes(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // cmd.exe ends its lines with CR LF, sh with LF.
+    static os::Text normalized(os::Text text)
+    {
+        os::Text out;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (!(text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n'))
+                out.push_back(text[i]);
+        return out;
+    }
+
+    fs::path dir;
+};
+
+#ifdef _WIN32
+const char16_t* const kStdoutOnly = u"echo hello";
+const char16_t* const kStderrOnly = u"1>&2 echo oops";
+const char16_t* const kInterleaved = u"echo one&1>&2 echo two&echo three";
+const char16_t* const kNothing = u"rem";
+const char16_t* const kFailingCommand = u"echo partial&exit /b 3";
+const char16_t* const kPrintFile = u"type ";
+#else
+const char16_t* const kStdoutOnly = u"echo hello";
+const char16_t* const kStderrOnly = u"echo oops 1>&2";
+const char16_t* const kInterleaved = u"echo one; echo two 1>&2; echo three";
+const char16_t* const kNothing = u"true";
+const char16_t* const kFailingCommand = u"echo partial; exit 3";
+const char16_t* const kPrintFile = u"cat ";
+#endif
+
+} // namespace
+
+TEST_F(CommandRunner, CapturesStandardOutput) { EXPECT_EQ(run(kStdoutOnly), u"hello\n"); }
+
+TEST_F(CommandRunner, CapturesStandardErrorAlone) { EXPECT_EQ(run(kStderrOnly), u"oops\n"); }
+
+TEST_F(CommandRunner, MergesBothStreamsInWriteOrder) { EXPECT_EQ(run(kInterleaved), u"one\ntwo\nthree\n"); }
+
+TEST_F(CommandRunner, SilentCommandGivesEmptyText) { EXPECT_EQ(run(kNothing), u""); }
+
+TEST_F(CommandRunner, FailingCommandStillGivesWhatItPrinted) { EXPECT_EQ(run(kFailingCommand), u"partial\n"); }
+
+TEST_F(CommandRunner, OutputRedirectedToQuotedPathIsNotCaptured)
+{
+    // Blanks and every character the two interpreters treat specially that a file name may hold.
+    fs::path target = dir / "out dir $HOME 'q' & %PATH% ;(x)" / "a.txt";
+    fs::create_directories(target.parent_path());
+    os::Text line = os::Text(u"echo written> ") + os::quoteForCommandInterpreter(target.u16string());
+    EXPECT_EQ(run(line), u"");
+    ASSERT_TRUE(fs::exists(target));
+    std::string written = readBytes(target);
+    EXPECT_EQ(written.substr(0, 7), "written");
+    // Nothing else was created beside it by a misread command line.
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), {}), 1);
+}
+
+TEST_F(CommandRunner, ZeroByteEndsItsChunkOnly)
+{
+    // 255-byte chunks: the zero byte drops the rest of the first chunk, the second is kept.
+    std::string bytes = std::string("ab") + '\0' + "cd" + std::string(250, 'x') + std::string(50, 'y') + "END";
+    writeBytes(dir / "zero.bin", bytes);
+    os::Text line = os::Text(kPrintFile) + os::quoteForCommandInterpreter((dir / "zero.bin").u16string());
+    EXPECT_EQ(run(line), u"ab" + os::Text(50, u'y') + u"END");
+}
+
+TEST_F(CommandRunner, OutputIsDecodedFromTheAnsiCodePage)
+{
+    writeBytes(dir / "ansi.txt", "S\xe3o Jo\xe3o \x80");
+    os::Text line = os::Text(kPrintFile) + os::quoteForCommandInterpreter((dir / "ansi.txt").u16string());
+    EXPECT_EQ(run(line), u"S\u00e3o Jo\u00e3o \u20ac");
+}
+
+TEST_F(CommandRunner, MissingWorkingFolderGivesEmptyText)
+{
+    EXPECT_EQ(os::runCommandCapturingOutput(kStdoutOnly, (dir / "missing" / "").u16string()), u"");
+}
+
+TEST_F(CommandRunner, ProgramInWorkingFolderIsFoundByBareName)
+{
+#ifdef _WIN32
+    writeBytes(dir / "helper.bat", "@echo from the working folder %1\r\n");
+    EXPECT_EQ(run(u"helper.bat arg"), u"from the working folder arg\n");
+    EXPECT_EQ(run(u"helper arg"), u"from the working folder arg\n");
+#else
+    writeBytes(dir / "helper.exe", "#!/bin/sh\necho from the working folder \"$1\"\n");
+    fs::permissions(dir / "helper.exe", fs::perms::owner_all);
+    EXPECT_EQ(run(u"helper.exe arg"), u"from the working folder arg\n");
+#endif
+}
+
+TEST_F(CommandRunner, CommandRunsInTheWorkingFolder)
+{
+#ifdef _WIN32
+    EXPECT_EQ(run(u"echo x> here.txt"), u"");
+#else
+    EXPECT_EQ(run(u"echo x > here.txt"), u"");
+#endif
+    EXPECT_TRUE(fs::exists(dir / "here.txt"));
+}
+
+TEST(CommandQuoting, QuotedTextReachesTheProgramUnchanged)
+{
+    // echo prints its argument back; what the interpreter did with the quoted word shows.
+#ifdef _WIN32
+    const os::Text text = u"a b & c | d > e ^ %PATH% ; $HOME";
+    fs::path work = fs::temp_directory_path();
+    os::Text out = os::runCommandCapturingOutput(u"echo " + os::quoteForCommandInterpreter(text), work.u16string());
+    EXPECT_EQ(out, u"\"a b & c | d > e ^ \"%\"PATH\"%\" ; $HOME\"\r\n");
+#else
+    const os::Text text = u"a b & c | d > e $HOME `id` $(id) 'q' \"d\" \\ ; * \n x";
+    os::Text out = os::runCommandCapturingOutput(u"printf %s " + os::quoteForCommandInterpreter(text), u"/");
+    EXPECT_EQ(out, text);
+#endif
+}
