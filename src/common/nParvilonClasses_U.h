@@ -95,4 +95,14 @@ public:
     static bool InArrayIgnoreCase(const QString& _AText, const QStringList& _AArray);
     static QString PadronizarString(const QString& _AText);
     static QString PegarTextoEntre(const QString& _AText, const QString& _AInicio, const QString& _AFim);
+
+    // Remote assistance: command runner, program locator, connectors (remote/)
+    static QString GetDosOutput(const QString& CommandLine, const QString& Work);
+    static QString PegarPathPasta(const QStringList& _APathsPossiveis, const QString& _APathArqCache,
+                                  const QString& _ANome, const QString& _AExeObrigatorio);
+    static std::unique_ptr<TnParvilonRemoteConnection> CriarObjVNC(const QString& _ATipo);
+    static void ConectarVNC(const QString& _ATipo, const QString& _AParameters);
+    static void DesconectarVNC(const QString& _ATipo, const QString& _AParameters);
+    static QString ConectarRemoto(const QString& _ATipo, const QString& _AStringConexao,
+                                  TnNotificacaoCallback _ADoNotificacao);
 };
