@@ -1,0 +1,72 @@
+#include "cef_application.h"
+
+#include "cef_engine_files.h"
+#include "os.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QWebEngineProfile>
+
+TCefApplication* GlobalCEFApp = nullptr;
+
+namespace {
+
+void SetEnvironmentPath(const char* name, const QString& path)
+{
+    qputenv(name, QDir::toNativeSeparators(path).toLocal8Bit());
+}
+
+QByteArray ChromiumFlags(bool singleProcess, bool enableGpu)
+{
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (singleProcess)
+        flags += " --single-process";
+    if (!enableGpu)
+        flags += " --disable-gpu";
+    return flags.trimmed();
+}
+
+void ShowEngineError(const QString& problem)
+{
+    QMessageBox::critical(nullptr, QStringLiteral("Chromium"),
+                          QStringLiteral("Não foi possível iniciar o navegador embutido: os arquivos do "
+                                         "Chromium estão ausentes ou danificados.\n\n%1")
+                              .arg(problem));
+}
+
+} // namespace
+
+bool TCefApplication::StartMainProcess()
+{
+    if (FProfile)
+        return true;
+
+    const TCefEngineFiles files = CheckEngineFiles(FrameworkDirPath, ResourcesDirPath, LocalesDirPath);
+    if (!files.Problem.isEmpty()) {
+        ShowEngineError(files.Problem);
+        return false;
+    }
+
+    // Qt WebEngine reads these when the first profile is built; its helper processes inherit them.
+    SetEnvironmentPath("QTWEBENGINEPROCESS_PATH", files.HelperPath);
+    SetEnvironmentPath("QTWEBENGINE_RESOURCES_PATH", ResourcesDirPath);
+    SetEnvironmentPath("QTWEBENGINE_LOCALES_PATH", LocalesDirPath);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", ChromiumFlags(SingleProcess, EnableGPU));
+    // Chromium's sandbox cannot run as root; nobody else gets it switched off.
+    if (os::runningAsRoot())
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+
+    QDir().mkpath(Cache);
+    QDir().mkpath(UserDataPath);
+    QDir().mkpath(Cookies);
+    LinkCookieStore(UserDataPath, Cookies);
+
+    auto* profile = new QWebEngineProfile(QStringLiteral("Default"));
+    profile->setCachePath(Cache);
+    profile->setPersistentStoragePath(UserDataPath);
+    FProfile = profile;
+
+    if (OnWebKitInitialized && *OnWebKitInitialized)
+        (*OnWebKitInitialized)();
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// The browser runtime of the process: its settings and its start. Qt WebEngine stands behind it.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWebEngineProfile;
+
+using TCefWebKitInitializedEvent = std::shared_ptr<std::function<void()>>;
+
+class TCefApplication {
+public:
+    TCefApplication() = default;
+    TCefApplication(const TCefApplication&) = delete;
+    TCefApplication& operator=(const TCefApplication&) = delete;
+
+    // Settings, read by StartMainProcess. Folders are full paths.
+    // Called once when the runtime has started, before any page exists: extensions registered
+    // there reach every page.
+    TCefWebKitInitializedEvent OnWebKitInitialized;
+    QString FrameworkDirPath;   // holds the helper process
+    QString ResourcesDirPath;   // holds the resource packs
+    QString LocalesDirPath;     // holds the locale packs
+    bool EnableGPU = false;
+    QString Cache;
+    QString Cookies;
+    QString UserDataPath;
+    bool SingleProcess = false;
+
+    // Checks the runtime files and starts the runtime. On missing or damaged files it says so in
+    // its own message box and returns false. Call once, with the QApplication in place.
+    bool StartMainProcess();
+
+    // True once StartMainProcess has succeeded: browsers may be created.
+    bool GlobalContextInitialized() const { return FProfile != nullptr; }
+
+    QWebEngineProfile* Profile() const { return FProfile; }
+
+private:
+    QWebEngineProfile* FProfile = nullptr;
+};
+
+// The one runtime object of the process (null when none is set).
+extern TCefApplication* GlobalCEFApp;

@@ -1,0 +1,178 @@
+#include "cef_chromium.h"
+
+#include "cef_application.h"
+#include "cef_bridge.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+#include <QWebEngineCookieStore>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+namespace {
+
+// Chromium's net::ERR_FAILED, for failures that carry no network error code.
+constexpr int ErrFailed = -2;
+
+QString TerminationText(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode)
+{
+    const char* kind = status == QWebEnginePage::CrashedTerminationStatus  ? "crashed"
+                       : status == QWebEnginePage::KilledTerminationStatus ? "was killed"
+                                                                            : "ended abnormally";
+    return QStringLiteral("The render process %1 (exit code %2)").arg(QLatin1String(kind)).arg(exitCode);
+}
+
+} // namespace
+
+// TCefFrame methods:
+
+QString TCefFrame::GetUrl() const
+{
+    return FPage->url().toString();
+}
+
+void TCefFrame::ExecuteJavaScript(const QString& code, const QString&, int)
+{
+    FPage->runJavaScript(code, QWebEngineScript::MainWorld);
+}
+
+// TCefBrowser methods:
+
+TCefBrowser::TCefBrowser(TChromium* owner, QWebEngineView* view)
+    : FOwner(owner), FView(view), FMainFrame(view->page())
+{
+}
+
+void TCefBrowser::SendProcessMessage(TCefProcessId target, const ICefProcessMessage& message)
+{
+    if (target != TCefProcessId::PID_BROWSER || !message)
+        return;
+    TChromium* owner = FOwner;
+    // Queued on the view: messages still waiting when the browser goes are dropped with it.
+    QMetaObject::invokeMethod(
+        FView, [owner, message] { owner->DeliverProcessMessage(message); }, Qt::QueuedConnection);
+}
+
+// TChromium methods:
+
+void TChromium::DeliverProcessMessage(const ICefProcessMessage& message)
+{
+    if (!OnProcessMessageReceived || !FBrowser)
+        return;
+    bool handled = false;
+    OnProcessMessageReceived(this, FBrowser.get(), TCefProcessId::PID_RENDERER, message, handled);
+}
+
+void TChromium::CloseBrowser(bool force)
+{
+    if (!FBrowser || FClosing)
+        return;
+    QWebEngineView* view = FBrowser->View();
+    if (force) {
+        FClosing = true;
+        view->deleteLater();
+    } else {
+        // The page may refuse (beforeunload); when it agrees it asks to be closed.
+        view->page()->triggerAction(QWebEnginePage::RequestClose);
+    }
+}
+
+bool TChromium::DeleteCookies()
+{
+    if (!FBrowser || FClosing)
+        return false;
+    FBrowser->View()->page()->profile()->cookieStore()->deleteAllCookies();
+    return true;
+}
+
+// TChromiumWindow methods:
+
+TChromiumWindow::TChromiumWindow(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+TChromiumWindow::~TChromiumWindow()
+{
+    if (FChromium.FBrowser) {
+        QWebEngineView* view = FChromium.FBrowser->View();
+        disconnect(view, nullptr, this, nullptr);
+        delete view;
+    }
+}
+
+bool TChromiumWindow::CreateBrowser()
+{
+    if (!GlobalCEFApp || !GlobalCEFApp->GlobalContextInitialized() || FChromium.FBrowser)
+        return false;
+
+    auto* view = new QWebEngineView(this);
+    auto* page = new QWebEnginePage(GlobalCEFApp->Profile(), view);
+    view->setPage(page);
+    FChromium.FBrowser = std::make_unique<TCefBrowser>(&FChromium, view);
+    TCefBrowser* browser = FChromium.FBrowser.get();
+    InstallExtensions(page, browser);
+
+    connect(view, &QObject::destroyed, this, [this] {
+        FChromium.FBrowser.reset();
+        FChromium.FClosing = false;
+    });
+    connect(page, &QWebEnginePage::windowCloseRequested, this, [this] { FChromium.CloseBrowser(true); });
+
+    // CefLoadHandler methods:
+    connect(page, &QWebEnginePage::loadingChanged, this, [this, browser](const QWebEngineLoadingInfo& info) {
+        if (FChromium.FClosing || info.isErrorPage())
+            return;
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+            if (FChromium.OnLoadEnd)
+                FChromium.OnLoadEnd(&FChromium, browser, browser->GetMainFrame(), 200);
+        } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
+            // An HTTP error status is still an answer: the page has loaded.
+            if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+                if (FChromium.OnLoadEnd)
+                    FChromium.OnLoadEnd(&FChromium, browser, browser->GetMainFrame(), info.errorCode());
+            } else if (FChromium.OnLoadError) {
+                FChromium.OnLoadError(&FChromium, browser, browser->GetMainFrame(), info.errorCode(),
+                                      info.errorString(), info.url().toString());
+            }
+        }
+        // A stopped load was replaced by another navigation, which reports itself.
+    });
+    // A dead renderer leaves a frozen white page: report it as the failure it is.
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this, browser, page](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                if (FChromium.FClosing || status == QWebEnginePage::NormalTerminationStatus || !FChromium.OnLoadError)
+                    return;
+                FChromium.OnLoadError(&FChromium, browser, browser->GetMainFrame(), ErrFailed,
+                                      TerminationText(status, exitCode), page->url().toString());
+            });
+
+    layout()->addWidget(view);
+    page->load(QUrl(FChromium.DefaultUrl));
+    return true;
+}
+
+bool TChromiumWindow::Initialized() const
+{
+    return FChromium.FBrowser && !FChromium.FClosing;
+}
+
+void TChromiumWindow::AlignClient()
+{
+    QWidget* parent = parentWidget();
+    if (!parent)
+        return;
+    parent->installEventFilter(this);
+    setGeometry(parent->rect());
+}
+
+bool TChromiumWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+// The browser window control and its browser component. Every event is raised on the GUI
+// thread from the event loop, never inside the call that caused it.
+
+#include "cef_process_message.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QWebEnginePage;
+class QWebEngineView;
+class TChromium;
+
+// The page's top-level document. The layer reports and scripts the main frame only.
+class TCefFrame {
+public:
+    explicit TCefFrame(QWebEnginePage* page) : FPage(page) {}
+
+    bool IsMain() const { return true; }
+    QString GetUrl() const;
+    // Queued: runs later in the top-level document; neither a result nor an error comes back.
+    void ExecuteJavaScript(const QString& code, const QString& scriptUrl, int startLine);
+
+private:
+    QWebEnginePage* FPage;
+};
+
+// One browser: a page shown in its view.
+class TCefBrowser {
+public:
+    TCefBrowser(TChromium* owner, QWebEngineView* view);
+
+    TCefFrame* GetMainFrame() { return &FMainFrame; }
+    // Queued: the message reaches the component's OnProcessMessageReceived later, in the order
+    // sent. Only PID_BROWSER has a receiver; other targets are dropped.
+    void SendProcessMessage(TCefProcessId target, const ICefProcessMessage& message);
+
+    QWebEngineView* View() const { return FView; }
+
+private:
+    TChromium* FOwner;
+    QWebEngineView* FView;
+    TCefFrame FMainFrame;
+};
+
+class TChromium {
+public:
+    using TLoadEndEvent = std::function<void(TChromium* sender, TCefBrowser* browser, TCefFrame* frame,
+                                             int httpStatusCode)>;
+    using TLoadErrorEvent = std::function<void(TChromium* sender, TCefBrowser* browser, TCefFrame* frame,
+                                               int errorCode, const QString& errorText, const QString& failedUrl)>;
+    using TProcessMessageReceivedEvent =
+        std::function<void(TChromium* sender, TCefBrowser* browser, TCefProcessId sourceProcess,
+                           const ICefProcessMessage& message, bool& result)>;
+
+    // The address loaded when the browser is created.
+    QString DefaultUrl;
+    // A main-frame load that got an answer, whatever its HTTP status.
+    TLoadEndEvent OnLoadEnd;
+    // A main-frame load that got no answer (network, TLS, blocked port), or a renderer crash.
+    TLoadErrorEvent OnLoadError;
+    TProcessMessageReceivedEvent OnProcessMessageReceived;
+
+    // Null until the browser is created; stays until a closed browser has gone.
+    TCefBrowser* Browser() const { return FBrowser.get(); }
+
+    // With force the page is not asked whether it may be left. The browser goes away on the next
+    // event-loop turn. Nothing happens without a browser.
+    void CloseBrowser(bool force);
+    // Deletes every cookie of every site; only when the browser exists (returns false otherwise).
+    bool DeleteCookies();
+
+private:
+    friend class TChromiumWindow;
+    friend class TCefBrowser;
+    void DeliverProcessMessage(const ICefProcessMessage& message);
+
+    std::unique_ptr<TCefBrowser> FBrowser;
+    bool FClosing = false;
+};
+
+class TChromiumWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit TChromiumWindow(QWidget* parent = nullptr);
+    ~TChromiumWindow() override;
+
+    TChromium* ChromiumBrowser() { return &FChromium; }
+
+    // Creates the browser inside this control and loads the component's DefaultUrl. Refuses
+    // (false) while the runtime is not started and when a browser already exists.
+    bool CreateBrowser();
+    // True while a browser exists and is not closing.
+    bool Initialized() const;
+
+    // Keeps this control over the whole of its parent's client area.
+    void AlignClient();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TChromium FChromium;
+};

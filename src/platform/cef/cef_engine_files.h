@@ -1,0 +1,18 @@
+#pragma once
+
+// The runtime's files on disk: the check made before Qt WebEngine sees them (it aborts on a
+// missing resource pack or helper and crashes on a damaged pack), and the cookie store's place.
+
+#include <QString>
+
+struct TCefEngineFiles {
+    QString HelperPath;   // the helper process, when found
+    QString Problem;      // empty when the files look usable
+};
+
+TCefEngineFiles CheckEngineFiles(const QString& frameworkDir, const QString& resourcesDir,
+                                 const QString& localesDir);
+
+// Qt WebEngine keeps cookies in <user data>/Cookies. A link from there into the cookies folder
+// keeps the store where the settings say. An existing store is left in place, so no cookie is lost.
+void LinkCookieStore(const QString& userDataPath, const QString& cookiesPath);
