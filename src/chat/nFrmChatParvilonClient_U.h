@@ -109,4 +109,9 @@ private:
 
     QQueue<QString> FNotificacoes;
     bool FDespachando = false;
+
+    // Upload completions (attachments/): each handler receives the worker that ended.
+    void ThreadScreenshotTerminate(TThreadHttpPost& _AWorker);
+    void ThreadUploadTerminate(TThreadHttpPost& _AWorker);
+    void TratarRetornoUpload(TThreadHttpPost& _AWorker, const QString& _ASeletor, const QString& _APrefixoErro);
 };

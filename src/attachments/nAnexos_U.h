@@ -1,0 +1,61 @@
+#pragma once
+
+// The pieces of screenshots and file uploads that the chat window puts together: the JPEG
+// encoder, the screenshot file, the file checks, the upload callable and the reading of the
+// service's answer.
+
+#include "nThreadHttpPost_U.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QImage;
+
+class TnAnexos {
+public:
+    TnAnexos() = delete;
+
+    static inline const QString CUploadPath = QStringLiteral("/arquivo/upload");
+    static inline const QString CPastaScreenshots = QStringLiteral("temp\\Parvilon_screenshots\\");
+    static inline const QString CBotaoScreenshot = QStringLiteral(".screenshot-button");
+    static inline const QString CBotaoArquivo = QStringLiteral(".fileinput-button");
+    static inline const QString CPrefixoErroUpload = QStringLiteral("Ocorreu um erro ao enviar a imagem:");
+    static inline const QString CTituloEscolhaArquivo =
+        QStringLiteral("Selecione um arquivo para enviar ao atendente");
+    static constexpr qint32 CLimiteArquivoMb = 10;
+    static constexpr int CQualidadeJpeg = 90;
+
+    // Baseline JPEG (JFIF), 24-bit colour, of any image.
+    static QByteArray CodificarJpeg(const QImage& _AImagem, int _AQualidade);
+    // "ScreenShot_" + ddmmyyyyhhmmss + ".jpg".
+    static QString NomeArquivoScreenshot(const QDateTime& _AMomento);
+    // Writes the bytes, replacing a file of the same name; raises EParvilonError on failure.
+    static void GravarBytes(const QByteArray& _ABytes, const QString& _APath);
+
+    // The text after the last dot of the file's name (the path's part after the last separator or
+    // drive colon); empty without a dot.
+    static QString PegarExtensao(const QString& _APath);
+    // The size limit and the page's list of extensions (";"-separated).
+    static bool ArquivoPermitido(const QString& _APath, const QString& _AExtensoes);
+
+    // Posts _AArquivo to the service root followed by the upload path and, however the post
+    // ends, marks _AWorker terminated before returning or passing the error on. The service
+    // root is read on the worker's thread.
+    static TThreadHttpPost::TMetodo MetodoUpload(std::function<QString()> _APegarUrlRoot,
+                                                const QString& _AArquivo, TThreadHttpPost& _AWorker);
+
+    static QString ScriptEnabledButton(const QString& _ASeletor);
+    static QString ScriptUploadFile(const QString& _ANome, const QString& _AUrl);
+
+    // What the page or the user learns from an ended upload worker.
+    struct TnRetornoUpload {
+        QString MensagemErro;     // not empty: show it in the error box
+        QString ScriptUploadFile; // otherwise: run it in the page
+    };
+    static TnRetornoUpload LerRetornoUpload(const QString& _ARetorno, const QString& _AErro,
+                                            const QString& _APrefixoErro);
+};

@@ -1,0 +1,110 @@
+#include "nAnexos_U.h"
+#include "nParvilonClasses_U.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
+namespace {
+
+struct TnErroJpeg {
+    jpeg_error_mgr Padrao;
+    std::jmp_buf Salto;
+    char Mensagem[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void SairComErroJpeg(j_common_ptr _AInfo)
+{
+    auto* erro = reinterpret_cast<TnErroJpeg*>(_AInfo->err);
+    (*_AInfo->err->format_message)(_AInfo, erro->Mensagem);
+    std::longjmp(erro->Salto, 1);
+}
+
+// Kept free of C++ objects with destructors: libjpeg reports errors by the long jump.
+bool Comprimir(const unsigned char* _APixels, int _ALargura, int _AAltura, int _ALinha,
+               int _AQualidade, unsigned char** _ASaida, unsigned long* _ATamanho, char* _AMensagem)
+{
+    jpeg_compress_struct info;
+    TnErroJpeg erro;
+    info.err = jpeg_std_error(&erro.Padrao);
+    erro.Padrao.error_exit = SairComErroJpeg;
+    erro.Mensagem[0] = '\0';
+    if (setjmp(erro.Salto)) {
+        jpeg_destroy_compress(&info);
+        std::snprintf(_AMensagem, JMSG_LENGTH_MAX, "%s", erro.Mensagem);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, _ASaida, _ATamanho);
+    info.image_width = static_cast<JDIMENSION>(_ALargura);
+    info.image_height = static_cast<JDIMENSION>(_AAltura);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, _AQualidade, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW linha = const_cast<JSAMPROW>(_APixels + static_cast<std::size_t>(info.next_scanline) * _ALinha);
+        jpeg_write_scanlines(&info, &linha, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+} // namespace
+
+QByteArray TnAnexos::CodificarJpeg(const QImage& _AImagem, int _AQualidade)
+{
+    const QImage rgb = _AImagem.convertToFormat(QImage::Format_RGB888);
+    if (rgb.isNull())
+        throw EParvilonError(QStringLiteral("Não foi possível capturar a tela."));
+    unsigned char* saida = nullptr;
+    unsigned long tamanho = 0;
+    char mensagem[JMSG_LENGTH_MAX] = {};
+    const bool ok = Comprimir(rgb.constBits(), rgb.width(), rgb.height(),
+                              static_cast<int>(rgb.bytesPerLine()), _AQualidade, &saida, &tamanho,
+                              mensagem);
+    QByteArray jpeg;
+    if (ok)
+        jpeg = QByteArray(reinterpret_cast<const char*>(saida), static_cast<qsizetype>(tamanho));
+    std::free(saida);
+    if (!ok)
+        throw EParvilonError(QString::fromLocal8Bit(mensagem));
+    return jpeg;
+}
+
+QByteArray TnParvilonUtils::CapturaTelaJpg(QWidget* _AWinControl)
+{
+    QScreen* tela = QGuiApplication::primaryScreen();
+    if (!tela)
+        throw EParvilonError(QStringLiteral("Não foi possível capturar a tela."));
+    const QByteArray jpeg = TnAnexos::CodificarJpeg(tela->grabWindow(0).toImage(), TnAnexos::CQualidadeJpeg);
+    if (_AWinControl)
+        _AWinControl->update();
+    return jpeg;
+}
+
+QString TnAnexos::NomeArquivoScreenshot(const QDateTime& _AMomento)
+{
+    return QStringLiteral("ScreenShot_") + _AMomento.toString(QStringLiteral("ddMMyyyyHHmmss"))
+        + QStringLiteral(".jpg");
+}
+
+void TnAnexos::GravarBytes(const QByteArray& _ABytes, const QString& _APath)
+{
+    QFile arquivo(_APath);
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(_ABytes) != _ABytes.size()
+        || !arquivo.flush())
+        throw EParvilonError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                                 .arg(_APath, arquivo.errorString()));
+}
