@@ -1,26 +1,70 @@
 #include "os.h"
+#include "test_support.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
+using test_support::TempDir;
 
 TEST(Files, ExistenceAndSize)
 {
-    fs::path dir = fs::temp_directory_path() / "parvilon_os_files_test";
-    fs::remove_all(dir);
+    TempDir tmp("parvilon_os_files");
+    const fs::path& dir = tmp.path();
     fs::create_directories(dir / "sub");
     std::ofstream(dir / "f.txt") << "12345";
     EXPECT_TRUE(os::fileExists((dir / "f.txt").u16string()));
     EXPECT_FALSE(os::fileExists((dir / "sub").u16string()));
+    EXPECT_FALSE(os::fileExists((dir / "missing").u16string()));
     EXPECT_TRUE(os::directoryExists((dir / "sub").u16string()));
     EXPECT_FALSE(os::directoryExists((dir / "f.txt").u16string()));
     EXPECT_EQ(os::fileSize((dir / "f.txt").u16string()), 5);
     EXPECT_EQ(os::fileSize((dir / "missing").u16string()), -1);
-    os::deleteTreeSilently(dir.u16string());
-    EXPECT_FALSE(fs::exists(dir));
-    os::deleteTreeSilently(dir.u16string()); // a missing folder is no error
+    EXPECT_EQ(os::fileSize((dir / "sub").u16string()), -1);
+}
+
+TEST(Files, SizeAbove4GiBIsNotCutTo32Bits)
+{
+    TempDir tmp("parvilon_os_big");
+    fs::path big = tmp.path() / "big.bin";
+    std::ofstream(big).close();
+    const std::uintmax_t size = (std::uintmax_t(1) << 32) + 4097; // sparse: no disk space used
+    fs::resize_file(big, size);
+    EXPECT_EQ(os::fileSize(big.u16string()), static_cast<std::int64_t>(size));
+}
+
+TEST(Files, CreateDirectoryOneLevel)
+{
+    TempDir tmp("parvilon_os_mkdir");
+    fs::path dir = tmp.path() / "novo \u00e9";
+    EXPECT_TRUE(os::createDirectory(dir.u16string()));
+    EXPECT_TRUE(fs::is_directory(dir));
+    EXPECT_TRUE(os::createDirectory(dir.u16string())); // already there
+    EXPECT_FALSE(os::createDirectory((tmp.path() / "a" / "b").u16string())); // parent missing
+    std::ofstream(tmp.path() / "file").close();
+    EXPECT_FALSE(os::createDirectory((tmp.path() / "file").u16string()));
+}
+
+TEST(Files, DeleteTreeWithReadOnlyFileAndMissingFolder)
+{
+    TempDir tmp("parvilon_os_delete");
+    fs::path tree = tmp.path() / "tree";
+    fs::create_directories(tree / "inner");
+    std::ofstream(tree / "inner" / "ro.txt") << "x";
+    std::ofstream(tree / "top.txt") << "y";
+    fs::permissions(tree / "inner" / "ro.txt", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    fs::path sibling = tmp.path() / "tree2";
+    fs::create_directories(sibling);
+
+    os::deleteTreeSilently(tree.u16string());
+    EXPECT_FALSE(fs::exists(tree));
+    EXPECT_TRUE(fs::exists(sibling)) << "only the named tree goes";
+
+    os::deleteTreeSilently(tree.u16string()); // missing: no error, no message
+    os::deleteTreeSilently((sibling.u16string() + os::nativeSeparator())); // trailing separator
+    EXPECT_FALSE(fs::exists(sibling));
 }
 
 TEST(Files, ExecutableDirEndsWithSeparator)

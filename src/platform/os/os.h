@@ -5,6 +5,7 @@
 // Windows with mingw-w64. Text and paths are UTF-16, like the callers' strings.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,11 +60,28 @@ bool startProgramMinimized(const Text& programPath);
 // empty when the command could not be started.
 Text runCommandCapturingOutput(const Text& commandLine, const Text& workingDir);
 
-// The operating system's product name ("Windows 7", ...; elsewhere the system's own name).
+// The operating system's product name ("Windows 7", ...; elsewhere the system's own name, which
+// never contains "xp" or "vista").
 Text productName();
+
+// Windows version numbers as the system reports them, and the product name they stand for.
+struct WindowsVersion {
+    unsigned major = 0;
+    unsigned minor = 0;
+    unsigned build = 0;
+    bool workstation = true; // false for servers and domain controllers
+    bool x64 = false;        // a 64-bit processor architecture
+};
+Text productNameFromVersion(const WindowsVersion& version);
 
 // A string value under HKEY_LOCAL_MACHINE; empty when the key or value is missing (always
 // empty where there is no registry).
 Text readMachineRegistryString(const Text& key, const Text& valueName);
+
+// The system's internet cache (WinINet). Enumeration hands each entry's source address to visit;
+// the visitor may delete that entry. Nothing to visit where there is no such cache.
+void forEachInternetCacheEntry(const std::function<void(const Text& sourceAddress)>& visit);
+// false when the entry could not be deleted (missing, in use, or no cache at all).
+bool deleteInternetCacheEntry(const Text& sourceAddress);
 
 } // namespace os

@@ -1,4 +1,5 @@
 #include "os.h"
+#include "utf8_posix.h"
 
 #include <array>
 
@@ -11,6 +12,10 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+} // namespace
+
+namespace detail {
 
 Text fromUtf8(std::string_view bytes)
 {
@@ -36,7 +41,35 @@ Text fromUtf8(std::string_view bytes)
     }
     return out;
 }
-} // namespace
+
+std::string toUtf8(std::u16string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
+            && text[i + 1] <= 0xDFFF)
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
+        if (cp < 0x80) {
+            out.push_back(char(cp));
+        } else if (cp < 0x800) {
+            out.push_back(char(0xC0 | (cp >> 6)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(char(0xE0 | (cp >> 12)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | (cp >> 18)));
+            out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+} // namespace detail
 
 unsigned ansiCodePage() { return 1252; }
 
@@ -84,7 +117,7 @@ Text commandLineText(int argc, char** argv)
         if (i > 0)
             line.push_back(u' ');
         line.push_back(u'"');
-        line += fromUtf8(argv[i]);
+        line += detail::fromUtf8(argv[i]);
         line.push_back(u'"');
     }
     return line;
