@@ -1,0 +1,86 @@
+#include "nParvilonRemoteConnection_U.h"
+
+#include "os.h"
+#include "process.h"
+
+#include <QFile>
+#include <QThread>
+
+namespace {
+
+const os::Text kTituloJanela = u"AnyDesk";
+
+bool AnyDeskAberto() { return os::findWindowByTitle(kTituloJanela) != 0; }
+
+// Blanks and control characters, line breaks included, go from both ends.
+QString SemBrancosNasPontas(const QString& _AText)
+{
+    qsizetype inicio = 0;
+    qsizetype fim = _AText.size();
+    while (inicio < fim && _AText.at(inicio).unicode() <= 32)
+        ++inicio;
+    while (fim > inicio && _AText.at(fim - 1).unicode() <= 32)
+        --fim;
+    return _AText.mid(inicio, fim - inicio);
+}
+
+QString Citado(const QString& _AText)
+{
+    return QString::fromStdU16String(os::quoteForCommandInterpreter(_AText.toStdU16String()));
+}
+
+} // namespace
+
+QStringList TnParvilonAnyDesk::PegarPathsPossiveis()
+{
+    return {QStringLiteral(R"(c:\Program Files (x86)\AnyDesk\)"), QStringLiteral(R"(c:\Program Files\AnyDesk\)"),
+            QStringLiteral(R"(d:\AnyDesk\)"), QStringLiteral(R"(c:\Arquivos de Programas\AnyDesk\)"),
+            QStringLiteral(R"(c:\Arquivos de Programas (x86)\AnyDesk\)"),
+            QString::fromStdU16String(os::executableDir())};
+}
+
+void TnParvilonAnyDesk::Conectar(const QString&)
+{
+    const QString pasta = PegarPastaAplicativo();
+    if (pasta.isEmpty())
+        return;
+    QString log;
+    const QString arquivoEndereco = TnParvilonUtils::PegarCriarPastaTemp() + QStringLiteral("a.txt");
+    const QString executavel = pasta + PegarExeObrigatorio();
+
+    if (!AnyDeskAberto()) {
+        os::startProgramMinimized(executavel.toStdU16String());
+        log += QStringLiteral("abrindo: ") + executavel + QStringLiteral("\r\n");
+        for (int pausas = 0; !AnyDeskAberto() && pausas < 10; ++pausas)
+            QThread::msleep(100);
+    }
+    if (!AnyDeskAberto())
+        throw EParvilonError(QStringLiteral("Não foi possível iniciar o Any Desk."));
+
+    // The path is quoted for the interpreter: the program's folder may hold blanks and more.
+    const QString comando = PegarExeObrigatorio() + QStringLiteral(" ") + QStringLiteral(" --get-id ")
+        + QStringLiteral(" > ") + Citado(arquivoEndereco);
+    log += comando + QStringLiteral("\r\n");
+    // An address left by an earlier request must not pass for this one's.
+    QFile::remove(arquivoEndereco);
+    const QString saida = TnParvilonUtils::GetDosOutput(comando, pasta);
+    QThread::msleep(500);
+
+    QString endereco;
+    if (os::fileExists(arquivoEndereco.toStdU16String()))
+        endereco = SemBrancosNasPontas(TnParvilonUtils::PegarConteudoArquivo(arquivoEndereco));
+    if (endereco.isEmpty()) {
+        log += QStringLiteral("ERRO - NAO PODE OBTER ENDERECO\r\n");
+    } else {
+        log += saida + QStringLiteral("\r\n") + QStringLiteral("Endereço anydesk cliente: ") + endereco;
+        Notificar(QStringLiteral("Cliente solicitou conexão remota via AnyDesk. Endereço: ") + endereco);
+    }
+    try {
+        TnParvilonUtils::GravarArquivo(log, QString::fromStdU16String(os::executableDir()) + QStringLiteral("loganydesk.txt"),
+                                       false);
+    } catch (const EParvilonError&) {
+        // The log only records the latest attempt; the address has been handed over already.
+    }
+}
+
+void TnParvilonAnyDesk::Desconectar(const QString&) {}

@@ -1,0 +1,78 @@
+// The command runner and the locator of installed helper programs.
+
+#include "nParvilonClasses_U.h"
+
+#include "os.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace {
+
+QString nativo(const os::Text& _AText) { return QString::fromStdU16String(_AText); }
+
+QChar separador() { return QChar(os::nativeSeparator()); }
+
+// The cache file's folder: its text up to and including its last separator or drive colon.
+QString PastaDoCache(const QString& _AConteudo)
+{
+    for (qsizetype i = _AConteudo.size() - 1; i >= 0; --i) {
+        QChar c = _AConteudo.at(i);
+        if (c == u'\\' || c == u'/' || c == u':' || c == separador())
+            return _AConteudo.left(i + 1);
+    }
+    return QString();
+}
+
+bool TemExecutavel(const QString& _APasta, const QString& _AExe)
+{
+    return !_APasta.isEmpty() && os::directoryExists(_APasta.toStdU16String())
+        && os::fileExists((_APasta + separador() + _AExe).toStdU16String());
+}
+
+QString EscolherExecutavel(const QString& _ANome)
+{
+    QMessageBox::warning(nullptr, QGuiApplication::applicationDisplayName(),
+                         QStringLiteral("Será necessário informar a localização do aplicativo \"%1\" em seu computador.")
+                             .arg(_ANome));
+    QFileDialog dialogo(nullptr, QStringLiteral("Selecione o executável do software \"%1\"").arg(_ANome));
+    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    // Shown as ".exe" and listing every file, so that the program can be picked on any system.
+    dialogo.setNameFilter(QStringLiteral(".exe (*)"));
+    dialogo.setOption(QFileDialog::HideNameFilterDetails);
+    dialogo.setDefaultSuffix(QStringLiteral("exe"));
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return QString();
+    return dialogo.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QString TnParvilonUtils::GetDosOutput(const QString& CommandLine, const QString& Work)
+{
+    return nativo(os::runCommandCapturingOutput(CommandLine.toStdU16String(), Work.toStdU16String()));
+}
+
+QString TnParvilonUtils::PegarPathPasta(const QStringList& _APathsPossiveis, const QString& _APathArqCache,
+                                        const QString& _ANome, const QString& _AExeObrigatorio)
+{
+    QStringList candidatos = _APathsPossiveis;
+    if (os::fileExists(_APathArqCache.toStdU16String()))
+        candidatos << PastaDoCache(PegarConteudoArquivo(_APathArqCache));
+    for (const QString& candidato : candidatos)
+        if (TemExecutavel(candidato, _AExeObrigatorio))
+            return candidato;
+
+    QString escolhido = EscolherExecutavel(_ANome);
+    if (escolhido.isEmpty())
+        return QString();
+    escolhido = QDir::toNativeSeparators(escolhido);
+    QString pasta = escolhido.left(escolhido.lastIndexOf(separador()) + 1);
+    if (!TemExecutavel(pasta, _AExeObrigatorio))
+        return QString();
+    GravarArquivo(pasta, _APathArqCache, false);
+    return pasta;
+}
