@@ -1,0 +1,24 @@
+#pragma once
+
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <memory>
+#include <string>
+
+struct X509Deleter {
+    void operator()(X509* certificate) const { X509_free(certificate); }
+};
+struct EvpPkeyDeleter {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+
+// A fresh self-signed certificate for 127.0.0.1 and localhost, valid for a day; the key exists
+// only in memory.
+struct SelfSignedCertificate {
+    std::unique_ptr<X509, X509Deleter> certificate;
+    std::unique_ptr<EVP_PKEY, EvpPkeyDeleter> key;
+
+    static SelfSignedCertificate generate();
+    std::string pem() const;
+};

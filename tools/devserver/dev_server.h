@@ -1,0 +1,66 @@
+#pragma once
+
+#include "event_log.h"
+
+#include <httplib.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+struct DevServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 0;
+    bool https = false;
+    std::filesystem::path storage;
+    std::filesystem::path certificateOut;
+};
+
+enum class UploadMode { Ok, Error500, Drop, Stall };
+
+// The development chat service: pages, upload endpoint, stored files, event log and switches.
+class DevServer {
+public:
+    explicit DevServer(DevServerOptions options);
+    ~DevServer();
+
+    // Binds the socket; returns the port, or -1 when binding failed.
+    int bind();
+    // Serves until stop() is called.
+    void run();
+    // Releases stalled uploads and stops serving; safe from any thread.
+    void stop();
+
+    std::string baseAddress() const;
+    const std::filesystem::path& certificatePath() const { return options_.certificateOut; }
+
+private:
+    struct StoredFile {
+        std::string name;
+        std::filesystem::path path;
+    };
+
+    void installRoutes();
+    void handleUpload(const httplib::Request& request, httplib::Response& response);
+    void answerUploadOk(const httplib::Request& request, httplib::Response& response, const struct MultipartPart& part);
+    void handleStoredFile(const httplib::Request& request, httplib::Response& response);
+    void handleControl(const httplib::Request& request, httplib::Response& response);
+    void handlePageLog(const httplib::Request& request, httplib::Response& response);
+    void handleServicePage(const httplib::Request& request, httplib::Response& response);
+    std::string requestBase(const httplib::Request& request) const;
+
+    DevServerOptions options_;
+    std::unique_ptr<httplib::Server> server_;
+    int port_ = -1;
+    EventLog log_;
+
+    std::mutex mutex_;
+    std::condition_variable modeChanged_;
+    UploadMode mode_ = UploadMode::Ok;
+    bool stopping_ = false;
+    int nextFileId_ = 1;
+    std::map<int, StoredFile> files_;
+};

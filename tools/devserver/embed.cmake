@@ -1,0 +1,18 @@
+# cmake -DOUTPUT=<file.cpp> -DINPUTS="<symbol>=<file>;..." -P embed.cmake
+# Writes each file as a raw string literal, so the page sources stay ordinary, readable files.
+set(content "// Generated from tools/devserver/pages at build time.\n#include \"pages.h\"\n\nnamespace pages {\n")
+foreach(entry IN LISTS INPUTS)
+  string(REPLACE "=" ";" pair "${entry}")
+  list(GET pair 0 symbol)
+  list(GET pair 1 file)
+  file(READ "${file}" text)
+  string(FIND "${text}" ")devserver_page\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${file} contains the raw string delimiter")
+  endif()
+  string(APPEND content "const std::string_view ${symbol} = R\"devserver_page(${text})devserver_page\";\n")
+endforeach()
+string(APPEND content "}\n")
+file(WRITE "${OUTPUT}.tmp" "${content}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")

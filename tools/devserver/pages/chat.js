@@ -1,0 +1,220 @@
+// The development chat page: sends the launcher's notifications and implements the functions the
+// launcher calls, showing each effect on the page and recording it in the server's event log.
+'use strict';
+
+// Synchronous on purpose: when a function returns, its event is already in the log, also when
+// the launcher closes the browser right after calling it.
+function record(line) {
+  try {
+    const request = new XMLHttpRequest();
+    request.open('POST', '/_page-log', false);
+    request.setRequestHeader('Content-Type', 'text/plain;charset=utf-8');
+    request.send(line);
+  } catch (error) {
+    navigator.sendBeacon('/_page-log', line);
+  }
+}
+
+function recordCall(name, args) {
+  const shown = Array.from(args, (value) => value === undefined ? 'undefined' : JSON.stringify(value));
+  record('page-call ' + name + '(' + shown.join(', ') + ')');
+}
+
+function showNotice(text, alert) {
+  const notice = document.createElement('div');
+  notice.className = alert ? 'notice alert' : 'notice';
+  notice.textContent = text;
+  document.getElementById('notices').prepend(notice);
+  return notice;
+}
+
+function addMessage(kind, text) {
+  const item = document.createElement('li');
+  item.className = kind;
+  item.textContent = text;
+  const list = document.getElementById('messages');
+  list.append(item);
+  list.parentElement.scrollTop = list.parentElement.scrollHeight;
+  return item;
+}
+
+function sendNotification(text) {
+  if (typeof external === 'object' && external !== null && typeof external.Notificar === 'function') {
+    record('notify ' + text);
+    external.Notificar(text);
+  } else {
+    record('notify-unavailable ' + text);
+    showNotice('external.Notificar não existe: a página não está aberta no launcher. Não enviado: ' + text, true);
+  }
+}
+
+function setButtons(selector, enabled) {
+  document.querySelectorAll(selector).forEach((element) => { element.disabled = !enabled; });
+}
+
+function isWebAddress(text) {
+  try {
+    const url = new URL(text, document.baseURI);
+    return url.protocol === 'http:' || url.protocol === 'https:';
+  } catch (error) {
+    return false;
+  }
+}
+
+// Functions the launcher calls.
+
+function closeChat() {
+  recordCall('closeChat', arguments);
+  addMessage('system', 'Atendimento encerrado pelo cliente.');
+  showNotice('O atendimento foi encerrado. Confirme a avaliação abaixo.');
+  document.getElementById('rating').scrollIntoView();
+}
+
+function buildRemoteButton(options) {
+  recordCall('buildRemoteButton', arguments);
+  const area = document.getElementById('remote-buttons');
+  area.replaceChildren();
+  (Array.isArray(options) ? options : []).forEach((option) => {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'btn remote-button';
+    button.dataset.id = String(option.id);
+    button.textContent = 'Conectar via ' + String(option.name);
+    button.addEventListener('click', () => {
+      const address = document.getElementById('attendant-address').value;
+      sendNotification('ConnectRemoteAttendantListening|' + address + '|' + option.id);
+    });
+    area.append(button);
+  });
+  showNotice('Chamado aberto: o atendente pode pedir acesso remoto.');
+}
+
+function notifySendPrintScreen() {
+  recordCall('notifySendPrintScreen', arguments);
+  setButtons('.screenshot-button', false);
+  addMessage('system', 'Enviando captura de tela...');
+}
+
+function notifySendFile() {
+  recordCall('notifySendFile', arguments);
+  setButtons('.fileinput-button', false);
+  addMessage('system', 'Enviando arquivo...');
+}
+
+function enabledButton(selector) {
+  recordCall('enabledButton', arguments);
+  setButtons(selector, true);
+}
+
+function processfailSendFile() {
+  recordCall('processfailSendFile', arguments);
+  showNotice('O arquivo não foi enviado: tamanho acima de 10 MB ou tipo não permitido.', true);
+}
+
+function uploadFile(name, url) {
+  recordCall('uploadFile', arguments);
+  const item = addMessage('client', 'Arquivo enviado: ');
+  const link = document.createElement('a');
+  link.className = 'uploaded-file';
+  link.textContent = String(name);
+  link.target = '_blank';
+  if (isWebAddress(url)) {
+    link.href = url;
+    if (/\.(jpe?g|png|gif|bmp|webp)$/i.test(String(name))) {
+      const thumbnail = document.createElement('img');
+      thumbnail.className = 'thumbnail';
+      thumbnail.alt = String(name);
+      thumbnail.src = url;
+      item.append(link, thumbnail);
+      return;
+    }
+  }
+  item.append(link);
+}
+
+function notifyEvent(text, alert) {
+  recordCall('notifyEvent', arguments);
+  showNotice(String(text), alert === true);
+}
+
+function sendInteractionToAttendant(text) {
+  recordCall('sendInteractionToAttendant', arguments);
+  addMessage('client', 'Para o atendente: ' + String(text));
+}
+
+// The page itself.
+
+const kNotifications = [
+  'PrintScreenClient',
+  'CloseChatWindow|Atendimento encerrado|O atendente encerrou o atendimento.|',
+  'CloseChatWindowWithQuery|Deseja encerrar o atendimento?',
+  'OnOpenCall',
+  'ConnectRemoteAttendantListening|127.0.0.1:5500|real',
+  'QueryClose|Deseja realmente sair do atendimento?|closeChat()',
+  'CloseVNCConnection',
+  'FileUploadClient|jpg;jpeg;png;gif;pdf;txt;doc;docx;xls;xlsx;zip',
+  'OnReceiveMessage',
+  'Refresh',
+  'RedirectToBrowserAndClose',
+];
+
+function buildNotificationRows() {
+  const rows = document.getElementById('notification-rows');
+  kNotifications.forEach((text) => {
+    const name = text.split('|')[0];
+    const row = document.createElement('tr');
+    const buttonCell = document.createElement('td');
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'btn';
+    button.dataset.notification = name;
+    button.textContent = name;
+    buttonCell.append(button);
+    const textCell = document.createElement('td');
+    const input = document.createElement('input');
+    input.value = text;
+    input.setAttribute('aria-label', 'Texto de ' + name);
+    textCell.append(input);
+    button.addEventListener('click', () => sendNotification(input.value));
+    row.append(buttonCell, textCell);
+    rows.append(row);
+  });
+}
+
+function showLoginData() {
+  const list = document.getElementById('login-data');
+  const add = (label, value) => {
+    const term = document.createElement('dt');
+    term.textContent = label;
+    const data = document.createElement('dd');
+    data.textContent = value;
+    list.append(term, data);
+  };
+  const login = decodeURIComponent(location.pathname.replace(/^\/ChatWidget\/Login\/?/, ''));
+  const parameters = new URLSearchParams(location.search);
+  add(parameters.has('Name') ? 'Aplicativo' : 'Token', login);
+  ['Name', 'Email', 'OrganizationCodeReference'].forEach((key) => {
+    if (parameters.has(key))
+      add(key, parameters.get(key));
+  });
+}
+
+document.addEventListener('DOMContentLoaded', () => {
+  showLoginData();
+  buildNotificationRows();
+  document.querySelectorAll('#toolbar [data-sends]').forEach((button) => {
+    button.addEventListener('click', () => sendNotification(button.dataset.sends));
+  });
+  document.getElementById('attendant-message').addEventListener('click', () => {
+    const text = 'Olá! Sou o atendente. Como posso ajudar?';
+    addMessage('attendant', 'Atendente: ' + text);
+    record('page-event attendant-message ' + text);
+    sendNotification('OnReceiveMessage');
+  });
+  document.querySelector('.chat-widget-pz-btn-yes.btn-pz-confirm.btn-yes').addEventListener('click', () => {
+    record('page-event rating-confirm clicked');
+    document.getElementById('rating-state').textContent = 'Avaliação confirmada. Obrigado!';
+  });
+  addMessage('attendant', 'Atendente: Bem-vindo ao atendimento Parvilon.');
+  record('page-load ' + location.pathname + location.search);
+});
