@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 
+class QLocale;
 class QWidget;
 class TChromiumWindow;
 class TnParvilonRemoteConnection;
@@ -35,7 +36,8 @@ public:
     static int GetValueInteger(const QString& _ANome, int _ADefault);
     static bool TemValores(const QString& _ANomes);
 
-    // The launch command line is captured once at start; tests set their own.
+    // The launch command line is cut into arguments once at start (tests set their own); reads
+    // from any thread then see the same arguments. Argumentos() starts with argument 0, the program.
     static void SetarLinhaDeComando(const QString& _ALinha);
     static QStringList Argumentos();
 };
@@ -57,6 +59,11 @@ public:
     static QString ParvilonEncode(const QString& _AText);
     static QString PreencherAEsquerda(const QString& _AText, int _ATamanho, const QString& _APad);
     static QString FormatarDataToken(const QDateTime& _AData);
+    // The same with a given moment and short date format instead of the clock and the system's
+    // locale. A format that does not give three fields split by "/" falls back to dd/MM/yyyy.
+    static QString ResolverToken(const QDateTime& _AAgora, const QString& _AFormatoData);
+    static QString ParvilonEncode(const QString& _AText, const QDateTime& _AAgora, const QString& _AFormatoData);
+    static QString FormatarDataToken(const QDateTime& _AData, const QString& _AFormatoData);
 
     // Working folders, files and action log (common/)
     static QString PegarDirTemp();
@@ -66,6 +73,7 @@ public:
     static QString PegarConteudoArquivo(const QString& _ANomeArquivo);
     static void DeleteFolder(const QString& FolderName, quintptr _AHandle = 0);
     static void LogarAcoesParvilon(const QString& _AMsg);
+    static void LogarAcoesParvilon(const QString& _AMsg, const QDateTime& _AAgora, const QLocale& _ALocal);
 
     // Desktop helpers (common/nParvilonDesktop_U.cpp)
     enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };

@@ -1,0 +1,169 @@
+#include "nArquivoTexto_U.h"
+
+#include "os.h"
+
+#include <array>
+
+namespace {
+
+const QByteArray MarcaUtf8("\xEF\xBB\xBF", 3);
+const QByteArray MarcaUtf16LE("\xFF\xFE", 2);
+const QByteArray MarcaUtf16BE("\xFE\xFF", 2);
+
+const QByteArray& Marca(TnCodificacao _ACodificacao)
+{
+    static const QByteArray nenhuma;
+    switch (_ACodificacao) {
+    case TnCodificacao::Utf8: return MarcaUtf8;
+    case TnCodificacao::Utf16LE: return MarcaUtf16LE;
+    case TnCodificacao::Utf16BE: return MarcaUtf16BE;
+    case TnCodificacao::Ansi: break;
+    }
+    return nenhuma;
+}
+
+QString DecodificarUtf16(const char* _ADados, qsizetype _ATamanho, bool _ABigEndian)
+{
+    QString texto;
+    texto.reserve(_ATamanho / 2 + 1);
+    for (qsizetype i = 0; i + 1 < _ATamanho; i += 2) {
+        const auto a = static_cast<unsigned char>(_ADados[i]);
+        const auto b = static_cast<unsigned char>(_ADados[i + 1]);
+        texto += QChar(_ABigEndian ? char16_t((a << 8) | b) : char16_t((b << 8) | a));
+    }
+    if (_ATamanho % 2 != 0)
+        texto += QChar::ReplacementCharacter;
+    return texto;
+}
+
+QByteArray CodificarUtf16(const QString& _AText, bool _ABigEndian)
+{
+    QByteArray bytes;
+    bytes.reserve(_AText.size() * 2);
+    for (QChar c : _AText) {
+        const auto alto = static_cast<char>(c.unicode() >> 8);
+        const auto baixo = static_cast<char>(c.unicode() & 0xFF);
+        bytes += _ABigEndian ? alto : baixo;
+        bytes += _ABigEndian ? baixo : alto;
+    }
+    return bytes;
+}
+
+// Single-byte ANSI code pages: a byte comes back unchanged from decoding and encoding on its
+// own, so the canonical test can run over the bytes without decoding them.
+bool AnsiDeUmByte()
+{
+    const unsigned pagina = os::ansiCodePage();
+    return pagina == 874 || (pagina >= 1250 && pagina <= 1258);
+}
+
+const std::array<bool, 256>& BytesQueVoltamIguais()
+{
+    static const std::array<bool, 256> tabela = [] {
+        std::array<bool, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const std::string byte(1, static_cast<char>(b));
+            t[b] = os::toAnsi(os::fromAnsi(byte)) == byte;
+        }
+        return t;
+    }();
+    return tabela;
+}
+
+bool EhCanonicoAnsiDeUmByte(const QByteArray& _ABytes)
+{
+    const auto& voltam = BytesQueVoltamIguais();
+    const qsizetype n = _ABytes.size();
+    const char* dados = _ABytes.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(dados[i]);
+        if (b == '\r') {
+            if (i + 1 >= n || dados[i + 1] != '\n')
+                return false;
+            ++i;
+        } else if (b == '\n' || !voltam[b]) {
+            return false;
+        }
+    }
+    return n == 0 || _ABytes.endsWith("\r\n");
+}
+
+} // namespace
+
+TnCodificacao TnArquivoTexto::DetectarCodificacao(const QByteArray& _ABytes)
+{
+    if (_ABytes.startsWith(MarcaUtf8))
+        return TnCodificacao::Utf8;
+    if (_ABytes.startsWith(MarcaUtf16LE))
+        return TnCodificacao::Utf16LE;
+    if (_ABytes.startsWith(MarcaUtf16BE))
+        return TnCodificacao::Utf16BE;
+    return TnCodificacao::Ansi;
+}
+
+QStringList TnArquivoTexto::SepararLinhas(const QString& _AText)
+{
+    QStringList linhas;
+    const qsizetype n = _AText.size();
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = _AText[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        linhas.append(_AText.mid(inicio, i - inicio));
+        if (c == u'\r' && i + 1 < n && _AText[i + 1] == u'\n')
+            ++i;
+        inicio = i + 1;
+    }
+    if (inicio < n)
+        linhas.append(_AText.mid(inicio));
+    return linhas;
+}
+
+TnTextoLido TnArquivoTexto::Decodificar(const QByteArray& _ABytes)
+{
+    TnTextoLido lido;
+    lido.Codificacao = DetectarCodificacao(_ABytes);
+    const qsizetype marca = Marca(lido.Codificacao).size();
+    const char* dados = _ABytes.constData() + marca;
+    const qsizetype tamanho = _ABytes.size() - marca;
+    QString texto;
+    switch (lido.Codificacao) {
+    case TnCodificacao::Ansi:
+        texto = QString::fromStdU16String(os::fromAnsi(std::string_view(dados, size_t(tamanho))));
+        break;
+    case TnCodificacao::Utf8: texto = QString::fromUtf8(dados, tamanho); break;
+    case TnCodificacao::Utf16LE: texto = DecodificarUtf16(dados, tamanho, false); break;
+    case TnCodificacao::Utf16BE: texto = DecodificarUtf16(dados, tamanho, true); break;
+    }
+    lido.Linhas = SepararLinhas(texto);
+    return lido;
+}
+
+QByteArray TnArquivoTexto::CodificarSemMarca(const QString& _AText, TnCodificacao _ACodificacao)
+{
+    switch (_ACodificacao) {
+    case TnCodificacao::Utf8: return _AText.toUtf8();
+    case TnCodificacao::Utf16LE: return CodificarUtf16(_AText, false);
+    case TnCodificacao::Utf16BE: return CodificarUtf16(_AText, true);
+    case TnCodificacao::Ansi: break;
+    }
+    const std::string ansi = os::toAnsi(_AText.toStdU16String());
+    return QByteArray(ansi.data(), qsizetype(ansi.size()));
+}
+
+QByteArray TnArquivoTexto::Codificar(const QStringList& _ALinhas, TnCodificacao _ACodificacao)
+{
+    QString texto;
+    for (const QString& linha : _ALinhas)
+        texto += linha + QStringLiteral("\r\n");
+    return Marca(_ACodificacao) + CodificarSemMarca(texto, _ACodificacao);
+}
+
+bool TnArquivoTexto::EhCanonico(const QByteArray& _ABytes)
+{
+    if (DetectarCodificacao(_ABytes) == TnCodificacao::Ansi && AnsiDeUmByte())
+        return EhCanonicoAnsiDeUmByte(_ABytes);
+    const TnTextoLido lido = Decodificar(_ABytes);
+    return Codificar(lido.Linhas, lido.Codificacao) == _ABytes;
+}

@@ -1,0 +1,160 @@
+// Working folders below the program's folder, whole-file text reading and writing, silent
+// folder deletion and the optional action log.
+
+#include "nArquivoTexto_U.h"
+#include "nParvilonClasses_U.h"
+#include "nParvilonTexto_U.h"
+
+#include "os.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+
+namespace {
+
+QString Q(const os::Text& _AText) { return QString::fromStdU16String(_AText); }
+os::Text T(const QString& _AText) { return _AText.toStdU16String(); }
+
+QString ProgramFolder() { return Q(os::executableDir()); }
+QChar Separador() { return QChar(os::nativeSeparator()); }
+
+QString ErroDeGravacao(const QString& _APath, const QString& _AMotivo)
+{
+    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(_APath, _AMotivo);
+}
+
+QByteArray LerBytes(const QString& _APath)
+{
+    QFile arquivo(_APath);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw EParvilonError(
+            QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(_APath, arquivo.errorString()));
+    QByteArray bytes = arquivo.readAll();
+    if (arquivo.error() != QFileDevice::NoError)
+        throw EParvilonError(
+            QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(_APath, arquivo.errorString()));
+    return bytes;
+}
+
+// The new content goes to a temporary file beside the old one and replaces it only once it is
+// whole, so a failed write never leaves the old file empty or short.
+void SubstituirArquivo(const QString& _APath, const QByteArray& _ABytes)
+{
+    QSaveFile arquivo(_APath);
+    // A folder where no temporary file can be made still lets an existing file be rewritten.
+    arquivo.setDirectWriteFallback(true);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(_ABytes) != _ABytes.size() || !arquivo.commit())
+        throw EParvilonError(ErroDeGravacao(_APath, arquivo.errorString()));
+}
+
+// Adds bytes at the end; on a failure the file is cut back to what it held.
+void AcrescentarBytes(const QString& _APath, const QByteArray& _ABytes, qint64 _ATamanhoAnterior)
+{
+    QFile arquivo(_APath);
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw EParvilonError(ErroDeGravacao(_APath, arquivo.errorString()));
+    if (arquivo.write(_ABytes) != _ABytes.size() || !arquivo.flush()) {
+        const QString motivo = arquivo.errorString();
+        arquivo.resize(_ATamanhoAnterior);
+        throw EParvilonError(ErroDeGravacao(_APath, motivo));
+    }
+}
+
+QChar SeparadorDoFormato(const QString& _AFormato, QChar _APadrao)
+{
+    bool citado = false;
+    for (QChar c : _AFormato) {
+        if (c == u'\'')
+            citado = !citado;
+        else if (!citado && (c.isPunct() || c.isSymbol()))
+            return c;
+    }
+    return _APadrao;
+}
+
+QString DoisDigitos(int _AValor) { return QStringLiteral("%1").arg(_AValor, 2, 10, QChar(u'0')); }
+
+} // namespace
+
+QString TnParvilonUtils::PegarDirTemp()
+{
+    return QStringLiteral("temp");
+}
+
+QString TnParvilonUtils::PegarCriarPastaTemp()
+{
+    const QString pasta = ProgramFolder() + QStringLiteral("temp") + Separador();
+    if (!os::directoryExists(T(pasta)))
+        os::createDirectory(T(pasta));
+    return pasta;
+}
+
+QString TnParvilonUtils::PegarCriarDiretorio(const QString& _ADir)
+{
+    QString resultado = ProgramFolder();
+    QString relativo = _ADir;
+    relativo.replace(u'/', u'\\');
+    for (const QString& segmento : StrToStrArray(relativo, u'\\')) {
+        if (nParvilonTexto::TrimBrancos(segmento).isEmpty())
+            continue;
+        resultado += Separador() + segmento;
+        if (!os::directoryExists(T(resultado)))
+            os::createDirectory(T(resultado));
+    }
+    return resultado + Separador();
+}
+
+void TnParvilonUtils::GravarArquivo(const QString& _AConteudo, const QString& _APath, bool _AAppend)
+{
+    if (_AAppend && os::fileExists(T(_APath))) {
+        const QByteArray atuais = LerBytes(_APath);
+        if (TnArquivoTexto::EhCanonico(atuais)) {
+            // The rewrite would give back these same bytes followed by the new line: add only it.
+            const TnCodificacao codificacao = TnArquivoTexto::DetectarCodificacao(atuais);
+            AcrescentarBytes(_APath,
+                             TnArquivoTexto::CodificarSemMarca(_AConteudo + QStringLiteral("\r\n"), codificacao),
+                             atuais.size());
+            return;
+        }
+        TnTextoLido lido = TnArquivoTexto::Decodificar(atuais);
+        lido.Linhas.append(_AConteudo);
+        SubstituirArquivo(_APath, TnArquivoTexto::Codificar(lido.Linhas, lido.Codificacao));
+        return;
+    }
+    SubstituirArquivo(_APath, TnArquivoTexto::Codificar(TnArquivoTexto::SepararLinhas(_AConteudo),
+                                                        TnCodificacao::Ansi));
+}
+
+QString TnParvilonUtils::PegarConteudoArquivo(const QString& _ANomeArquivo)
+{
+    QString texto;
+    for (const QString& linha : TnArquivoTexto::Decodificar(LerBytes(_ANomeArquivo)).Linhas)
+        texto += linha + QStringLiteral("\r\n");
+    return texto;
+}
+
+void TnParvilonUtils::DeleteFolder(const QString& FolderName, quintptr /*_AHandle*/)
+{
+    os::deleteTreeSilently(T(FolderName));
+}
+
+void TnParvilonUtils::LogarAcoesParvilon(const QString& _AMsg)
+{
+    LogarAcoesParvilon(_AMsg, QDateTime::currentDateTime(), QLocale::system());
+}
+
+void TnParvilonUtils::LogarAcoesParvilon(const QString& _AMsg, const QDateTime& _AAgora, const QLocale& _ALocal)
+{
+    if (!os::fileExists(T(ProgramFolder() + QStringLiteral("logar_Parvilon"))))
+        return;
+    const QChar barra = SeparadorDoFormato(_ALocal.dateFormat(QLocale::ShortFormat), u'/');
+    const QChar doisPontos = SeparadorDoFormato(_ALocal.timeFormat(QLocale::ShortFormat), u':');
+    const QDate data = _AAgora.date();
+    const QTime hora = _AAgora.time();
+    const QString linha = DoisDigitos(data.day()) + barra + DoisDigitos(data.month()) + barra
+        + QStringLiteral("%1").arg(data.year(), 4, 10, QChar(u'0')) + u' ' + DoisDigitos(hora.hour())
+        + doisPontos + DoisDigitos(hora.minute()) + doisPontos + DoisDigitos(hora.second())
+        + QStringLiteral(" - ") + _AMsg;
+    GravarArquivo(linha, PegarDirTemp() + Separador() + QStringLiteral("ParvilonLog.txt"), true);
+}

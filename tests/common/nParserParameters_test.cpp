@@ -1,0 +1,218 @@
+// Launch parameters: cutting the command line, reading keys, the key=value;... texts and the
+// shared splitting function.
+
+#include "nParvilonClasses_U.h"
+
+#include <QtTest>
+
+#include <thread>
+#include <vector>
+
+class TestParserParameters : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cutsTheCommandLine_data();
+    void cutsTheCommandLine();
+    void getValue_data();
+    void getValue();
+    void getValueInteger_data();
+    void getValueInteger();
+    void temValores_data();
+    void temValores();
+    void getValorParametro_data();
+    void getValorParametro();
+    void strToStrArray_data();
+    void strToStrArray();
+    void readsFromManyThreads();
+};
+
+void TestParserParameters::cutsTheCommandLine_data()
+{
+    QTest::addColumn<QString>("linha");
+    QTest::addColumn<QStringList>("argumentos");
+
+    QTest::newRow("empty text, no argument") << "" << QStringList{};
+    QTest::newRow("blanks only") << " \t " << QStringList{};
+    QTest::newRow("runs of blanks and control characters are one separator")
+        << QString("p\t\x01 a\r\n\x1F b") << QStringList{"p", "a", "b"};
+    QTest::newRow("quoted run keeps its blanks and drops the quotes")
+        << R"("C:\Program Files\p.exe" -Url "http://h/a b")"
+        << QStringList{R"(C:\Program Files\p.exe)", "-Url", "http://h/a b"};
+    QTest::newRow("quotes inside an argument") << R"(p ab"c d"e)" << QStringList{"p", "abc de"};
+    QTest::newRow("quote left open runs to the end") << R"(p "a b)" << QStringList{"p", "a b"};
+    QTest::newRow("empty quoted argument produces nothing") << R"(p "" x "")" << QStringList{"p", "x"};
+    QTest::newRow("repeated empty pairs and blanks are skipped") << R"(p "" "" ""x)" << QStringList{"p", "x"};
+    QTest::newRow("three quotes: a pair skipped, then an empty run") << R"(p """)" << QStringList{"p", ""};
+    QTest::newRow("a doubled quote inside an argument is no escape") << R"(p a""b)" << QStringList{"p", "ab"};
+    QTest::newRow("quoted blank is an argument") << R"(p " ")" << QStringList{"p", " "};
+    QTest::newRow("nothing after a NUL") << QString("p a").append(QChar(0)).append(" b") << QStringList{"p", "a"};
+    QTest::newRow("non-ASCII letters pass") << "p -Name João" << QStringList{"p", "-Name", "João"};
+}
+
+void TestParserParameters::cutsTheCommandLine()
+{
+    QFETCH(QString, linha);
+    QFETCH(QStringList, argumentos);
+    TnParserParameters::SetarLinhaDeComando(linha);
+    QCOMPARE(TnParserParameters::Argumentos(), argumentos);
+}
+
+void TestParserParameters::getValue_data()
+{
+    QTest::addColumn<QString>("linha");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("padrao");
+    QTest::addColumn<QString>("valor");
+
+    QTest::newRow("key in another case, quoted value with a blank kept as given")
+        << R"(p -URL "Http://Host/A B ")" << "Url" << "d" << "Http://Host/A B ";
+    QTest::newRow("key followed by a key is absent there") << "p -Name -Email x" << "Name" << "d" << "d";
+    QTest::newRow("the next key still reads its value") << "p -Name -Email x" << "Email" << "d" << "x";
+    QTest::newRow("an empty pair gives no argument") << R"(p -Name "" -Email x)" << "Name" << "d" << "d";
+    QTest::newRow("an empty pair before the value") << R"(p -Name "" Maria)" << "Name" << "d" << "Maria";
+    QTest::newRow("first usable occurrence wins") << "p -Url a -Url b" << "Url" << "" << "a";
+    QTest::newRow("first occurrence without value is skipped") << "p -Url -Url b" << "Url" << "" << "b";
+    QTest::newRow("key as the last argument takes the default") << "p -Url" << "Url" << "d" << "d";
+    QTest::newRow("a value cannot begin with a hyphen")
+        << "p -NroSegundosExpira -5" << "NroSegundosExpira" << "10" << "10";
+    QTest::newRow("key=value does not match") << "p -url=abc" << "url" << "d" << "d";
+    QTest::newRow("slash does not match") << "p /url abc" << "url" << "d" << "d";
+    QTest::newRow("double hyphen does not match") << "p --Url abc" << "Url" << "d" << "d";
+    QTest::newRow("argument 0 never names a key") << "-Url x" << "Url" << "d" << "d";
+    QTest::newRow("argument 0 is never a value") << "" << "Url" << "d" << "d";
+    QTest::newRow("only ASCII letters are folded") << "p -NOMÉ x" << "nomé" << "d" << "d";
+    QTest::newRow("value keeps its letter case") << "p -servico_tipo Novo" << "SERVICO_TIPO" << "" << "Novo";
+    QTest::newRow("missing key") << "p -Url a" << "Name" << "" << "";
+}
+
+void TestParserParameters::getValue()
+{
+    QFETCH(QString, linha);
+    QFETCH(QString, nome);
+    QFETCH(QString, padrao);
+    QFETCH(QString, valor);
+    TnParserParameters::SetarLinhaDeComando(linha);
+    QCOMPARE(TnParserParameters::GetValue(nome, padrao), valor);
+}
+
+void TestParserParameters::getValueInteger_data()
+{
+    QTest::addColumn<QString>("linha");
+    QTest::addColumn<int>("valor");
+
+    QTest::newRow("a number") << "p -VersaoIEMinima 9" << 9;
+    QTest::newRow("absent gives the default") << "p" << 11;
+    QTest::newRow("not a number gives the default") << "p -VersaoIEMinima onze" << 11;
+    QTest::newRow("a number with letters after it") << "p -VersaoIEMinima 9a" << 11;
+    QTest::newRow("negative cannot be passed") << "p -VersaoIEMinima -9" << 11;
+    QTest::newRow("out of 32-bit range") << "p -VersaoIEMinima 4294967296" << 11;
+}
+
+void TestParserParameters::getValueInteger()
+{
+    QFETCH(QString, linha);
+    QFETCH(int, valor);
+    TnParserParameters::SetarLinhaDeComando(linha);
+    QCOMPARE(TnParserParameters::GetValueInteger("VersaoIEMinima", 11), valor);
+}
+
+void TestParserParameters::temValores_data()
+{
+    QTest::addColumn<QString>("linha");
+    QTest::addColumn<QString>("nomes");
+    QTest::addColumn<bool>("tem");
+
+    const QString todos = "p -Url u -IDAplicativo i -Name n -Email e -OrganizationCodeReference o";
+    QTest::newRow("all five given") << todos << "Url;IDAplicativo;Name;Email;OrganizationCodeReference" << true;
+    QTest::newRow("one missing") << "p -Url u" << "Url;Name" << false;
+    QTest::newRow("a blank after the separator is part of the key") << "p -Url u -Name n" << "Url; Name" << false;
+    QTest::newRow("a key without a usable value") << "p -Url -Name n" << "Url;Name" << false;
+    QTest::newRow("no names") << "p" << "" << true;
+}
+
+void TestParserParameters::temValores()
+{
+    QFETCH(QString, linha);
+    QFETCH(QString, nomes);
+    QFETCH(bool, tem);
+    TnParserParameters::SetarLinhaDeComando(linha);
+    QCOMPARE(TnParserParameters::TemValores(nomes), tem);
+}
+
+void TestParserParameters::getValorParametro_data()
+{
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<QString>("dic");
+    QTest::addColumn<QString>("valor");
+
+    QTest::newRow("key trimmed and upper-cased, value kept with its blank")
+        << "ip" << "IP = 10.0.0.1;x=y" << " 10.0.0.1";
+    QTest::newRow("an \"=\" in the value skips the entry") << "ip" << "ip=a=b" << "";
+    QTest::newRow("first equal entry wins") << "ip" << "ip=1;ip=2" << "1";
+    QTest::newRow("entries without \"=\" are skipped") << "ip" << "ip;ip=2" << "2";
+    QTest::newRow("missing key") << "ip" << "x=y" << "";
+    QTest::newRow("empty text") << "ip" << "" << "";
+    QTest::newRow("the asked key is trimmed too") << " Ip\t" << "ip=3" << "3";
+    QTest::newRow("a quoted entry may hold the separator") << "ip" << R"("ip=1;2";x=y)" << "1;2";
+    QTest::newRow("a quoted value may hold an \"=\"") << "ip" << R"(ip="a=b")" << "a=b";
+    QTest::newRow("empty value") << "ip" << "ip=;x=y" << "";
+    QTest::newRow("non-breaking space is not trimmed") << "ip" << QString("ip\u00A0=4") << "";
+}
+
+void TestParserParameters::getValorParametro()
+{
+    QFETCH(QString, chave);
+    QFETCH(QString, dic);
+    QFETCH(QString, valor);
+    QCOMPARE(TnParvilonUtils::GetValorParametro(chave, dic), valor);
+}
+
+void TestParserParameters::strToStrArray_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("elementos");
+
+    QTest::newRow("empty text gives no element") << "" << QStringList{};
+    QTest::newRow("separator alone gives two empty elements") << ";" << QStringList{"", ""};
+    QTest::newRow("trailing separator gives an empty last element") << "a;b;" << QStringList{"a", "b", ""};
+    QTest::newRow("leading separator gives an empty first element") << ";a" << QStringList{"", "a"};
+    QTest::newRow("double separator gives an empty element") << "a;;b" << QStringList{"a", "", "b"};
+    QTest::newRow("blanks are ordinary characters") << " a ; b " << QStringList{" a ", " b "};
+    QTest::newRow("quoted element keeps the separator") << R"("a;b";c)" << QStringList{"a;b", "c"};
+    QTest::newRow("doubled quote stands for one") << R"("say ""hi""";x)" << QStringList{R"(say "hi")", "x"};
+    QTest::newRow("missing closing quote runs to the end") << R"("a;b)" << QStringList{"a;b"};
+    QTest::newRow("text after the closing quote is an element of its own")
+        << R"("a"b;c)" << QStringList{"a", "b", "c"};
+    QTest::newRow("closing quote then trailing separator") << R"("a";)" << QStringList{"a", ""};
+    QTest::newRow("quote inside an unquoted element is ordinary") << R"(a"b;c")" << QStringList{R"(a"b)", R"(c")"};
+    QTest::newRow("empty quoted element") << R"("";x)" << QStringList{"", "x"};
+    QTest::newRow("blank before a quote makes it unquoted") << R"( "a;b")" << QStringList{R"( "a)", R"(b")"};
+}
+
+void TestParserParameters::strToStrArray()
+{
+    QFETCH(QString, texto);
+    QFETCH(QStringList, elementos);
+    QCOMPARE(TnParvilonUtils::StrToStrArray(texto, u';'), elementos);
+}
+
+void TestParserParameters::readsFromManyThreads()
+{
+    TnParserParameters::SetarLinhaDeComando(R"(p -Url "http://h/a b" -Name Maria)");
+    std::vector<std::thread> leitores;
+    std::atomic<int> erradas{0};
+    for (int t = 0; t < 4; ++t)
+        leitores.emplace_back([&] {
+            for (int i = 0; i < 2000; ++i)
+                if (TnParserParameters::GetValue("Url") != "http://h/a b"
+                    || TnParserParameters::GetValue("name") != "Maria")
+                    ++erradas;
+        });
+    for (auto& leitor : leitores)
+        leitor.join();
+    QCOMPARE(erradas.load(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestParserParameters)
+#include "nParserParameters_test.moc"

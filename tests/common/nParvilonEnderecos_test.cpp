@@ -1,0 +1,252 @@
+// Service addresses and the access token.
+
+#include "nParvilonClasses_U.h"
+
+#include "os.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const QString Todos = "p -Url h -IDAplicativo i -Name n -Email e -OrganizationCodeReference o";
+
+// The seven fields of a generated token's plain text.
+QStringList CamposDoToken(const QString& _AToken)
+{
+    const QByteArray bytes = QByteArray::fromBase64(_AToken.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    return QString::fromStdU16String(os::fromAnsi(std::string_view(bytes.constData(), size_t(bytes.size()))))
+        .split(u'|');
+}
+
+struct TCaixaVista {
+    QString Texto;
+    QStringList Botoes;
+    bool Vista = false;
+};
+
+// Answers the next modal message box with its OK button, noting what it showed.
+void ResponderCaixaComOk(TCaixaVista& _AVista)
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, &_AVista] {
+        auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!caixa)
+            return;
+        _AVista.Vista = true;
+        _AVista.Texto = caixa->text();
+        for (QAbstractButton* botao : caixa->buttons())
+            _AVista.Botoes << botao->text();
+        caixa->button(QMessageBox::Ok)->click();
+        timer->deleteLater();
+    });
+    timer->start(10);
+}
+
+} // namespace
+
+class TestEnderecos : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ajustarUrlHttp_data();
+    void ajustarUrlHttp();
+    void montarUrlChat_data();
+    void montarUrlChat();
+    void servicoShowsKindThenBuildsAddress_data();
+    void servicoShowsKindThenBuildsAddress();
+    void servicoWithoutRequiredKeysRaises();
+    void generatedTokenFields_data();
+    void generatedTokenFields();
+    void formatarDataToken_data();
+    void formatarDataToken();
+    void preencherAEsquerda_data();
+    void preencherAEsquerda();
+    void encodeUsesAnsiBytesAndStandardBase64();
+};
+
+void TestEnderecos::ajustarUrlHttp_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("ajustada");
+
+    QTest::newRow("blanks trimmed, scheme added") << " \thost/x \r\n" << "http://host/x";
+    QTest::newRow("https in capitals kept") << "HTTPS://Host" << "HTTPS://Host";
+    QTest::newRow("http kept") << "http://h" << "http://h";
+    QTest::newRow("ftp gets http in front") << "ftp://h" << "http://ftp://h";
+    QTest::newRow("empty gives the scheme alone") << "" << "http://";
+    QTest::newRow("scheme without slashes is not a scheme") << "http:h" << "http://http:h";
+}
+
+void TestEnderecos::ajustarUrlHttp()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, ajustada);
+    QCOMPARE(TnParvilonUtils::AjustarUrlHttp(url), ajustada);
+}
+
+void TestEnderecos::montarUrlChat_data()
+{
+    QTest::addColumn<QString>("linha");
+    QTest::addColumn<QString>("endereco");
+
+    const QString fim = "&StayConnected=false&EmptySubject=false&StartChat=false";
+    QTest::newRow("login path from the four values, inserted as given")
+        << R"(p -Url " srv.example/" -IDAplicativo app -Name "Ana Maria" -Email a@b -OrganizationCodeReference 7&x)"
+        << "http://srv.example//ChatWidget/Login/app?Name=Ana Maria&Email=a@b&OrganizationCodeReference=7&x" + fim;
+    QTest::newRow("token replaces the four values, no question mark")
+        << "p -Url https://s -IDAplicativo app -Name n -token T0k+/=" << "https://s/ChatWidget/Login/T0k+/=" + fim;
+    QTest::newRow("nothing given leaves empty places")
+        << "p" << "http:///ChatWidget/Login/?Name=&Email=&OrganizationCodeReference=" + fim;
+    QTest::newRow("percent signs are not format places")
+        << "p -Url h -token %1%s" << "http://h/ChatWidget/Login/%1%s" + fim;
+}
+
+void TestEnderecos::montarUrlChat()
+{
+    QFETCH(QString, linha);
+    QFETCH(QString, endereco);
+    TnParserParameters::SetarLinhaDeComando(linha);
+    QCOMPARE(TnParvilonUtils::MontarUrlChat(true), endereco);
+    QCOMPARE(TnParvilonUtils::MontarUrlChat(false), endereco);
+}
+
+void TestEnderecos::servicoShowsKindThenBuildsAddress_data()
+{
+    QTest::addColumn<QString>("servico");
+    QTest::newRow("service request page") << "novo";
+    QTest::newRow("service list page") << "listar";
+}
+
+void TestEnderecos::servicoShowsKindThenBuildsAddress()
+{
+    QFETCH(QString, servico);
+    TnParserParameters::SetarLinhaDeComando(Todos + " -token abc+/=");
+    TCaixaVista vista;
+    ResponderCaixaComOk(vista);
+    const QString endereco = TnParvilonUtils::ValidarMontarUrlParvilonServico(servico);
+    QVERIFY(vista.Vista);
+    QCOMPARE(vista.Texto, servico);
+    QCOMPARE(vista.Botoes, QStringList{"OK"});
+    QCOMPARE(endereco, "http://h/api/servicos/" + servico + "?token=abc+/=");
+
+    TnParserParameters::SetarLinhaDeComando(Todos + " -CodigoProduto 42");
+    TCaixaVista outra;
+    ResponderCaixaComOk(outra);
+    const QString antes = TnParvilonUtils::FormatarDataToken(QDateTime::currentDateTime());
+    const QString gerado = TnParvilonUtils::ValidarMontarUrlParvilonServico(servico);
+    const QString depois = TnParvilonUtils::FormatarDataToken(QDateTime::currentDateTime());
+    const QString prefixo = "http://h/api/servicos/" + servico + "?token=";
+    QVERIFY(gerado.startsWith(prefixo));
+    const QStringList campos = CamposDoToken(gerado.mid(prefixo.size()));
+    QCOMPARE(campos.size(), 7);
+    QVERIFY(campos[0] == antes || campos[0] == depois);
+    QCOMPARE(campos.mid(1), (QStringList{"42", "", "", "", "", "10"}));
+}
+
+void TestEnderecos::servicoWithoutRequiredKeysRaises()
+{
+    // The token alone does not satisfy the service page's check.
+    TnParserParameters::SetarLinhaDeComando("p -Url h -IDAplicativo i -Name n -Email e -token t");
+    TCaixaVista vista;
+    ResponderCaixaComOk(vista);
+    try {
+        TnParvilonUtils::ValidarMontarUrlParvilonServico("novo");
+        QFAIL("no error raised");
+    } catch (const EParvilonError& erro) {
+        QCOMPARE(erro.Message(), QString("Operação inválida"));
+    }
+    QVERIFY(vista.Vista);
+    QCOMPARE(vista.Texto, QString("novo"));
+}
+
+void TestEnderecos::generatedTokenFields_data()
+{
+    QTest::addColumn<QString>("linha");
+    QTest::addColumn<QStringList>("campos");
+
+    const QDateTime dia(QDate(2023, 3, 5), QTime(23, 59, 58));
+    QTest::newRow("all six values")
+        << R"(p -CodigoProduto 12 -NomeProdutoEVersao "Brenhal 5.1" -CnpjCliente 11.222.333/0001-81 )"
+           R"(-EmailUsuario u@x.com -NomeUsuario "José Ação" -NroSegundosExpira 30)"
+        << QStringList{"05/03/2023", "12", "Brenhal 5.1", "11.222.333/0001-81", "u@x.com", "José Ação", "30"};
+    QTest::newRow("expiry absent gives 10, empty values keep their separators")
+        << "p -NomeUsuario n" << QStringList{"05/03/2023", "", "", "", "", "n", "10"};
+    QTest::newRow("a name outside the code page gets its replacement character")
+        << "p -NomeUsuario Łukasz€" << QStringList{"05/03/2023", "", "", "", "", "?ukasz€", "10"};
+    QTest::newRow("a bar inside a value is not escaped")
+        << "p -CodigoProduto a|b" << QStringList{"05/03/2023", "a", "b", "", "", "", "", "10"};
+}
+
+void TestEnderecos::generatedTokenFields()
+{
+    QFETCH(QString, linha);
+    QFETCH(QStringList, campos);
+    TnParserParameters::SetarLinhaDeComando(linha);
+    const QDateTime dia(QDate(2023, 3, 5), QTime(23, 59, 58));
+    QCOMPARE(CamposDoToken(TnParvilonUtils::ResolverToken(dia, "dd/MM/yyyy")), campos);
+}
+
+void TestEnderecos::formatarDataToken_data()
+{
+    QTest::addColumn<QDate>("data");
+    QTest::addColumn<QString>("formato");
+    QTest::addColumn<QString>("texto");
+
+    const QDate d(2023, 3, 5);
+    QTest::newRow("dd/MM/yyyy") << d << "dd/MM/yyyy" << "05/03/2023";
+    QTest::newRow("d/M/yyyy gives the same") << d << "d/M/yyyy" << "05/03/2023";
+    QTest::newRow("two-digit year padded to four") << d << "dd/MM/yy" << "05/03/0023";
+    QTest::newRow("month first kept in the system's order") << d << "M/d/yyyy" << "03/05/2023";
+    QTest::newRow("two-digit fields kept") << QDate(2024, 12, 31) << "d/M/yyyy" << "31/12/2024";
+    QTest::newRow("no slash falls back to day/month/year") << d << "dd.MM.yyyy" << "05/03/2023";
+    QTest::newRow("two fields fall back to day/month/year") << d << "MM/yyyy" << "05/03/2023";
+    QTest::newRow("a fourth field is left out") << d << "dd/MM/yyyy/dd" << "05/03/2023";
+}
+
+void TestEnderecos::formatarDataToken()
+{
+    QFETCH(QDate, data);
+    QFETCH(QString, formato);
+    QFETCH(QString, texto);
+    QCOMPARE(TnParvilonUtils::FormatarDataToken(QDateTime(data, QTime(12, 0)), formato), texto);
+}
+
+void TestEnderecos::preencherAEsquerda_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("largura");
+    QTest::addColumn<QString>("pad");
+    QTest::addColumn<QString>("resultado");
+
+    QTest::newRow("padded to the width") << "5" << 2 << "0" << "05";
+    QTest::newRow("already as wide") << "05" << 2 << "0" << "05";
+    QTest::newRow("wider is not cut") << "2023" << 2 << "0" << "2023";
+    QTest::newRow("empty text") << "" << 4 << "0" << "0000";
+    QTest::newRow("a longer pad never passes the width") << "1" << 4 << "ab" << "ab1";
+    QTest::newRow("empty pad leaves the text") << "1" << 4 << "" << "1";
+}
+
+void TestEnderecos::preencherAEsquerda()
+{
+    QFETCH(QString, texto);
+    QFETCH(int, largura);
+    QFETCH(QString, pad);
+    QFETCH(QString, resultado);
+    QCOMPARE(TnParvilonUtils::PreencherAEsquerda(texto, largura, pad), resultado);
+}
+
+void TestEnderecos::encodeUsesAnsiBytesAndStandardBase64()
+{
+    const QDateTime dia(QDate(2023, 3, 5), QTime(8, 0));
+    QCOMPARE(TnParvilonUtils::ParvilonEncode("abc", dia, "dd/MM/yyyy"), QString("MDUvMDMvMjAyM3xhYmM="));
+    // "é" is the one byte E9 in the code page.
+    QCOMPARE(TnParvilonUtils::ParvilonEncode(QString::fromUtf8("é?>?"), dia, "dd/MM/yyyy"),
+             QString::fromLatin1(QByteArray("05/03/2023|\xE9?>?").toBase64()));
+}
+
+QTEST_MAIN(TestEnderecos)
+#include "nParvilonEnderecos_test.moc"
