@@ -1,0 +1,225 @@
+// File choice checks, the reading of the service's answer and the page scripts.
+
+#include "nAnexos_U.h"
+#include "nParvilonClasses_U.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class FilesTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir FDir;
+
+    QString CriarArquivo(const QString& _ANome, qint64 _ATamanho)
+    {
+        const QString path = FDir.filePath(_ANome);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || !f.resize(_ATamanho))
+            qFatal("cannot create the test file %s", qPrintable(path));
+        return path;
+    }
+
+private slots:
+    void padronizarString_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("blanks and controls at both ends go") << QStringLiteral(" \t\r\n PNG \x01") << QStringLiteral("png");
+        QTest::newRow("inner blanks stay") << QStringLiteral(" A b ") << QStringLiteral("a b");
+        QTest::newRow("accented capitals are not folded") << QStringLiteral("ÇÃO") << QStringLiteral("ÇÃo");
+        QTest::newRow("only A to Z fold") << QStringLiteral("AZ@[`{az") << QStringLiteral("az@[`{az");
+        QTest::newRow("non-breaking space is no blank") << QStringLiteral("\u00A0x") << QStringLiteral("\u00A0x");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void padronizarString()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(TnParvilonUtils::PadronizarString(text), expected);
+    }
+
+    void inArrayIgnoreCase_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("array");
+        QTest::addColumn<bool>("expected");
+        const QStringList lista = TnParvilonUtils::StrToStrArray(QStringLiteral("jpg; PNG ;pdf"), u';');
+        QTest::newRow("png in a list with blanks and capitals") << QStringLiteral("png") << lista << true;
+        QTest::newRow("Png folds too") << QStringLiteral("Png") << lista << true;
+        QTest::newRow("gif is not in the list") << QStringLiteral("gif") << lista << false;
+        QTest::newRow("empty array") << QStringLiteral("png") << QStringList() << false;
+        QTest::newRow("accents differ") << QStringLiteral("çsv") << QStringList{QStringLiteral("Çsv")} << false;
+        QTest::newRow("an entry with its dot never matches") << QStringLiteral("jpg") << QStringList{QStringLiteral(".jpg")} << false;
+        QTest::newRow("empty text matches a blank entry") << QString() << QStringList{QStringLiteral("a"), QStringLiteral("  ")} << true;
+    }
+    void inArrayIgnoreCase()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, array);
+        QFETCH(bool, expected);
+        QCOMPARE(TnParvilonUtils::InArrayIgnoreCase(text, array), expected);
+    }
+
+    void pegarExtensao_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("capitals kept") << QStringLiteral("C:\\docs\\report.PDF") << QStringLiteral("PDF");
+        QTest::newRow("last dot only") << QStringLiteral("/tmp/a.tar.gz") << QStringLiteral("gz");
+        QTest::newRow("dot file") << QStringLiteral("/home/u/.profile") << QStringLiteral("profile");
+        QTest::newRow("no dot") << QStringLiteral("/tmp/README") << QString();
+        QTest::newRow("ending with a dot") << QStringLiteral("/tmp/name.") << QString();
+        QTest::newRow("dot in the folder only") << QStringLiteral("C:\\my.dir\\file") << QString();
+        QTest::newRow("dot in a slash folder only") << QStringLiteral("/my.dir/file") << QString();
+        QTest::newRow("after a drive colon") << QStringLiteral("C:x.txt") << QStringLiteral("txt");
+        QTest::newRow("drive colon after a dot") << QStringLiteral("a.b:file") << QString();
+    }
+    void pegarExtensao()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(TnAnexos::PegarExtensao(path), expected);
+    }
+
+    void convertMbToBytes_data()
+    {
+        QTest::addColumn<int>("mb");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("ten") << 10 << qint64(10485760);
+        QTest::newRow("zero") << 0 << qint64(0);
+        QTest::newRow("largest exact") << 2047 << qint64(2047) * 1048576;
+        QTest::newRow("smallest exact") << -2048 << qint64(-2048) * 1048576;
+        QTest::newRow("2048 wraps in 32 bits") << 2048 << qint64(-2147483648LL);
+    }
+    void convertMbToBytes()
+    {
+        QFETCH(int, mb);
+        QFETCH(qint64, expected);
+        QCOMPARE(TnParvilonUtils::ConvertMbToBytes(mb), expected);
+    }
+
+    void sizes()
+    {
+        QVERIFY(FDir.isValid());
+        const QString exato = CriarArquivo(QStringLiteral("exact.png"), 10485760);
+        const QString maior = CriarArquivo(QStringLiteral("over.png"), 10485761);
+        // Sparse: no disk space needed, but a size that needs more than 32 bits.
+        const QString enorme = CriarArquivo(QStringLiteral("huge.png"), (qint64(4) << 30) + 10);
+        QCOMPARE(TnParvilonUtils::GetFileSize(exato), qint64(10485760));
+        QCOMPARE(TnParvilonUtils::GetFileSize(enorme), (qint64(4) << 30) + 10);
+        QCOMPARE(TnParvilonUtils::GetFileSize(FDir.filePath(QStringLiteral("missing"))), qint64(-1));
+        QVERIFY(!TnParvilonUtils::FileSizeGreaterThanMbSize(exato, 10));
+        QVERIFY(TnParvilonUtils::FileSizeGreaterThanMbSize(maior, 10));
+        QVERIFY(TnParvilonUtils::FileSizeGreaterThanMbSize(enorme, 10));
+        QVERIFY(!TnParvilonUtils::FileSizeGreaterThanMbSize(FDir.filePath(QStringLiteral("missing")), 10));
+    }
+
+    void arquivoPermitido_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("expected");
+        const QString lista = QStringLiteral("jpg; PNG ;pdf");
+        QTest::newRow("x.png") << "x.png" << qint64(10) << lista << true;
+        QTest::newRow("x.Png") << "x.Png" << qint64(10) << lista << true;
+        QTest::newRow("x.gif refused") << "x.gif" << qint64(10) << lista << false;
+        QTest::newRow("exactly 10 MB") << "big.pdf" << qint64(10485760) << lista << true;
+        QTest::newRow("one byte more, allowed extension") << "big.pdf" << qint64(10485761) << lista << false;
+        QTest::newRow("above 4 GB") << "huge.jpg" << (qint64(4) << 30) + 1 << lista << false;
+        QTest::newRow("empty list refuses everything") << "x.png" << qint64(1) << QString() << false;
+        QTest::newRow("empty list refuses a name without a dot") << "noext" << qint64(1) << QString() << false;
+        QTest::newRow("no extension, trailing semicolon") << "noext" << qint64(1) << "png;" << true;
+        QTest::newRow("no extension, two semicolons") << "noext" << qint64(1) << "png;;pdf" << true;
+        QTest::newRow("no extension, blank entry") << "noext" << qint64(1) << "png; ;pdf" << true;
+        QTest::newRow("no extension, no empty entry") << "noext" << qint64(1) << "png;pdf" << false;
+        QTest::newRow(".tar.gz tested as gz") << "a.tar.gz" << qint64(1) << "gz" << true;
+        QTest::newRow(".tar.gz is not tar.gz") << "a.tar.gz" << qint64(1) << "tar.gz" << false;
+        QTest::newRow("entry with a dot") << "x.jpg" << qint64(1) << ".jpg" << false;
+        QTest::newRow("accented extension") << "x.çsv" << qint64(1) << "ÇSV" << false;
+    }
+    void arquivoPermitido()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, size);
+        QFETCH(QString, list);
+        QFETCH(bool, expected);
+        QCOMPARE(TnAnexos::ArquivoPermitido(CriarArquivo(name, size), list), expected);
+    }
+
+    void pegarTextoEntre_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("from the start marker to the end of the end marker") << "xx<a>v</a>yy" << "<a>" << "</a>" << "<a>v</a>";
+        QTest::newRow("first occurrences") << "<a>1</a><a>2</a>" << "<a>" << "</a>" << "<a>1</a>";
+        QTest::newRow("no markers: the end marker's length from the start") << "abcdefghij" << "<s>" << "1234" << "abcd";
+        QTest::newRow("no start marker: from the first character") << "ab</a>cd" << "<a>" << "</a>" << "ab</a>c";
+        QTest::newRow("no end marker: the end marker's length less the start") << "xx<a>vvvvvv" << "<a>" << "</a>" << "<";
+        QTest::newRow("end before start: length zero or less") << "</a>xxxxxx<a>v" << "<a>" << "</a>" << "";
+        QTest::newRow("stops at the end of the text") << "ab" << "<s>" << "12345" << "ab";
+        QTest::newRow("case matters") << "<A>v</a>" << "<a>" << "</a>" << "<A>v</a>";
+    }
+    void pegarTextoEntre()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, expected);
+        QCOMPARE(TnParvilonUtils::PegarTextoEntre(text, start, end), expected);
+    }
+
+    void lerRetornoUpload_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("script");
+        const QString prefixo = TnAnexos::CPrefixoErroUpload;
+        QTest::newRow("name and address between the markers")
+            << "{\"files\":[{\"name\":\"a b.png\",\"size\":3,\"url\":\"u\",\"thumbnailUrl\":\"t\"}]}" << QString() << QString()
+            << "uploadFile(\"a b.png\", \"u\")";
+        // The body reaches us decoded in the ANSI code page.
+        QTest::newRow("a UTF-8 name arrives intact")
+            << QString::fromLatin1("{\"name\":\"\xC3\xA7\xC3\xA3o.txt\",\"size\":1,\"url\":\"http://h/f\",\"thumbnailUrl\":\"\"}")
+            << QString() << QString() << QStringLiteral("uploadFile(\"ção.txt\", \"http://h/f\")");
+        QTest::newRow("JSON escapes are kept for the script")
+            << "{\"name\":\"a\\\"b\",\"size\":1,\"url\":\"http:\\/\\/h\",\"thumbnailUrl\":\"\"}" << QString() << QString()
+            << "uploadFile(\"a\\\"b\", \"http:\\/\\/h\")";
+        QTest::newRow("no markers: first 8 and 16 characters")
+            << "0123456789abcdefghij" << QString() << QString() << "uploadFile(\"01234567\", \"0123456789abcdef\")";
+        QTest::newRow("a blank after the colon garbles, no error")
+            << "{\"name\": \"a.png\",\"size\":1,\"url\": \"u\",\"thumbnailUrl\":\"\"}" << QString() << QString()
+            << "uploadFile(\"{\"name\": \"a.png:\", \"{\"name\": \"a.png\",\"size\":1,\"url\": \"u:\")";
+        QTest::newRow("error: prefix, a blank and the message")
+            << QString() << "HTTP/1.1 500 Internal Server Error" << prefixo + " HTTP/1.1 500 Internal Server Error"
+            << QString();
+    }
+    void lerRetornoUpload()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, error);
+        QFETCH(QString, message);
+        QFETCH(QString, script);
+        const TnAnexos::TnRetornoUpload r = TnAnexos::LerRetornoUpload(body, error, TnAnexos::CPrefixoErroUpload);
+        QCOMPARE(r.MensagemErro, message);
+        QCOMPARE(r.ScriptUploadFile, script);
+    }
+
+    void scripts()
+    {
+        QCOMPARE(TnAnexos::ScriptEnabledButton(TnAnexos::CBotaoArquivo), QStringLiteral("enabledButton(\".fileinput-button\")"));
+        QCOMPARE(TnAnexos::NomeArquivoScreenshot(QDateTime(QDate(2023, 2, 15), QTime(14, 3, 7))),
+                 QStringLiteral("ScreenShot_15022023140307.jpg"));
+        QCOMPARE(TnAnexos::NomeArquivoScreenshot(QDateTime(QDate(2024, 12, 1), QTime(0, 0, 0))),
+                 QStringLiteral("ScreenShot_01122024000000.jpg"));
+    }
+};
+
+QTEST_GUILESS_MAIN(FilesTest)
+#include "files_test.moc"
