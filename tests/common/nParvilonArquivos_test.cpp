@@ -1,0 +1,421 @@
+// Working folders, whole-file text reading and writing, folder deletion and the action log,
+// byte for byte. The test runs from a program folder of its own (see CMakeLists.txt).
+
+#include "nArquivoTexto_U.h"
+#include "nParvilonClasses_U.h"
+
+#include "os.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+
+namespace {
+
+QString ProgramFolder() { return QString::fromStdU16String(os::executableDir()); }
+
+QByteArray Ler(const QString& _APath)
+{
+    QFile f(_APath);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return f.readAll();
+}
+
+void Escrever(const QString& _APath, const QByteArray& _ABytes)
+{
+    QFile f(_APath);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(_ABytes), _ABytes.size());
+}
+
+QByteArray Utf16(const QString& _AText, bool _ABigEndian)
+{
+    QByteArray b;
+    for (QChar c : _AText) {
+        const char alto = char(c.unicode() >> 8), baixo = char(c.unicode() & 0xFF);
+        b += _ABigEndian ? alto : baixo;
+        b += _ABigEndian ? baixo : alto;
+    }
+    return b;
+}
+
+const QByteArray Bom8("\xEF\xBB\xBF");
+const QByteArray BomLE("\xFF\xFE");
+const QByteArray BomBE("\xFE\xFF");
+const QByteArray Ausente; // a null array: no file before the call
+
+} // namespace
+
+class TestArquivos : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pegarDirTemp();
+    void pegarCriarPastaTemp();
+    void pegarCriarDiretorio_data();
+    void pegarCriarDiretorio();
+    void gravarArquivo_data();
+    void gravarArquivo();
+    void writeThenAppendGivesSixBytes();
+    void appendAddsOnlyTheLineToAFileInItsOwnForm_data();
+    void appendAddsOnlyTheLineToAFileInItsOwnForm();
+    void rewriteReplacesTheOldFileWhole();
+    void gravarArquivoErrors_data();
+    void gravarArquivoErrors();
+    void pegarConteudoArquivo_data();
+    void pegarConteudoArquivo();
+    void pegarConteudoArquivoMissingFileRaises();
+    void deleteFolder();
+    void logSwitchedOff();
+    void logLines_data();
+    void logLines();
+    void logSwitchIsTestedOnEveryCall();
+    void logWithoutTempFolderRaises();
+
+private:
+    QTemporaryDir FPasta;
+    QString FDiretorioAnterior;
+    QString Caminho(const QString& _ANome) const { return FPasta.filePath(_ANome); }
+    void LimparPastaDoPrograma();
+};
+
+void TestArquivos::LimparPastaDoPrograma()
+{
+    const QString pasta = ProgramFolder();
+    for (const char* nome : {"temp", "logar_Parvilon", "t_dirs", "a"}) {
+        QFileInfo info(pasta + nome);
+        if (info.isDir())
+            QDir(info.filePath()).removeRecursively();
+        else if (info.exists())
+            QFile::remove(info.filePath());
+    }
+}
+
+void TestArquivos::init()
+{
+    LimparPastaDoPrograma();
+    FDiretorioAnterior = QDir::currentPath();
+    QVERIFY(FPasta.isValid());
+}
+
+void TestArquivos::cleanup()
+{
+    QDir::setCurrent(FDiretorioAnterior);
+    LimparPastaDoPrograma();
+    QDir(FPasta.path()).removeRecursively();
+    QDir().mkpath(FPasta.path());
+}
+
+void TestArquivos::pegarDirTemp()
+{
+    QVERIFY(QDir::setCurrent(FPasta.path()));
+    QCOMPARE(TnParvilonUtils::PegarDirTemp(), QString("temp"));
+    QVERIFY(QDir(FPasta.path()).isEmpty());
+    QVERIFY(!QFileInfo::exists(ProgramFolder() + "temp"));
+}
+
+void TestArquivos::pegarCriarPastaTemp()
+{
+    const QString esperado = ProgramFolder() + "temp/";
+    QCOMPARE(TnParvilonUtils::PegarCriarPastaTemp(), esperado);
+    QVERIFY(QFileInfo(esperado).isDir());
+    QCOMPARE(TnParvilonUtils::PegarCriarPastaTemp(), esperado);
+}
+
+void TestArquivos::pegarCriarDiretorio_data()
+{
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("sufixo");
+    QTest::addColumn<QStringList>("pastas");
+
+    QTest::newRow("screenshots folder created level by level")
+        << R"(temp\Parvilon_screenshots\)" << "/temp/Parvilon_screenshots/"
+        << QStringList{"temp", "temp/Parvilon_screenshots"};
+    QTest::newRow("empty text creates nothing") << "" << "/" << QStringList{};
+    QTest::newRow("blanks-only segment skipped, blank-padded one kept as given")
+        << "t_dirs\\  \\ x \\" << "/t_dirs/ x /" << QStringList{"t_dirs", "t_dirs/ x "};
+    QTest::newRow("leading, doubled and trailing separators add nothing")
+        << R"(\t_dirs\\b\)" << "/t_dirs/b/" << QStringList{"t_dirs", "t_dirs/b"};
+    QTest::newRow("forward slashes separate too") << "t_dirs/c" << "/t_dirs/c/" << QStringList{"t_dirs", "t_dirs/c"};
+}
+
+void TestArquivos::pegarCriarDiretorio()
+{
+    QFETCH(QString, dir);
+    QFETCH(QString, sufixo);
+    QFETCH(QStringList, pastas);
+    const QStringList antes = QDir(ProgramFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QCOMPARE(TnParvilonUtils::PegarCriarDiretorio(dir), ProgramFolder() + sufixo);
+    for (const QString& pasta : pastas)
+        QVERIFY2(QFileInfo(ProgramFolder() + pasta).isDir(), qPrintable(pasta));
+    if (pastas.isEmpty())
+        QCOMPARE(QDir(ProgramFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), antes);
+}
+
+void TestArquivos::gravarArquivo_data()
+{
+    QTest::addColumn<QByteArray>("antes");
+    QTest::addColumn<QString>("conteudo");
+    QTest::addColumn<bool>("acrescentar");
+    QTest::addColumn<QByteArray>("depois");
+
+    QTest::newRow("empty text writes zero bytes") << Ausente << "" << false << QByteArray("");
+    QTest::newRow("LF becomes CR LF") << Ausente << "a\nb" << false << QByteArray("a\r\nb\r\n");
+    QTest::newRow("lone CR and a final break") << Ausente << "a\rb\r\n" << false << QByteArray("a\r\nb\r\n");
+    QTest::newRow("empty lines kept") << Ausente << "\n\na" << false << QByteArray("\r\n\r\na\r\n");
+    QTest::newRow("new file in the ANSI code page, '?' for what it cannot hold")
+        << Ausente << QString("é€Ł") << false << QByteArray("\xE9\x80?\r\n");
+    QTest::newRow("append on a missing file is a plain write") << Ausente << "x\ny" << true << QByteArray("x\r\ny\r\n");
+    QTest::newRow("append an empty line") << QByteArray("a\r\n") << "" << true << QByteArray("a\r\n\r\n");
+    QTest::newRow("appended line keeps its inner breaks")
+        << QByteArray("a\r\n") << "x\ny" << true << QByteArray("a\r\nx\ny\r\n");
+    QTest::newRow("append to LF lines rewrites them with CR LF")
+        << QByteArray("a\nb") << "c" << true << QByteArray("a\r\nb\r\nc\r\n");
+    QTest::newRow("append to an empty file") << QByteArray("") << "c" << true << QByteArray("c\r\n");
+    QTest::newRow("write over an existing file replaces it")
+        << QByteArray("old\r\nlines\r\n") << "new" << false << QByteArray("new\r\n");
+    QTest::newRow("write over a UTF-8 file gives ANSI without mark")
+        << Bom8 + "x\r\n" << QString("é") << false << QByteArray("\xE9\r\n");
+    QTest::newRow("UTF-8 mark kept on append")
+        << Bom8 + QString("á\r\n").toUtf8() << QString("é") << true << Bom8 + QString("á\r\né\r\n").toUtf8();
+    QTest::newRow("UTF-8 mark kept when lines are rewritten")
+        << Bom8 + QString("á\n").toUtf8() << QString("Ł") << true << Bom8 + QString("á\r\nŁ\r\n").toUtf8();
+    QTest::newRow("UTF-8 mark alone") << Bom8 << "x" << true << Bom8 + "x\r\n";
+    QTest::newRow("UTF-16 LE mark kept")
+        << BomLE + Utf16("a\r\n", false) << QString("ç") << true << BomLE + Utf16("a\r\nç\r\n", false);
+    QTest::newRow("UTF-16 BE mark kept, lone LF rewritten")
+        << BomBE + Utf16("a\nb", true) << QString("Ω") << true << BomBE + Utf16("a\r\nb\r\nΩ\r\n", true);
+}
+
+void TestArquivos::gravarArquivo()
+{
+    QFETCH(QByteArray, antes);
+    QFETCH(QString, conteudo);
+    QFETCH(bool, acrescentar);
+    QFETCH(QByteArray, depois);
+    const QString path = Caminho("f.txt");
+    if (!antes.isNull())
+        Escrever(path, antes);
+    TnParvilonUtils::GravarArquivo(conteudo, path, acrescentar);
+    QCOMPARE(Ler(path), depois);
+    QCOMPARE(QDir(FPasta.path()).entryList(QDir::Files), QStringList{"f.txt"});
+}
+
+void TestArquivos::writeThenAppendGivesSixBytes()
+{
+    const QString path = Caminho("g.txt");
+    TnParvilonUtils::GravarArquivo("a", path, false);
+    TnParvilonUtils::GravarArquivo("b", path, true);
+    QCOMPARE(Ler(path), QByteArray("a\r\nb\r\n"));
+}
+
+void TestArquivos::appendAddsOnlyTheLineToAFileInItsOwnForm_data()
+{
+    QTest::addColumn<QByteArray>("antes");
+    QTest::addColumn<bool>("soAcrescenta");
+
+    QTest::newRow("ANSI lines with CR LF") << QByteArray("a\r\n\xE9\r\n") << true;
+    QTest::newRow("empty file") << QByteArray("") << true;
+    QTest::newRow("UTF-8 with mark") << Bom8 + QString("á\r\n").toUtf8() << true;
+    QTest::newRow("UTF-16 LE with mark") << BomLE + Utf16("a\r\n", false) << true;
+    QTest::newRow("last line without break") << QByteArray("a\r\nb") << false;
+    QTest::newRow("a lone LF") << QByteArray("a\nb\r\n") << false;
+    QTest::newRow("a lone CR") << QByteArray("a\rb\r\n") << false;
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\n") << false;
+    QTest::newRow("invalid UTF-8 after its mark") << Bom8 + QByteArray("\xC3(\r\n") << false;
+    QTest::newRow("odd byte count in UTF-16") << BomLE + QByteArray("a\0\r\0\n\0b", 7) << false;
+}
+
+// Both ways must leave the very bytes the full rewrite gives; a second link to the file shows
+// which way was taken (an append is seen through it, a replaced file is not).
+void TestArquivos::appendAddsOnlyTheLineToAFileInItsOwnForm()
+{
+    QFETCH(QByteArray, antes);
+    QFETCH(bool, soAcrescenta);
+    const QString path = Caminho("log.txt");
+    const QString vista = Caminho("vista.txt");
+    Escrever(path, antes);
+    std::filesystem::create_hard_link(path.toStdString(), vista.toStdString());
+
+    TnTextoLido lido = TnArquivoTexto::Decodificar(antes);
+    lido.Linhas.append(QString("linha nova ç"));
+    const QByteArray reescrita = TnArquivoTexto::Codificar(lido.Linhas, lido.Codificacao);
+
+    QCOMPARE(TnArquivoTexto::EhCanonico(antes), soAcrescenta);
+    TnParvilonUtils::GravarArquivo("linha nova ç", path, true);
+    QCOMPARE(Ler(path), reescrita);
+    QCOMPARE(Ler(vista), soAcrescenta ? reescrita : antes);
+}
+
+void TestArquivos::rewriteReplacesTheOldFileWhole()
+{
+    const QString path = Caminho("cache.txt");
+    Escrever(path, "C:\\old\\path\r\n");
+    const QString vista = Caminho("vista.txt");
+    std::filesystem::create_hard_link(path.toStdString(), vista.toStdString());
+    TnParvilonUtils::GravarArquivo("C:\\new\\path", path, false);
+    QCOMPARE(Ler(path), QByteArray("C:\\new\\path\r\n"));
+    // The old file was never truncated: the new content went to a file of its own.
+    QCOMPARE(Ler(vista), QByteArray("C:\\old\\path\r\n"));
+    QCOMPARE(QDir(FPasta.path()).entryList(QDir::Files), (QStringList{"cache.txt", "vista.txt"}));
+}
+
+void TestArquivos::gravarArquivoErrors_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<bool>("acrescentar");
+
+    QTest::newRow("missing folder") << "missing/f.txt" << false;
+    QTest::newRow("missing folder, appending") << "missing/f.txt" << true;
+    QTest::newRow("a folder in the file's place") << "pasta" << false;
+    QTest::newRow("a folder in the file's place, appending") << "pasta" << true;
+}
+
+void TestArquivos::gravarArquivoErrors()
+{
+    QFETCH(QString, nome);
+    QFETCH(bool, acrescentar);
+    QVERIFY(QDir(FPasta.path()).mkdir("pasta"));
+    const QString path = Caminho(nome);
+    try {
+        TnParvilonUtils::GravarArquivo("x", path, acrescentar);
+        QFAIL("no error raised");
+    } catch (const EParvilonError& erro) {
+        QVERIFY2(erro.Message().contains(path), qPrintable(erro.Message()));
+    }
+    QVERIFY(QFileInfo(Caminho("pasta")).isDir());
+}
+
+void TestArquivos::pegarConteudoArquivo_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("texto");
+
+    QTest::newRow("LF lines and no final break") << QByteArray("a\nb") << "a\r\nb\r\n";
+    QTest::newRow("empty file") << QByteArray("") << "";
+    QTest::newRow("CR, CR LF and LF all end a line") << QByteArray("a\rb\r\nc\n\n") << "a\r\nb\r\nc\r\n\r\n";
+    QTest::newRow("ANSI code page") << QByteArray("\xE9\x80") << QString("é€\r\n");
+    QTest::newRow("UTF-8 mark") << Bom8 + QString("é\r\n").toUtf8() << QString("é\r\n");
+    QTest::newRow("UTF-8 bytes without a mark are ANSI") << QString("é").toUtf8() << QString("Ã©\r\n");
+    QTest::newRow("UTF-16 LE mark") << BomLE + Utf16("Ωa\n", false) << QString("Ωa\r\n");
+    QTest::newRow("UTF-16 BE mark") << BomBE + Utf16("Ωa", true) << QString("Ωa\r\n");
+}
+
+void TestArquivos::pegarConteudoArquivo()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, texto);
+    const QString path = Caminho("r.txt");
+    Escrever(path, bytes);
+    QCOMPARE(TnParvilonUtils::PegarConteudoArquivo(path), texto);
+}
+
+void TestArquivos::pegarConteudoArquivoMissingFileRaises()
+{
+    const QString path = Caminho("nada.txt");
+    try {
+        TnParvilonUtils::PegarConteudoArquivo(path);
+        QFAIL("no error raised");
+    } catch (const EParvilonError& erro) {
+        QVERIFY2(erro.Message().contains(path), qPrintable(erro.Message()));
+    }
+}
+
+void TestArquivos::deleteFolder()
+{
+    TnParvilonUtils::DeleteFolder(Caminho("nao_existe/"));
+    QVERIFY(!QFileInfo::exists(Caminho("nao_existe")));
+
+    const QString arvore = TnParvilonUtils::PegarCriarDiretorio(R"(temp\Parvilon_screenshots\)");
+    QVERIFY(QDir().mkpath(arvore + "sub"));
+    Escrever(arvore + "sub/ScreenShot_1.jpg", "jpg");
+    Escrever(arvore + "ro.txt", "x");
+    QVERIFY(QFile::setPermissions(arvore + "ro.txt", QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    TnParvilonUtils::DeleteFolder(arvore);
+    QVERIFY(!QFileInfo::exists(ProgramFolder() + "temp/Parvilon_screenshots"));
+    QVERIFY(QFileInfo(ProgramFolder() + "temp").isDir());
+}
+
+void TestArquivos::logSwitchedOff()
+{
+    // No switch file and no "temp" here: nothing is touched and nothing is raised.
+    QVERIFY(QDir::setCurrent(FPasta.path()));
+    TnParvilonUtils::LogarAcoesParvilon("AbrirUrlNoBrowser http://x");
+    QVERIFY(QDir(FPasta.path()).isEmpty());
+
+    // A folder of the switch's name does not count.
+    QVERIFY(QDir(ProgramFolder()).mkdir("logar_Parvilon"));
+    QVERIFY(QDir(FPasta.path()).mkdir("temp"));
+    TnParvilonUtils::LogarAcoesParvilon("AbrirUrlNoBrowser http://x");
+    QVERIFY(QDir(Caminho("temp")).isEmpty());
+}
+
+void TestArquivos::logLines_data()
+{
+    QTest::addColumn<QString>("local");
+    QTest::addColumn<QByteArray>("linha");
+
+    QTest::newRow("Brazilian settings") << "pt_BR" << QByteArray("05/03/2023 09:04:07 - ");
+    QTest::newRow("dot as date separator") << "de_DE" << QByteArray("05.03.2023 09:04:07 - ");
+    QTest::newRow("dot as time separator too") << "fi_FI" << QByteArray("05.03.2023 09.04.07 - ");
+    QTest::newRow("a format without separator mark keeps / and :") << "C" << QByteArray("05/03/2023 09:04:07 - ");
+}
+
+void TestArquivos::logLines()
+{
+    QFETCH(QString, local);
+    QFETCH(QByteArray, linha);
+    Escrever(ProgramFolder() + "logar_Parvilon", "");
+    QVERIFY(QDir(FPasta.path()).mkdir("temp"));
+    QVERIFY(QDir::setCurrent(FPasta.path()));
+    const QDateTime momento(QDate(2023, 3, 5), QTime(9, 4, 7));
+    TnParvilonUtils::LogarAcoesParvilon("AbrirUrlNoBrowser http://h/á", momento, QLocale(local));
+    TnParvilonUtils::LogarAcoesParvilon("", momento, QLocale(local));
+    QCOMPARE(Ler(Caminho("temp/ParvilonLog.txt")),
+             linha + "AbrirUrlNoBrowser http://h/\xE1\r\n" + linha + "\r\n");
+}
+
+void TestArquivos::logSwitchIsTestedOnEveryCall()
+{
+    QVERIFY(QDir(FPasta.path()).mkdir("temp"));
+    QVERIFY(QDir::setCurrent(FPasta.path()));
+    const QString log = Caminho("temp/ParvilonLog.txt");
+    TnParvilonUtils::LogarAcoesParvilon("um");
+    QVERIFY(!QFileInfo::exists(log));
+    Escrever(ProgramFolder() + "logar_Parvilon", "");
+    TnParvilonUtils::LogarAcoesParvilon("dois");
+    TnParvilonUtils::LogarAcoesParvilon("tres");
+    QVERIFY(QFile::remove(ProgramFolder() + "logar_Parvilon"));
+    TnParvilonUtils::LogarAcoesParvilon("quatro");
+    const QList<QByteArray> linhas = Ler(log).split('\n');
+    QCOMPARE(linhas.size(), 3);
+    QVERIFY(linhas[0].endsWith(" - dois\r"));
+    QVERIFY(linhas[1].endsWith(" - tres\r"));
+    QCOMPARE(linhas[2], QByteArray());
+    QVERIFY(QRegularExpression(R"(^\d\d\D\d\d\D\d{4} \d\d\D\d\d\D\d\d - dois\r$)").match(QString(linhas[0])).hasMatch());
+}
+
+void TestArquivos::logWithoutTempFolderRaises()
+{
+    Escrever(ProgramFolder() + "logar_Parvilon", "");
+    QVERIFY(QDir::setCurrent(FPasta.path()));
+    try {
+        TnParvilonUtils::LogarAcoesParvilon("AbrirUrlNoBrowser http://x");
+        QFAIL("no error raised");
+    } catch (const EParvilonError& erro) {
+        QVERIFY2(erro.Message().contains("ParvilonLog.txt"), qPrintable(erro.Message()));
+    }
+    // The log never creates its folder.
+    QVERIFY(QDir(FPasta.path()).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestArquivos)
+#include "nParvilonArquivos_test.moc"
