@@ -1,0 +1,159 @@
+// The upload worker: result and error, the completion on the GUI thread, and the race between
+// an ended worker's pending completion and the next request that destroys it.
+
+#include "nAnexos_U.h"
+#include "nParvilonClasses_U.h"
+#include "nThreadHttpPost_U.h"
+
+#include <QTest>
+#include <QThread>
+
+#include <stdexcept>
+
+namespace {
+
+TThreadHttpPost::TMetodo Metodo(std::function<QString()> _AFuncao)
+{
+    return std::make_shared<std::function<QString()>>(std::move(_AFuncao));
+}
+
+} // namespace
+
+class WorkerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void outcome_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("retorno");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("returned text") << 0 << QStringLiteral("resposta") << QString();
+        QTest::newRow("system error: its message") << 1 << QString() << QStringLiteral("falhou");
+        QTest::newRow("standard exception: its message") << 2 << QString() << QStringLiteral("std falhou");
+        QTest::newRow("error without message counts as success") << 3 << QString() << QString();
+    }
+    void outcome()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, retorno);
+        QFETCH(QString, erro);
+        TThreadHttpPost worker;
+        worker.SetMetodo(Metodo([kind]() -> QString {
+            switch (kind) {
+            case 1: throw EParvilonError(QStringLiteral("falhou"));
+            case 2: throw std::runtime_error("std falhou");
+            case 3: throw EParvilonError(QString());
+            default: return QStringLiteral("resposta");
+            }
+        }));
+        int chamadas = 0;
+        QThread* threadDoHandler = nullptr;
+        TThreadHttpPost* recebido = nullptr;
+        worker.OnTerminate = [&](TThreadHttpPost& w) {
+            ++chamadas;
+            threadDoHandler = QThread::currentThread();
+            recebido = &w;
+        };
+        worker.Start();
+        QTRY_COMPARE(chamadas, 1);
+        QCOMPARE(threadDoHandler, QThread::currentThread());
+        QCOMPARE(recebido, &worker);
+        QCOMPARE(worker.Retorno(), retorno);
+        QCOMPARE(worker.Erro(), erro);
+        QCoreApplication::processEvents();
+        QCOMPARE(chamadas, 1);
+    }
+
+    void uploadCallableMarksTerminatedHoweverItEnds()
+    {
+        // An address nobody serves: the post fails, and the mark must be set all the same.
+        TThreadHttpPost worker;
+        QThread* threadDaRaiz = nullptr;
+        worker.SetMetodo(TnAnexos::MetodoUpload(
+            [&] {
+                threadDaRaiz = QThread::currentThread();
+                return QStringLiteral("http://127.0.0.1:1");
+            },
+            QStringLiteral("/nonexistent/file"), worker));
+        QVERIFY(!worker.Terminated());
+        bool fim = false;
+        worker.OnTerminate = [&](TThreadHttpPost& w) { fim = w.Terminated(); };
+        worker.Start();
+        QTRY_VERIFY(fim);
+        QVERIFY(!worker.Erro().isEmpty());
+        QVERIFY(threadDaRaiz && threadDaRaiz != QThread::currentThread());
+    }
+
+    // The next request finds the mark set while the completion is still queued and destroys the
+    // worker at once: the completion runs first, once, with the worker that ended.
+    void nextRequestDestroysAnEndedWorker()
+    {
+        for (int i = 0; i < 300; ++i) {
+            int chamadas = 0;
+            QString visto;
+            auto worker = std::make_unique<TThreadHttpPost>();
+            TThreadHttpPost* w = worker.get();
+            worker->SetMetodo(Metodo([w, i] {
+                w->Terminate();
+                return QString::number(i);
+            }));
+            worker->OnTerminate = [&](TThreadHttpPost& ended) {
+                ++chamadas;
+                visto = ended.Retorno();
+            };
+            worker->Start();
+            while (!worker->Terminated())
+                QThread::yieldCurrentThread();
+            worker->WaitFor();
+            worker.reset();
+            QCOMPARE(chamadas, 1);
+            QCOMPARE(visto, QString::number(i));
+            QCoreApplication::processEvents();
+            QCOMPARE(chamadas, 1);
+        }
+    }
+
+    // Destroyed without waiting (the window closing): the queued completion is dropped and never
+    // touches the freed worker.
+    void destroyedWorkerDropsItsCompletion()
+    {
+        int chamadas = 0;
+        for (int i = 0; i < 300; ++i) {
+            auto worker = std::make_unique<TThreadHttpPost>();
+            TThreadHttpPost* w = worker.get();
+            worker->SetMetodo(Metodo([w] {
+                w->Terminate();
+                return QStringLiteral("x");
+            }));
+            worker->OnTerminate = [&](TThreadHttpPost&) { ++chamadas; };
+            worker->Start();
+            if (i % 2)
+                while (!worker->Terminated())
+                    QThread::yieldCurrentThread();
+            worker.reset();
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(chamadas, 0);
+    }
+
+    void destroyingARunningWorkerAsksItToGiveUp()
+    {
+        std::atomic<bool> comecou{false};
+        auto worker = std::make_unique<TThreadHttpPost>();
+        worker->SetMetodo(Metodo([&]() -> QString {
+            comecou = true;
+            while (!TThreadHttpPost::CancelamentoPedido())
+                QThread::msleep(1);
+            throw EParvilonError(QStringLiteral("cancelado"));
+        }));
+        worker->Start();
+        QTRY_VERIFY(comecou.load());
+        QVERIFY(!TThreadHttpPost::CancelamentoPedido());
+        worker.reset();
+        QVERIFY(!worker);
+    }
+};
+
+QTEST_GUILESS_MAIN(WorkerTest)
+#include "worker_test.moc"
