@@ -1,0 +1,61 @@
+// The screen capture on a real X server: the whole primary screen, as a baseline colour JPEG of
+// quality 90 whose pixels are the screen's.
+
+#include "jpeg_reader.h"
+#include "nAnexos_U.h"
+#include "nParvilonClasses_U.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+class CaptureTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void capturesThePrimaryScreen()
+    {
+        QWidget marca;
+        marca.setWindowFlag(Qt::FramelessWindowHint);
+        marca.setAutoFillBackground(true);
+        QPalette p = marca.palette();
+        p.setColor(QPalette::Window, QColor(255, 0, 255));
+        marca.setPalette(p);
+        marca.setGeometry(200, 150, 320, 240);
+        marca.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&marca));
+
+        const QSize tela = QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
+        JpegInfo info;
+        // The server draws the window a little after it is exposed.
+        QTRY_VERIFY_WITH_TIMEOUT((info = LerJpeg(TnParvilonUtils::CapturaTelaJpg(&marca))).Valido
+                                     && Perto(info.Imagem.pixelColor(360, 270), QColor(255, 0, 255)),
+                                 10000);
+        QCOMPARE(QSize(info.Largura, info.Altura), tela);
+        QCOMPARE(info.Componentes, 3);
+        QCOMPARE(info.Cores, JCS_YCbCr);
+        QVERIFY(!info.Progressivo);
+        QVERIFY(info.Jfif);
+        QCOMPARE(info.Luminancia, TabelaLuminanciaDaQualidade(90));
+        QVERIFY(info.Luminancia != TabelaLuminanciaDaQualidade(75));
+        QVERIFY(!Perto(info.Imagem.pixelColor(100, 100), QColor(255, 0, 255)));
+    }
+
+    void encodesColoursFaithfully()
+    {
+        QImage imagem(64, 32, QImage::Format_RGB32);
+        imagem.fill(QColor(10, 200, 30));
+        for (int y = 0; y < 32; ++y)
+            for (int x = 32; x < 64; ++x)
+                imagem.setPixelColor(x, y, QColor(220, 20, 180));
+        const JpegInfo info = LerJpeg(TnAnexos::CodificarJpeg(imagem, 90));
+        QVERIFY(info.Valido);
+        QCOMPARE(QSize(info.Largura, info.Altura), QSize(64, 32));
+        QVERIFY(Perto(info.Imagem.pixelColor(8, 16), QColor(10, 200, 30)));
+        QVERIFY(Perto(info.Imagem.pixelColor(56, 16), QColor(220, 20, 180)));
+    }
+};
+
+QTEST_MAIN(CaptureTest)
+#include "capture_test.moc"
