@@ -1,0 +1,123 @@
+// Desktop helpers: default browser, single instance by window title, placement, message dialog.
+
+#include "nParvilonClasses_U.h"
+
+#include "os.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QMap>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+struct TBotaoPadrao {
+    TnParvilonUtils::TMsgDlgBtn Botao;
+    QMessageBox::StandardButton Qt;
+    int Resultado;
+};
+
+// The standard order in which the dialog creates its buttons, with the modal result of each.
+constexpr std::array<TBotaoPadrao, 12> BotoesNaOrdem{{
+    {TnParvilonUtils::mbYes, QMessageBox::Yes, TnParvilonUtils::mrYes},
+    {TnParvilonUtils::mbNo, QMessageBox::No, TnParvilonUtils::mrNo},
+    {TnParvilonUtils::mbOK, QMessageBox::Ok, TnParvilonUtils::mrOk},
+    {TnParvilonUtils::mbCancel, QMessageBox::Cancel, TnParvilonUtils::mrCancel},
+    {TnParvilonUtils::mbAbort, QMessageBox::Abort, TnParvilonUtils::mrAbort},
+    {TnParvilonUtils::mbRetry, QMessageBox::Retry, TnParvilonUtils::mrRetry},
+    {TnParvilonUtils::mbIgnore, QMessageBox::Ignore, TnParvilonUtils::mrIgnore},
+    {TnParvilonUtils::mbAll, QMessageBox::YesToAll, TnParvilonUtils::mrAll},
+    {TnParvilonUtils::mbNoToAll, QMessageBox::NoToAll, TnParvilonUtils::mrNoToAll},
+    {TnParvilonUtils::mbYesToAll, QMessageBox::YesToAll, TnParvilonUtils::mrYesToAll},
+    {TnParvilonUtils::mbHelp, QMessageBox::Help, TnParvilonUtils::mrHelp},
+    {TnParvilonUtils::mbClose, QMessageBox::Close, TnParvilonUtils::mrClose},
+}};
+
+QMessageBox::Icon IconeDoTipo(TnParvilonUtils::TMsgDlgType _ATipo)
+{
+    switch (_ATipo) {
+    case TnParvilonUtils::mtWarning: return QMessageBox::Warning;
+    case TnParvilonUtils::mtError: return QMessageBox::Critical;
+    case TnParvilonUtils::mtInformation: return QMessageBox::Information;
+    case TnParvilonUtils::mtConfirmation: return QMessageBox::Question;
+    case TnParvilonUtils::mtCustom: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+void TnParvilonUtils::AbrirUrlNoBrowser(const QString& _AUrl)
+{
+    LogarAcoesParvilon(QStringLiteral("AbrirUrlNoBrowser ") + _AUrl);
+    os::openWithDesktop(_AUrl.toStdU16String());
+}
+
+bool TnParvilonUtils::AchouProcessoJaExistente(const wchar_t* _ANomeWindow)
+{
+    if (_ANomeWindow == nullptr || *_ANomeWindow == L'\0')
+        return false;
+    const os::WindowId janela =
+        os::findWindowByTitle(QString::fromWCharArray(_ANomeWindow).toStdU16String());
+    if (janela == 0)
+        return false;
+    os::restoreAndBringToFront(janela);
+    return true;
+}
+
+void TnParvilonUtils::MoveFormToTopOfRightmostMonitor(QWidget* Form)
+{
+    const QList<QScreen*> monitores = QGuiApplication::screens();
+    if (Form == nullptr || monitores.isEmpty())
+        return;
+    // Placed as if the first monitor sat at the desktop origin; its own position is not added.
+    const QRect limites = monitores.first()->geometry();
+    const QSize externo = Form->frameGeometry().size();
+    Form->move(limites.width() - externo.width(), limites.height() - externo.height() - 50);
+}
+
+int TnParvilonUtils::MyMessageDlg(const QString& Msg, TMsgDlgType DlgTypt,
+                                  const TMsgDlgButtons& button, const QStringList& Caption,
+                                  const QString& dlgcaption)
+{
+    auto dialogo = std::make_unique<QMessageBox>(IconeDoTipo(DlgTypt), dlgcaption, Msg);
+
+    QList<QAbstractButton*> criados;
+    QMap<TMsgDlgBtn, QAbstractButton*> porBotao;
+    QMap<QAbstractButton*, int> resultados;
+    for (const TBotaoPadrao& padrao : BotoesNaOrdem) {
+        if (!button.contains(padrao.Botao))
+            continue;
+        // Qt has one "yes to all" kind for both; All gets a button of its own.
+        QAbstractButton* criado = padrao.Botao == mbAll
+            ? dialogo->addButton(QStringLiteral("All"), QMessageBox::YesRole)
+            : dialogo->addButton(padrao.Qt);
+        criados << criado;
+        porBotao.insert(padrao.Botao, criado);
+        resultados.insert(criado, padrao.Resultado);
+    }
+    for (qsizetype i = 0; i < criados.size() && i < Caption.size(); ++i)
+        criados[i]->setText(Caption[i]);
+
+    // Return takes OK, else Yes, else Retry; Escape takes Cancel, else No, else OK.
+    for (TMsgDlgBtn padrao : {mbOK, mbYes, mbRetry})
+        if (porBotao.contains(padrao)) {
+            dialogo->setDefaultButton(qobject_cast<QPushButton*>(porBotao.value(padrao)));
+            break;
+        }
+    for (TMsgDlgBtn fuga : {mbCancel, mbNo, mbOK})
+        if (porBotao.contains(fuga)) {
+            dialogo->setEscapeButton(porBotao.value(fuga));
+            break;
+        }
+
+    dialogo->exec();
+    // Closed without a button (no Escape button in the set): the toolkit's Cancel.
+    return resultados.value(dialogo->clickedButton(), mrCancel);
+}
