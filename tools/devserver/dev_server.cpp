@@ -158,9 +158,19 @@ std::string describeOptional(const std::optional<std::string>& value)
     return value ? "\"" + escapeForLog(*value, true) + "\"" : std::string("none");
 }
 
-// Closes the connection that carries `request` without answering: the library gives handlers no
-// socket, so it is found by its address pair.
-void dropConnection(const httplib::Request& request)
+int portOf(const sockaddr_storage& address)
+{
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return -1;
+}
+
+// Shuts down the open connections whose local port is `localPort` and, unless -1, whose peer
+// port is `peerPort`. The library gives handlers no socket, so connections are found by their
+// address pair among the process's descriptors.
+void shutdownConnections(int localPort, int peerPort)
 {
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         int fd;
@@ -174,18 +184,15 @@ void dropConnection(const httplib::Request& request)
         if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0
             || getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
             continue;
-        auto portOf = [](const sockaddr_storage& address) -> int {
-            if (address.ss_family == AF_INET)
-                return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
-            if (address.ss_family == AF_INET6)
-                return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
-            return -1;
-        };
-        if (portOf(local) == request.local_port && portOf(peer) == request.remote_port) {
+        if (portOf(local) == localPort && (peerPort == -1 || portOf(peer) == peerPort))
             ::shutdown(fd, SHUT_RDWR);
-            return;
-        }
     }
+}
+
+// Closes the connection that carries `request` without answering.
+void dropConnection(const httplib::Request& request)
+{
+    shutdownConnections(request.local_port, request.remote_port);
 }
 
 std::optional<UploadMode> parseMode(const std::string& text)
@@ -254,6 +261,8 @@ void DevServer::stop()
     }
     modeChanged_.notify_all();
     server_->stop();
+    // Idle keep-alive connections would otherwise hold the end back until they time out.
+    shutdownConnections(port_, -1);
 }
 
 std::string DevServer::baseAddress() const

@@ -1,0 +1,416 @@
+// The development chat service over real HTTP(S): uploads, switches, event log, pages, TLS.
+
+#include "devserver_process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHttpMultiPart>
+#include <QRegularExpression>
+#include <QSslCertificate>
+#include <QtTest>
+
+namespace {
+
+struct PartSpec {
+    QByteArray disposition;
+    QByteArray content;
+    QList<QPair<QByteArray, QByteArray>> headers = {{"Content-Type", "application/octet-stream"}};
+};
+
+QNetworkReply* startUpload(DevServerProcess& server, const QList<PartSpec>& parts)
+{
+    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const auto& spec : parts) {
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition", spec.disposition);
+        for (const auto& [name, value] : spec.headers)
+            part.setRawHeader(name, value);
+        part.setBody(spec.content);
+        multipart->append(part);
+    }
+    QNetworkReply* reply = server.network.post(server.request(server.url("/arquivo/upload")), multipart);
+    multipart->setParent(reply);
+    return reply;
+}
+
+QNetworkReply* startFileUpload(DevServerProcess& server, const QByteArray& rawFilename, const QByteArray& content)
+{
+    return startUpload(server, {{"form-data; name=\"File1\"; filename=\"" + rawFilename + "\"", content}});
+}
+
+// What the launcher reads from an answer: the text between a start and an end marker.
+QByteArray between(const QByteArray& body, const QByteArray& start, const QByteArray& end)
+{
+    const qsizetype from = body.indexOf(start);
+    const qsizetype to = from < 0 ? -1 : body.indexOf(end, from + start.size());
+    if (from < 0 || to < 0)
+        return {};
+    return body.mid(from + start.size(), to - from - start.size());
+}
+
+QByteArray answerName(const QByteArray& body) { return between(body, "\"name\":\"", "\",\"size\""); }
+QByteArray answerUrl(const QByteArray& body) { return between(body, "\"url\":\"", "\",\"thumbnailUrl\""); }
+
+QStringList filesUnder(const QString& folder)
+{
+    QStringList files;
+    QDir dir(folder);
+    for (const auto& info : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (info.isDir())
+            files += filesUnder(info.filePath());
+        else
+            files += info.filePath();
+    }
+    return files;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class DevServerHttpTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        server = std::make_unique<DevServerProcess>();
+        QVERIFY(server->start());
+    }
+    void cleanup() { server.reset(); }
+
+    void listensOnLoopbackAndSaysWhere();
+    void uploadStoresFileAndAnswersWithMarkers_data();
+    void uploadStoresFileAndAnswersWithMarkers();
+    void uploadLogsPartHeadersAsSent_data();
+    void uploadLogsPartHeadersAsSent();
+    void malformedUploadsAreRefused_data();
+    void malformedUploadsAreRefused();
+    void errorSwitchesChangeTheUploadAnswer();
+    void stallHoldsTheUploadUntilSwitchedBack();
+    void stalledUploadEndsWithTheServer();
+    void eventLogRecordsRequestsAndPageEvents();
+    void storedFilesAreServedOnlyByTheirAddress();
+    void servicePagesShowTheDecodedToken_data();
+    void servicePagesShowTheDecodedToken();
+    void chatPageIsServedForAnyLoginSuffix();
+    void httpsWithTheGeneratedCertificate_data();
+    void httpsWithTheGeneratedCertificate();
+    void httpsIsRefusedWhenTheCertificateIsNotTrusted();
+
+private:
+    std::unique_ptr<DevServerProcess> server;
+};
+
+void DevServerHttpTest::listensOnLoopbackAndSaysWhere()
+{
+    QCOMPARE(server->base.scheme(), QString("http"));
+    QCOMPARE(server->base.host(), QString("127.0.0.1"));
+    QVERIFY(server->base.port() > 0);
+    QCOMPARE(server->get("/").status, 200);
+}
+
+void DevServerHttpTest::uploadStoresFileAndAnswersWithMarkers_data()
+{
+    QTest::addColumn<QByteArray>("rawFilename");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("storedName");
+
+    QByteArray binary;
+    for (int i = 0; i < 256; ++i)
+        binary += char(i);
+    binary += "\r\n--boundary\r\n\r\n";
+    QTest::newRow("plain name with a blank") << QByteArray("a b.png") << QByteArray("\x89PNG fake") << QByteArray("a b.png");
+    QTest::newRow("UTF-8 name arrives intact") << QByteArray("ção.txt") << QByteArray("olá\n") << QByteArray("ção.txt");
+    QTest::newRow("every byte value, CR LF and a boundary-like line") << QByteArray("dados.bin") << binary << QByteArray("dados.bin");
+    QTest::newRow("path in the name cannot leave the storage") << QByteArray("../../escape.txt") << QByteArray("x") << QByteArray("escape.txt");
+    QTest::newRow("Windows path in the name") << QByteArray("C:\\\\Users\\\\a\\\\relatorio.pdf") << QByteArray("%PDF") << QByteArray("relatorio.pdf");
+    QTest::newRow("empty file") << QByteArray("vazio.txt") << QByteArray() << QByteArray("vazio.txt");
+}
+
+void DevServerHttpTest::uploadStoresFileAndAnswersWithMarkers()
+{
+    QFETCH(QByteArray, rawFilename);
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, storedName);
+
+    const HttpAnswer answer = DevServerProcess::wait(startFileUpload(*server, rawFilename, content));
+    QVERIFY(answer.finished);
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answerName(answer.body), storedName);
+    QVERIFY2(answer.body.contains("\"size\":" + QByteArray::number(content.size()) + ","), answer.body);
+
+    const QUrl stored(QString::fromLatin1(answerUrl(answer.body)));
+    QCOMPARE(stored.scheme(), QString("http"));
+    QCOMPARE(stored.port(), server->base.port());
+    QCOMPARE(stored.fileName(), QString::fromUtf8(storedName));
+    const HttpAnswer download = server->get(stored.toString(QUrl::FullyEncoded).mid(server->base.toString().size()));
+    QCOMPARE(download.status, 200);
+    QCOMPARE(download.body, content);
+
+    const QStringList files = filesUnder(server->storage.path());
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(files.first().endsWith("/" + QString::fromUtf8(storedName)), qPrintable(files.first()));
+    QCOMPARE(readFile(files.first()), content);
+}
+
+void DevServerHttpTest::uploadLogsPartHeadersAsSent_data()
+{
+    QTest::addColumn<QByteArray>("disposition");
+    QTest::addColumn<QByteArray>("transferEncoding");
+    QTest::addColumn<QString>("expectedLine");
+
+    QTest::newRow("raw UTF-8 filename, no transfer encoding")
+        << QByteArray("form-data; name=\"File1\"; filename=\"ção.txt\"") << QByteArray()
+        << QString("upload File1 filename=\"ção.txt\" size=3 content-type=\"application/octet-stream\" transfer-encoding=none");
+    QTest::newRow("encoded-word filename is shown as sent")
+        << QByteArray("form-data; name=\"File1\"; filename=\"=?UTF-8?B?w6dhby50eHQ=?=\"") << QByteArray()
+        << QString("upload File1 filename=\"=?UTF-8?B?w6dhby50eHQ=?=\" size=3 content-type=\"application/octet-stream\" transfer-encoding=none");
+    QTest::newRow("a transfer encoding header is reported")
+        << QByteArray("form-data; name=\"File1\"; filename=\"a.txt\"") << QByteArray("binary")
+        << QString("upload File1 filename=\"a.txt\" size=3 content-type=\"application/octet-stream\" transfer-encoding=\"binary\"");
+    QTest::newRow("Latin-1 bytes are escaped, not passed as broken text")
+        << QByteArray("form-data; name=\"File1\"; filename=\"\xE7\xE3o.txt\"") << QByteArray()
+        << QString("upload File1 filename=\"\\xE7\\xE3o.txt\" size=3 content-type=\"application/octet-stream\" transfer-encoding=none");
+}
+
+void DevServerHttpTest::uploadLogsPartHeadersAsSent()
+{
+    QFETCH(QByteArray, disposition);
+    QFETCH(QByteArray, transferEncoding);
+    QFETCH(QString, expectedLine);
+
+    PartSpec part {disposition, "abc"};
+    if (!transferEncoding.isEmpty())
+        part.headers.append({"Content-Transfer-Encoding", transferEncoding});
+    const HttpAnswer answer = DevServerProcess::wait(startUpload(*server, {part}));
+    QCOMPARE(answer.status, 200);
+    const QStringList lines = server->eventLines();
+    QVERIFY2(lines.contains(expectedLine), qPrintable(lines.join('\n')));
+    QVERIFY(lines.contains("request POST /arquivo/upload"));
+}
+
+void DevServerHttpTest::malformedUploadsAreRefused_data()
+{
+    QTest::addColumn<bool>("multipart");
+    QTest::addColumn<QString>("expectedAnswer");
+
+    QTest::newRow("multipart without a File1 part") << true << QString("upload-answer 400 no File1 part");
+    QTest::newRow("a body that is not multipart") << false << QString("upload-answer 400 not a multipart/form-data body");
+}
+
+void DevServerHttpTest::malformedUploadsAreRefused()
+{
+    QFETCH(bool, multipart);
+    QFETCH(QString, expectedAnswer);
+
+    QNetworkReply* reply;
+    if (multipart) {
+        reply = startUpload(*server, {{"form-data; name=\"Other\"; filename=\"a.txt\"", "abc"}});
+    } else {
+        QNetworkRequest request = server->request(server->url("/arquivo/upload"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
+        reply = server->network.post(request, QByteArray("abc"));
+    }
+    const HttpAnswer answer = DevServerProcess::wait(reply);
+    QCOMPARE(answer.status, 400);
+    QVERIFY(server->hasEvent(expectedAnswer));
+    QVERIFY(filesUnder(server->storage.path()).isEmpty());
+}
+
+void DevServerHttpTest::errorSwitchesChangeTheUploadAnswer()
+{
+    QCOMPARE(server->get("/_control?upload=500").body, QByteArray("upload=500\n"));
+    HttpAnswer answer = DevServerProcess::wait(startFileUpload(*server, "a.txt", "abc"));
+    QCOMPARE(answer.status, 500);
+    QVERIFY(!answer.body.contains("\"url\":\""));
+    QVERIFY(server->hasEvent("upload-answer 500"));
+
+    QCOMPARE(server->get("/_control?upload=drop").status, 200);
+    answer = DevServerProcess::wait(startFileUpload(*server, "a.txt", "abc"));
+    QVERIFY(answer.finished);
+    QCOMPARE(answer.status, 0); // no status line ever came
+    QVERIFY(answer.error != QNetworkReply::NoError);
+    QVERIFY(server->hasEvent("upload-answer drop"));
+    QVERIFY(filesUnder(server->storage.path()).isEmpty());
+
+    QCOMPARE(server->get("/_control?upload=ok").status, 200);
+    answer = DevServerProcess::wait(startFileUpload(*server, "a.txt", "abc"));
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answerName(answer.body), QByteArray("a.txt"));
+
+    QCOMPARE(server->get("/_control?upload=sometimes").status, 400);
+    const QStringList lines = server->eventLines();
+    QVERIFY(lines.contains("control upload=500"));
+    QVERIFY(lines.contains("control upload=drop"));
+    QVERIFY(!lines.contains("control upload=sometimes"));
+}
+
+void DevServerHttpTest::stallHoldsTheUploadUntilSwitchedBack()
+{
+    QCOMPARE(server->get("/_control?upload=stall").status, 200);
+    QNetworkReply* reply = startFileUpload(*server, "parado.txt", "abc");
+    QTRY_VERIFY_WITH_TIMEOUT(server->hasEvent("upload-answer stall"), 20000);
+    // The stalled request holds only its own connection: the server still answers others.
+    QCOMPARE(server->get("/").status, 200);
+    QVERIFY(!reply->isFinished());
+    QVERIFY(filesUnder(server->storage.path()).isEmpty());
+
+    QCOMPARE(server->get("/_control?upload=ok").status, 200);
+    const HttpAnswer answer = DevServerProcess::wait(reply);
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answerName(answer.body), QByteArray("parado.txt"));
+    QCOMPARE(filesUnder(server->storage.path()).size(), 1);
+}
+
+void DevServerHttpTest::stalledUploadEndsWithTheServer()
+{
+    QCOMPARE(server->get("/_control?upload=stall").status, 200);
+    QNetworkReply* reply = startFileUpload(*server, "parado.txt", "abc");
+    QTRY_VERIFY_WITH_TIMEOUT(server->hasEvent("upload-answer stall"), 20000);
+
+    server->process.terminate();
+    QVERIFY(server->process.waitForFinished(20000));
+    QCOMPARE(server->process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(server->process.exitCode(), 0);
+    const HttpAnswer answer = DevServerProcess::wait(reply);
+    QVERIFY(answer.finished);
+    QVERIFY(answer.error != QNetworkReply::NoError);
+}
+
+void DevServerHttpTest::eventLogRecordsRequestsAndPageEvents()
+{
+    QCOMPARE(server->get("/ChatWidget/Login/7?Name=Ana&Email=a@b").status, 200);
+    auto postLog = [&](const QByteArray& body) {
+        QNetworkRequest request = server->request(server->url("/_page-log"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain;charset=utf-8");
+        return DevServerProcess::wait(server->network.post(request, body)).status;
+    };
+    QCOMPARE(postLog("page-call uploadFile(\"a.jpg\", \"http://x/a.jpg\")"), 204);
+    QCOMPARE(postLog("notify QueryClose|linha 1\nlinha 2\\fim|closeChat()"), 204);
+    QCOMPARE(postLog("anything else"), 400);
+
+    const QStringList lines = server->eventLines();
+    QVERIFY2(lines.contains("request GET /ChatWidget/Login/7?Name=Ana&Email=a@b"), qPrintable(lines.join('\n')));
+    QVERIFY(lines.contains("page-call uploadFile(\"a.jpg\", \"http://x/a.jpg\")"));
+    QVERIFY(lines.contains("notify QueryClose|linha 1\\nlinha 2\\\\fim|closeChat()"));
+    QVERIFY(!lines.contains("anything else"));
+    QVERIFY(!server->events().contains("GET /_events"));
+
+    QVERIFY(server->clearEvents());
+    QVERIFY(!server->events().contains("uploadFile"));
+}
+
+void DevServerHttpTest::storedFilesAreServedOnlyByTheirAddress()
+{
+    const HttpAnswer answer = DevServerProcess::wait(startFileUpload(*server, "foto.jpg", "jpegdata"));
+    QCOMPARE(answer.status, 200);
+    const QUrl stored(QString::fromLatin1(answerUrl(answer.body)));
+    QCOMPARE(server->get(stored.path()).body, QByteArray("jpegdata"));
+    QCOMPARE(between(answer.body, "\"thumbnailUrl\":\"", "\""), answerUrl(answer.body));
+
+    const QString id = stored.path().section('/', 2, 2);
+    QCOMPARE(server->get("/files/" + id + "/outro.jpg").status, 404);
+    QCOMPARE(server->get("/files/999/foto.jpg").status, 404);
+    QCOMPARE(server->get("/files/" + id + "/..%2F..%2Fetc%2Fpasswd").status, 404);
+}
+
+void DevServerHttpTest::servicePagesShowTheDecodedToken_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("token");
+    QTest::addColumn<QByteArrayList>("expected");
+
+    const QByteArray ansi = QByteArray("05/03/2023|7|Brenhal 2.1|12345678000199|jose@example.com|Jos\xE9 <b>|10");
+    QTest::newRow("generated token: ANSI text, markup escaped")
+        << "novo" << ansi.toBase64()
+        << QByteArrayList {"Solicitação de Serviços", "<td data-field=\"1\">05/03/2023</td>", "<td data-field=\"3\">Brenhal 2.1</td>",
+                           "<td data-field=\"6\">José &lt;b&gt;</td>", "<td data-field=\"7\">10</td>"};
+    const QByteArray withPlus = QByteArray("05/03/2023|>>>|?|||>|10").toBase64();
+    QTest::newRow("a + in the token stays a +") << "listar" << withPlus
+        << QByteArrayList {"Consultar Serviços", "<td data-field=\"2\">&gt;&gt;&gt;</td>", "<td data-field=\"3\">?</td>"};
+    QTest::newRow("a token that is not base64") << "novo" << QByteArray("n%C3%A3o!base64")
+        << QByteArrayList {"O token não é um texto em base64"};
+    QTest::newRow("no token") << "listar" << QByteArray() << QByteArrayList {"Nenhum token recebido"};
+}
+
+void DevServerHttpTest::servicePagesShowTheDecodedToken()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, token);
+    QFETCH(QByteArrayList, expected);
+
+    // The launcher inserts the token unescaped, "+", "/" and "=" included.
+    QNetworkRequest request = server->request(QUrl::fromEncoded(server->base.toEncoded() + "/api/servicos/" + kind.toLatin1() + "?token=" + token, QUrl::StrictMode));
+    QVERIFY(request.url().isValid());
+    if (token.contains('+'))
+        QVERIFY(request.url().toEncoded().contains('+'));
+    const HttpAnswer answer = DevServerProcess::wait(server->network.get(request));
+    QCOMPARE(answer.status, 200);
+    for (const QByteArray& text : expected)
+        QVERIFY2(answer.body.contains(text), text + "\n" + answer.body);
+}
+
+void DevServerHttpTest::chatPageIsServedForAnyLoginSuffix()
+{
+    for (const QString& path : {QString("/ChatWidget/Login/abc?Name=a&Email=b&OrganizationCodeReference=c&StayConnected=false"),
+                                QString("/ChatWidget/Login/dG9rZW4=&StayConnected=false&EmptySubject=false&StartChat=false")}) {
+        const HttpAnswer page = server->get(path);
+        QCOMPARE(page.status, 200);
+        QVERIFY(page.body.contains("chat-widget-pz-btn-yes btn-pz-confirm btn-yes"));
+        QVERIFY(page.body.contains("screenshot-button"));
+        QVERIFY(page.body.contains("fileinput-button"));
+    }
+    const HttpAnswer script = server->get("/_static/chat.js");
+    QCOMPARE(script.status, 200);
+    for (const char* function : {"closeChat", "buildRemoteButton", "notifySendPrintScreen", "notifySendFile", "enabledButton",
+                                 "processfailSendFile", "uploadFile", "notifyEvent", "sendInteractionToAttendant"})
+        QVERIFY2(script.body.contains(QByteArray("function ") + function + "("), function);
+}
+
+void DevServerHttpTest::httpsWithTheGeneratedCertificate_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("by address") << QString("127.0.0.1");
+    QTest::newRow("by name") << QString("localhost");
+}
+
+void DevServerHttpTest::httpsWithTheGeneratedCertificate()
+{
+    QFETCH(QString, host);
+    server = std::make_unique<DevServerProcess>();
+    const QString certificateFile = server->storage.filePath("trusted.pem");
+    QVERIFY(server->start({"--https", "--cert-out", certificateFile}));
+    QCOMPARE(server->base.scheme(), QString("https"));
+    QCOMPARE(server->certificatePath, certificateFile);
+    const auto certificates = QSslCertificate::fromPath(certificateFile);
+    QCOMPARE(certificates.size(), 1);
+    QVERIFY(!readFile(certificateFile).contains("PRIVATE KEY"));
+    server->ssl.setCaCertificates(certificates);
+    server->base.setHost(host);
+
+    const HttpAnswer page = server->get("/ChatWidget/Login/1");
+    QCOMPARE(page.error, QNetworkReply::NoError);
+    QCOMPARE(page.status, 200);
+    const HttpAnswer answer = DevServerProcess::wait(startFileUpload(*server, "seguro.txt", "abc"));
+    QCOMPARE(answer.status, 200);
+    QVERIFY2(answerUrl(answer.body).startsWith("https://" + host.toLatin1() + ":"), answer.body);
+}
+
+void DevServerHttpTest::httpsIsRefusedWhenTheCertificateIsNotTrusted()
+{
+    server = std::make_unique<DevServerProcess>();
+    QVERIFY(server->start({"--https"}));
+    QVERIFY(QFile::exists(server->certificatePath));
+    const HttpAnswer answer = server->get("/");
+    QVERIFY(answer.finished);
+    QCOMPARE(answer.error, QNetworkReply::SslHandshakeFailedError);
+    QCOMPARE(answer.status, 0);
+}
+
+QTEST_GUILESS_MAIN(DevServerHttpTest)
+#include "devserver_http_test.moc"

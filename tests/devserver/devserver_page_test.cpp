@@ -1,0 +1,224 @@
+// The development chat page in real Chromium: its buttons send the launcher's notifications and
+// its functions, called as the launcher calls them, show their effect and land in the event log.
+
+#include "devserver_process.h"
+
+#include <QApplication>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+// Stands in for the launcher's bridge: what the page passes to external.Notificar is kept in
+// window.sentToLauncher.
+const char* const kBridgeStandIn =
+    "var external = {}; window.sentToLauncher = [];"
+    "external.Notificar = function(a) { window.sentToLauncher.push(a); };";
+
+} // namespace
+
+class DevServerPageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(server.start()); }
+    void init() { QVERIFY(server.clearEvents()); }
+    void cleanup() { page.reset(); }
+
+    void everyNotificationHasAButton_data();
+    void everyNotificationHasAButton();
+    void remoteButtonsSendTheConnectRequest();
+    void pageFunctionsShowAndRecordTheirEffect_data();
+    void pageFunctionsShowAndRecordTheirEffect();
+    void withoutTheBridgeNothingIsSentAndThePageSaysSo();
+
+private:
+    bool load(bool withBridge);
+    QVariant run(const QString& script);
+
+    DevServerProcess server;
+    std::unique_ptr<QWebEngineProfile> profile;
+    std::unique_ptr<QWebEnginePage> page;
+};
+
+bool DevServerPageTest::load(bool withBridge)
+{
+    page.reset();
+    profile = std::make_unique<QWebEngineProfile>();
+    if (withBridge) {
+        QWebEngineScript bridge;
+        bridge.setSourceCode(kBridgeStandIn);
+        bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        bridge.setWorldId(QWebEngineScript::MainWorld);
+        profile->scripts()->insert(bridge);
+    }
+    page = std::make_unique<QWebEnginePage>(profile.get());
+    QSignalSpy loaded(page.get(), &QWebEnginePage::loadFinished);
+    page->load(server.url("/ChatWidget/Login/42?Name=Ana&Email=ana@example.com&OrganizationCodeReference=9"
+                          "&StayConnected=false&EmptySubject=false&StartChat=false"));
+    if (!loaded.wait(30000) || !loaded.first().first().toBool())
+        return false;
+    const QString started = "page-load /ChatWidget/Login/42?Name=Ana&Email=ana@example.com"
+                            "&OrganizationCodeReference=9&StayConnected=false&EmptySubject=false&StartChat=false";
+    QDeadlineTimer deadline(20000);
+    while (!server.hasEvent(started)) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+QVariant DevServerPageTest::run(const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    QDeadlineTimer deadline(20000);
+    while (!done && !deadline.hasExpired())
+        QTest::qWait(10);
+    return result;
+}
+
+void DevServerPageTest::everyNotificationHasAButton_data()
+{
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("sent");
+
+    const QStringList table = {
+        "PrintScreenClient",
+        "CloseChatWindow|Atendimento encerrado|O atendente encerrou o atendimento.|",
+        "CloseChatWindowWithQuery|Deseja encerrar o atendimento?",
+        "OnOpenCall",
+        "ConnectRemoteAttendantListening|127.0.0.1:5500|real",
+        "QueryClose|Deseja realmente sair do atendimento?|closeChat()",
+        "CloseVNCConnection",
+        "FileUploadClient|jpg;jpeg;png;gif;pdf;txt;doc;docx;xls;xlsx;zip",
+        "OnReceiveMessage",
+        "Refresh",
+        "RedirectToBrowserAndClose",
+    };
+    for (const QString& text : table) {
+        const QString name = text.section('|', 0, 0);
+        QTest::newRow(qPrintable(name)) << QString("button[data-notification=\"%1\"]").arg(name) << text;
+    }
+    QTest::newRow("screenshot button") << QString(".screenshot-button") << table[0];
+    QTest::newRow("file button") << QString(".fileinput-button") << table[7];
+    QTest::newRow("attendant message") << QString("#attendant-message") << QString("OnReceiveMessage");
+}
+
+void DevServerPageTest::everyNotificationHasAButton()
+{
+    QFETCH(QString, selector);
+    QFETCH(QString, sent);
+
+    QVERIFY(load(true));
+    QCOMPARE(run(QString("document.querySelectorAll('%1').length").arg(selector)).toInt(), 1);
+    run(QString("document.querySelector('%1').click()").arg(selector));
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasEvent("notify " + sent), 20000);
+    QCOMPARE(run("window.sentToLauncher").toStringList(), QStringList {sent});
+}
+
+void DevServerPageTest::remoteButtonsSendTheConnectRequest()
+{
+    QVERIFY(load(true));
+    run("buildRemoteButton( [{ id: \"real\", name: \"VNC\" }, { id: \"anydesk\", name: \"Any Desk\" }])");
+    QCOMPARE(run("Array.from(document.querySelectorAll('.remote-button'), b => b.textContent).join(';')").toString(),
+             QString("Conectar via VNC;Conectar via Any Desk"));
+    run("document.getElementById('attendant-address').value = '10.1.2.3:5500';"
+        "document.querySelector('.remote-button[data-id=\"anydesk\"]').click()");
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasEvent("notify ConnectRemoteAttendantListening|10.1.2.3:5500|anydesk"), 20000);
+    QCOMPARE(run("window.sentToLauncher").toStringList(), QStringList {"ConnectRemoteAttendantListening|10.1.2.3:5500|anydesk"});
+}
+
+void DevServerPageTest::pageFunctionsShowAndRecordTheirEffect_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QString>("effect"); // a page expression that is true once the effect shows
+
+    QTest::newRow("closeChat") << "closeChat()" << QStringList {"page-call closeChat()"}
+                               << "document.getElementById('messages').textContent.includes('Atendimento encerrado pelo cliente')";
+    QTest::newRow("buildRemoteButton")
+        << "buildRemoteButton( [{ id: \"real\", name: \"VNC\" }, { id: \"anydesk\", name: \"Any Desk\" }])"
+        << QStringList {"page-call buildRemoteButton([{\"id\":\"real\",\"name\":\"VNC\"},{\"id\":\"anydesk\",\"name\":\"Any Desk\"}])"}
+        << "document.querySelectorAll('.remote-button').length === 2";
+    QTest::newRow("notifySendPrintScreen") << "notifySendPrintScreen()" << QStringList {"page-call notifySendPrintScreen()"}
+                                           << "document.querySelector('.screenshot-button').disabled";
+    QTest::newRow("notifySendFile") << "notifySendFile()" << QStringList {"page-call notifySendFile()"}
+                                    << "document.querySelector('.fileinput-button').disabled";
+    QTest::newRow("enabledButton after a refused file")
+        << "notifySendFile(); enabledButton(\".fileinput-button\"); processfailSendFile()"
+        << QStringList {"page-call notifySendFile()", "page-call enabledButton(\".fileinput-button\")", "page-call processfailSendFile()"}
+        << "!document.querySelector('.fileinput-button').disabled && document.querySelector('.notice.alert') !== null";
+    QTest::newRow("uploadFile shows link and thumbnail")
+        << "uploadFile(\"a b.png\", \"http://127.0.0.1:9/files/1/a%20b.png\")"
+        << QStringList {"page-call uploadFile(\"a b.png\", \"http://127.0.0.1:9/files/1/a%20b.png\")"}
+        << "(() => { const a = document.querySelector('a.uploaded-file'); const img = document.querySelector('img.thumbnail');"
+           " return a.textContent === 'a b.png' && a.href === 'http://127.0.0.1:9/files/1/a%20b.png'"
+           " && img.getAttribute('src') === 'http://127.0.0.1:9/files/1/a%20b.png'; })()";
+    QTest::newRow("uploadFile with a UTF-8 name")
+        << "uploadFile(\"ção.txt\", \"http://127.0.0.1:9/files/2/%C3%A7%C3%A3o.txt\")"
+        << QStringList {"page-call uploadFile(\"ção.txt\", \"http://127.0.0.1:9/files/2/%C3%A7%C3%A3o.txt\")"}
+        << "document.querySelector('a.uploaded-file').textContent === 'ção.txt' && document.querySelector('img.thumbnail') === null";
+    QTest::newRow("uploadFile never links a script address")
+        << "uploadFile(\"x.png\", \"javascript:alert(1)\")" << QStringList {"page-call uploadFile(\"x.png\", \"javascript:alert(1)\")"}
+        << "!document.querySelector('a.uploaded-file').hasAttribute('href') && document.querySelector('img.thumbnail') === null";
+    QTest::newRow("notifyEvent then sendInteractionToAttendant")
+        << "notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false);"
+           "sendInteractionToAttendant(\"Cliente tentando conectar via VNC...\")"
+        << QStringList {"page-call notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false)",
+                        "page-call sendInteractionToAttendant(\"Cliente tentando conectar via VNC...\")"}
+        << "document.getElementById('notices').textContent.includes('Solicitação de conexão remota enviada ao atendente')"
+           " && document.getElementById('messages').textContent.includes('Para o atendente: Cliente tentando conectar via VNC...')";
+    QTest::newRow("rating confirm as clicked on close")
+        << "document.getElementsByClassName(\"chat-widget-pz-btn-yes btn-pz-confirm btn-yes\").item(0).click();"
+        << QStringList {"page-event rating-confirm clicked"}
+        << "document.getElementById('rating-state').textContent.includes('confirmada')";
+}
+
+void DevServerPageTest::pageFunctionsShowAndRecordTheirEffect()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, events);
+    QFETCH(QString, effect);
+
+    QVERIFY(load(true));
+    QCOMPARE(run(effect).toBool(), false);
+    run(script);
+    QTRY_VERIFY_WITH_TIMEOUT(run(effect).toBool(), 20000);
+    // Recording is synchronous: the events are in the log, in call order, once the script has run.
+    QStringList calls = server.eventLines().filter(QRegularExpression("^page-(call|event) "));
+    QCOMPARE(calls, events);
+    QCOMPARE(run("window.sentToLauncher.length").toInt(), 0);
+}
+
+void DevServerPageTest::withoutTheBridgeNothingIsSentAndThePageSaysSo()
+{
+    QVERIFY(load(false));
+    run("document.querySelector('button[data-notification=\"OnOpenCall\"]').click()");
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasEvent("notify-unavailable OnOpenCall"), 20000);
+    QVERIFY(!server.hasEvent("notify OnOpenCall"));
+    QVERIFY(run("document.querySelector('.notice.alert').textContent").toString().contains("external.Notificar"));
+}
+
+int main(int argc, char** argv)
+{
+    // Chromium refuses to run as root with its sandbox on; this test process is not the product.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    DevServerPageTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "devserver_page_test.moc"
