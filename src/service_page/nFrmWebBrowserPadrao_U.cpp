@@ -1,0 +1,99 @@
+#include "nFrmWebBrowserPadrao_U.h"
+#include "ui_nFrmWebBrowserPadrao_U.h"
+
+#include "cef_chromium.h"
+#include "nParvilonClasses_U.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+
+namespace {
+
+const QString FlagEhBrenhal = QStringLiteral("&isBrenhal=true");
+
+} // namespace
+
+TnFrmWebBrowserPadrao::TnFrmWebBrowserPadrao(QWidget* _AParent)
+    : QWidget(_AParent)
+    , FUi(std::make_unique<Ui::nFrmWebBrowserPadrao>())
+{
+    FUi->setupUi(this);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &TnFrmWebBrowserPadrao::Timer1Timer);
+    Timer1->start();
+    FormCreate();
+}
+
+TnFrmWebBrowserPadrao::~TnFrmWebBrowserPadrao() = default;
+
+void TnFrmWebBrowserPadrao::FormCreate()
+{
+    FChromiumWindow = new TChromiumWindow(this);
+    FChromiumWindow->AlignClient();
+}
+
+QString TnFrmWebBrowserPadrao::PaginaInicial(const QString& _AUrl)
+{
+    return QStringLiteral("data:text/html;charset=utf-8,<head><meta http-equiv=\"refresh\" content=\"0; url=")
+        + _AUrl + QStringLiteral("/\"/>")
+        + QStringLiteral("</head><body><strong>Aguarde...</strong></body><!---->");
+}
+
+QString TnFrmWebBrowserPadrao::UrlParaNavegador(const QString& _AUrl)
+{
+    QString url = _AUrl;
+    const qsizetype pos = url.indexOf(FlagEhBrenhal);
+    if (pos >= 0)
+        url.remove(pos, FlagEhBrenhal.size());
+    return url;
+}
+
+void TnFrmWebBrowserPadrao::Abrir(const QString& _AUrl)
+{
+    FUrl = _AUrl;
+    Timer1->start();
+    TChromium* browser = FChromiumWindow->ChromiumBrowser();
+    browser->DefaultUrl = PaginaInicial(_AUrl);
+    browser->OnLoadError = [this](TChromium*, TCefBrowser*, TCefFrame*, int, const QString&,
+                                  const QString&) { OnLoadError(); };
+}
+
+void TnFrmWebBrowserPadrao::Timer1Timer()
+{
+    Timer1->stop();
+    if (!FChromiumWindow->CreateBrowser() && !FChromiumWindow->Initialized())
+        Timer1->start();
+}
+
+void TnFrmWebBrowserPadrao::OnLoadError()
+{
+    QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(WM_LOAD_ERROR)));
+}
+
+bool TnFrmWebBrowserPadrao::event(QEvent* _AEvent)
+{
+    if (_AEvent->type() == static_cast<QEvent::Type>(WM_LOAD_ERROR)) {
+        DoLoadError();
+        return true;
+    }
+    return QWidget::event(_AEvent);
+}
+
+void TnFrmWebBrowserPadrao::DoLoadError()
+{
+    try {
+        if (TnParvilonUtils::MyMessageDlg(
+                QStringLiteral("Não foi possível conectar ao Parvilon. Deseja abrir o endereço pelo seu navegador ? "),
+                TnParvilonUtils::mtError, {TnParvilonUtils::mbYes, TnParvilonUtils::mbNo},
+                {QStringLiteral("Sim"), QStringLiteral("Não")}, QStringLiteral("Parvilon"))
+            == TnParvilonUtils::mrYes)
+            TnParvilonUtils::AbrirUrlNoBrowser(UrlParaNavegador(FUrl));
+    } catch (const EParvilonError& e) {
+        // The action log could not be written: say why, then close as after any answer.
+        TnParvilonUtils::MyMessageDlg(e.Message(), TnParvilonUtils::mtError, {TnParvilonUtils::mbOK},
+                                      {}, QCoreApplication::applicationName());
+    }
+    close();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// The plain browser window of the service request and service list pages.
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QTimer;
+class TChromiumWindow;
+
+namespace Ui {
+class nFrmWebBrowserPadrao;
+}
+
+class TnFrmWebBrowserPadrao : public QWidget {
+    Q_OBJECT
+
+public:
+    // Posted to the window for each load error the browser reports.
+    static constexpr int WM_LOAD_ERROR = 0x8101;
+
+    explicit TnFrmWebBrowserPadrao(QWidget* _AParent = nullptr);
+    ~TnFrmWebBrowserPadrao() override;
+
+    void Abrir(const QString& _AUrl);
+
+    // The local page shown first; it forwards at once to the address followed by "/".
+    static QString PaginaInicial(const QString& _AUrl);
+    // The address offered to the default browser after a load error.
+    static QString UrlParaNavegador(const QString& _AUrl);
+
+    TChromiumWindow* FChromiumWindow = nullptr;
+
+protected:
+    bool event(QEvent* _AEvent) override;
+
+private:
+    void FormCreate();
+    void Timer1Timer();
+    void OnLoadError();
+    void DoLoadError();
+
+    std::unique_ptr<Ui::nFrmWebBrowserPadrao> FUi;
+    QTimer* Timer1 = nullptr;
+    QString FUrl;
+};
