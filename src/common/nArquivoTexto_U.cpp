@@ -2,7 +2,9 @@
 
 #include "os.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -49,14 +51,6 @@ QByteArray CodificarUtf16(const QString& _AText, bool _ABigEndian)
     return bytes;
 }
 
-// Single-byte ANSI code pages: a byte comes back unchanged from decoding and encoding on its
-// own, so the canonical test can run over the bytes without decoding them.
-bool AnsiDeUmByte()
-{
-    const unsigned pagina = os::ansiCodePage();
-    return pagina == 874 || (pagina >= 1250 && pagina <= 1258);
-}
-
 const std::array<bool, 256>& BytesQueVoltamIguais()
 {
     static const std::array<bool, 256> tabela = [] {
@@ -70,22 +64,52 @@ const std::array<bool, 256>& BytesQueVoltamIguais()
     return tabela;
 }
 
+// In a single-byte ANSI code page where ASCII comes back unchanged, the canonical test can run
+// over the bytes without decoding them.
+bool AnsiDeUmByte()
+{
+    static const bool deUmByte = [] {
+        const unsigned pagina = os::ansiCodePage();
+        const auto& voltam = BytesQueVoltamIguais();
+        return (pagina == 874 || (pagina >= 1250 && pagina <= 1258))
+            && std::all_of(voltam.begin(), voltam.begin() + 0x80, [](bool v) { return v; });
+    }();
+    return deUmByte;
+}
+
+// Line ends are all CR LF when a byte is a CR exactly where the next one is a LF, the first is
+// no LF and the last is one. The blocks of fixed size let the compiler test many bytes at once;
+// only a block holding a byte above 0x7F is looked up in the code page's table.
 bool EhCanonicoAnsiDeUmByte(const QByteArray& _ABytes)
 {
     const auto& voltam = BytesQueVoltamIguais();
+    const auto* d = reinterpret_cast<const unsigned char*>(_ABytes.constData());
     const qsizetype n = _ABytes.size();
-    const char* dados = _ABytes.constData();
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(dados[i]);
-        if (b == '\r') {
-            if (i + 1 >= n || dados[i + 1] != '\n')
+    if (n == 0)
+        return true;
+    if (d[0] == '\n' || d[n - 1] != '\n')
+        return false;
+    auto voltamTodos = [&](qsizetype _AInicio, qsizetype _AFim) {
+        for (qsizetype k = _AInicio; k < _AFim; ++k)
+            if (!voltam[d[k]])
                 return false;
-            ++i;
-        } else if (b == '\n' || !voltam[b]) {
-            return false;
+        return true;
+    };
+    constexpr qsizetype Bloco = 64;
+    qsizetype i = 0;
+    for (; i + Bloco + 1 <= n; i += Bloco) {
+        unsigned char marcas = 0;
+        for (qsizetype k = 0; k < Bloco; ++k) {
+            const unsigned char a = d[i + k];
+            marcas |= static_cast<unsigned char>(((a == '\r') ^ (d[i + k + 1] == '\n')) | (a & 0x80));
         }
+        if ((marcas & 1) || ((marcas & 0x80) && !voltamTodos(i, i + Bloco)))
+            return false;
     }
-    return n == 0 || _ABytes.endsWith("\r\n");
+    for (qsizetype k = i; k + 1 < n; ++k)
+        if ((d[k] == '\r') != (d[k + 1] == '\n'))
+            return false;
+    return voltamTodos(i, n);
 }
 
 } // namespace

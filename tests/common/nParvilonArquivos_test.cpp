@@ -230,6 +230,12 @@ void TestArquivos::appendAddsOnlyTheLineToAFileInItsOwnForm_data()
     QTest::newRow("a lone LF") << QByteArray("a\nb\r\n") << false;
     QTest::newRow("a lone CR") << QByteArray("a\rb\r\n") << false;
     QTest::newRow("CR CR LF") << QByteArray("a\r\r\n") << false;
+    const QByteArray longas = QByteArray("15/02/2023 14:03:07 - AbrirUrlNoBrowser http://h/\xE7\xE3o\r\n").repeated(5);
+    QTest::newRow("long ANSI lines with accents") << longas << true;
+    QTest::newRow("a lone LF far into the file") << longas + "x\n" + longas << false;
+    QTest::newRow("a lone CR far into the file") << longas + "x\ry\r\n" + longas << false;
+    QTest::newRow("a byte the code page does not give back, far into the file")
+        << longas + "\x81\r\n" + longas << false;
     QTest::newRow("invalid UTF-8 after its mark") << Bom8 + QByteArray("\xC3(\r\n") << false;
     QTest::newRow("odd byte count in UTF-16") << BomLE + QByteArray("a\0\r\0\n\0b", 7) << false;
 }
