@@ -3,10 +3,10 @@
 # folder of their own and runs them. (ThreadSanitizer cannot see the hand-over through Qt's event
 # queue in an uninstrumented Qt, so it reports that hand-over itself; ASan catches a completion
 # that touches a freed worker.)
-# Usage: tools/test-sanitize.sh [build folder, default build-sanitize]
+# Usage: tools/test-sanitize.sh [build folder, default build/sanitize]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build-sanitize}
+build=${1:-$root/build/sanitize}
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARVILON_TESTS=ON \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
