@@ -23,8 +23,9 @@ QString PastaDoLauncher() { return QString::fromStdU16String(os::executableDir()
 
 bool TnParvilonVNC::EhValorSeguro(const QString& _AValor)
 {
-    // A leading "-" would reach the helper as an option of its own.
-    if (_AValor.startsWith(u'-'))
+    // A leading "-" would reach the helper as an option of its own; no host name or address with
+    // a port is longer than this.
+    if (_AValor.startsWith(u'-') || _AValor.size() > 255)
         return false;
     for (QChar c : _AValor) {
         const char16_t u = c.unicode();
