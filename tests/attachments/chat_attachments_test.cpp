@@ -1,0 +1,281 @@
+// Screenshots and file uploads from the real chat window, with real Chromium, against the
+// development chat service: the page calls, the stored files, the busy rule and the error box.
+
+#include "../chat/chat_fixture.h"
+#include "devserver_fixture.h"
+#include "jpeg_reader.h"
+#include "nAnexos_U.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QScreen>
+
+using namespace chat_test;
+
+namespace {
+
+const QColor MARCA(255, 0, 255);
+
+// How the test answers the next file dialog: a path typed in, or a cancel. The answer stops
+// waiting when it is dropped.
+struct RespostaDialogo {
+    QString Titulo;
+    bool Visto = false;
+    QTimer Timer;
+};
+
+std::unique_ptr<RespostaDialogo> ResponderEscolha(const QString& _APath)
+{
+    auto resposta = std::make_unique<RespostaDialogo>();
+    RespostaDialogo* r = resposta.get();
+    QObject::connect(&r->Timer, &QTimer::timeout, [r, _APath] {
+        auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialogo || !dialogo->isVisible())
+            return;
+        r->Timer.stop();
+        r->Visto = true;
+        r->Titulo = dialogo->windowTitle();
+        if (_APath.isEmpty()) {
+            dialogo->reject();
+            return;
+        }
+        // Typed into the name field and confirmed, as a user would.
+        auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        nome->setText(_APath);
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+    r->Timer.start(10);
+    return resposta;
+}
+
+} // namespace
+
+class ChatAttachmentsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DevServer> FServidor;
+    std::unique_ptr<JanelaChat> FChat;
+    QTemporaryDir FDir;
+
+    QStringList Chamadas() const { return FServidor->Events(QStringLiteral("page-call ")); }
+    QString CriarArquivo(const QString& _ANome, qint64 _ATamanho)
+    {
+        const QString path = FDir.filePath(_ANome);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || !f.resize(_ATamanho))
+            qFatal("cannot create %s", qPrintable(path));
+        return path;
+    }
+    int ArquivosScreenshot() const
+    {
+        return int(QDir(PastaScreenshots()).entryList({QStringLiteral("ScreenShot_*.jpg")}, QDir::Files).size());
+    }
+    // Notifications are handled in order: once the marker's page call shows, the ones sent
+    // before it are done.
+    bool AguardarAnteriores()
+    {
+        FChat->Notificar(QStringLiteral("OnOpenCall"));
+        return FServidor->AguardarEvento(QStringLiteral("page-call buildRemoteButton"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        QVERIFY(FDir.isValid());
+        IniciarRuntime();
+    }
+    void init()
+    {
+        FServidor = std::make_unique<DevServer>();
+        FChat = std::make_unique<JanelaChat>(FServidor->Url());
+        QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS);
+        QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-load")));
+        FServidor->Get(QStringLiteral("/_control?events=clear"));
+    }
+    void cleanup()
+    {
+        FChat.reset();
+        FServidor.reset();
+        QDir(PastaScreenshots()).removeRecursively();
+    }
+
+    void screenshotIsUploadedWithoutTheWindow()
+    {
+        TnFrmChatParvilonClient& janela = *FChat->Janela;
+        janela.move(600, 300);
+        FChat->Executar(QStringLiteral(
+            "var d = document.createElement('div'); d.style.cssText = 'position:fixed;left:0;top:0;right:0;"
+            "bottom:0;background:rgb(255,0,255);z-index:2147483647'; document.body.appendChild(d);"));
+        const QPoint centro = janela.geometry().center();
+        // The window really is on the screen in its colour before the request.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Perto(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(centro), MARCA), PRAZO_MS);
+
+        FChat->Notificar(QStringLiteral("PrintScreenClient|campo ignorado"));
+        QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call uploadFile(")));
+        QTRY_VERIFY(janela.isVisible());
+
+        const QStringList chamadas = Chamadas();
+        QCOMPARE(chamadas.size(), 3);
+        QCOMPARE(chamadas[0], QStringLiteral("page-call notifySendPrintScreen()"));
+        QCOMPARE(chamadas[1], QStringLiteral("page-call enabledButton(\".screenshot-button\")"));
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^page-call uploadFile\\(\"(ScreenShot_\\d{14}\\.jpg)\", \"(http://[^\"]+)\"\\)$"))
+                .match(chamadas[2]);
+        QVERIFY2(m.hasMatch(), qPrintable(chamadas[2]));
+        const QString nome = m.captured(1);
+        QCOMPARE(FServidor->Events(QStringLiteral("upload ")),
+                 QStringList{QStringLiteral("upload File1 filename=\"%1\" size=%2 content-type=\"application/octet-stream\" transfer-encoding=none")
+                                 .arg(nome)
+                                 .arg(QFileInfo(PastaScreenshots() + u'/' + nome).size())});
+
+        const JpegInfo info = LerJpeg(FServidor->Get(m.captured(2).mid(FServidor->Url().size())));
+        QVERIFY(info.Valido);
+        QCOMPARE(QSize(info.Largura, info.Altura), QGuiApplication::primaryScreen()->size());
+        QCOMPARE(info.Componentes, 3);
+        QVERIFY(!info.Progressivo);
+        QCOMPARE(info.Luminancia, TabelaLuminanciaDaQualidade(90));
+        QVERIFY(!Perto(info.Imagem.pixelColor(centro), MARCA));
+    }
+
+    void busyScreenshotIsIgnoredAndAFileCanStillGo()
+    {
+        FServidor->SetUpload(QStringLiteral("stall"));
+        FChat->Notificar(QStringLiteral("PrintScreenClient"));
+        QVERIFY(FServidor->AguardarEvento(QStringLiteral("upload-answer stall")));
+        QCOMPARE(ArquivosScreenshot(), 1);
+
+        FChat->Notificar(QStringLiteral("PrintScreenClient"));
+        QVERIFY(AguardarAnteriores());
+        QVERIFY(FChat->Janela->isVisible());
+        QCOMPARE(ArquivosScreenshot(), 1);
+        QCOMPARE(Chamadas().filter(QStringLiteral("notifySendPrintScreen")).size(), 1);
+        QVERIFY(Chamadas().filter(QStringLiteral("enabledButton")).isEmpty());
+
+        // A file upload is not held up by the running screenshot.
+        auto escolha = ResponderEscolha(CriarArquivo(QStringLiteral("junto.txt"), 5));
+        FChat->Notificar(QStringLiteral("FileUploadClient|txt"));
+        QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call notifySendFile()")));
+        QTRY_COMPARE(FServidor->Events(QStringLiteral("upload-answer stall")).size(), 2);
+
+        FServidor->SetUpload(QStringLiteral("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(Chamadas().filter(QStringLiteral("page-call uploadFile(")).size(), 2, PRAZO_MS);
+        QCOMPARE(Chamadas().filter(QStringLiteral("uploadFile(\"junto.txt\"")).size(), 1);
+        QCOMPARE(Chamadas().filter(QStringLiteral("enabledButton(\".screenshot-button\")")).size(), 1);
+        QCOMPARE(Chamadas().filter(QStringLiteral("enabledButton(\".fileinput-button\")")).size(), 1);
+
+        // Both kinds are free again: the ended workers are destroyed by the next requests.
+        FServidor->Get(QStringLiteral("/_control?events=clear"));
+        FChat->Notificar(QStringLiteral("PrintScreenClient"));
+        QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
+    }
+
+    void fileChoice_data()
+    {
+        QTest::addColumn<QString>("notification");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("accepted");
+        const QString lista = QStringLiteral("FileUploadClient|jpg; PNG ;pdf");
+        QTest::newRow("exactly 10 MB") << lista << "dez.pdf" << qint64(10485760) << true;
+        QTest::newRow("one byte above 10 MB") << lista << "dez.pdf" << qint64(10485761) << false;
+        QTest::newRow("above 4 GB, sparse") << lista << "enorme.png" << (qint64(4) << 30) + 1 << false;
+        QTest::newRow("x.Png in jpg; PNG ;pdf") << lista << "x.Png" << qint64(3) << true;
+        QTest::newRow("x.gif refused") << lista << "x.gif" << qint64(3) << false;
+        QTest::newRow("empty list field refuses") << "FileUploadClient|" << "x.png" << qint64(3) << false;
+        QTest::newRow("no list field refuses") << "FileUploadClient" << "x.png" << qint64(3) << false;
+        QTest::newRow("a.tar.gz tested as gz") << "FileUploadClient|gz" << "a.tar.gz" << qint64(3) << true;
+        QTest::newRow("no extension with an empty entry") << "FileUploadClient|png;" << "LEIAME" << qint64(3) << true;
+        QTest::newRow("no extension without one") << "FileUploadClient|png" << "LEIAME" << qint64(3) << false;
+        QTest::newRow("non-ASCII name") << "FileUploadClient|txt" << "ção.txt" << qint64(3) << true;
+    }
+    void fileChoice()
+    {
+        QFETCH(QString, notification);
+        QFETCH(QString, name);
+        QFETCH(qint64, size);
+        QFETCH(bool, accepted);
+        auto escolha = ResponderEscolha(CriarArquivo(name, size));
+        FChat->Notificar(notification);
+        if (accepted) {
+            QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call uploadFile(")));
+            const QStringList chamadas = Chamadas();
+            QCOMPARE(chamadas.size(), 3);
+            QCOMPARE(chamadas[0], QStringLiteral("page-call notifySendFile()"));
+            QCOMPARE(chamadas[1], QStringLiteral("page-call enabledButton(\".fileinput-button\")"));
+            QVERIFY2(chamadas[2].startsWith(QStringLiteral("page-call uploadFile(\"%1\", \"%2/files/").arg(name, FServidor->Url())),
+                     qPrintable(chamadas[2]));
+            QCOMPARE(FServidor->Events(QStringLiteral("upload ")).size(), 1);
+            QVERIFY(FServidor->Events(QStringLiteral("upload "))[0].contains(QStringLiteral("filename=\"%1\" size=%2").arg(name).arg(size)));
+        } else {
+            QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call processfailSendFile()")));
+            QCOMPARE(Chamadas(), (QStringList{QStringLiteral("page-call enabledButton(\".fileinput-button\")"),
+                                              QStringLiteral("page-call processfailSendFile()")}));
+            QVERIFY(FServidor->Events(QStringLiteral("request POST /arquivo")).isEmpty());
+        }
+        QVERIFY(escolha->Visto);
+        QCOMPARE(escolha->Titulo, QStringLiteral("Selecione um arquivo para enviar ao atendente"));
+    }
+
+    void cancelCallsNothing()
+    {
+        auto escolha = ResponderEscolha(QString());
+        FChat->Notificar(QStringLiteral("FileUploadClient|txt"));
+        QVERIFY(AguardarAnteriores());
+        QVERIFY(escolha->Visto);
+        QCOMPARE(Chamadas(), QStringList{Chamadas().filter(QStringLiteral("buildRemoteButton")).value(0)});
+    }
+
+    void busyFileUploadShowsNoDialog()
+    {
+        FServidor->SetUpload(QStringLiteral("stall"));
+        auto primeira = ResponderEscolha(CriarArquivo(QStringLiteral("a.txt"), 3));
+        FChat->Notificar(QStringLiteral("FileUploadClient|txt"));
+        QVERIFY(FServidor->AguardarEvento(QStringLiteral("upload-answer stall")));
+        QVERIFY(primeira->Visto);
+        auto segunda = ResponderEscolha(CriarArquivo(QStringLiteral("b.txt"), 3));
+        FChat->Notificar(QStringLiteral("FileUploadClient|txt"));
+        QVERIFY(AguardarAnteriores());
+        QVERIFY(!segunda->Visto);
+        QCOMPARE(Chamadas().filter(QStringLiteral("notifySendFile")).size(), 1);
+        FServidor->SetUpload(QStringLiteral("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(!Chamadas().filter(QStringLiteral("uploadFile(\"a.txt\"")).isEmpty(), PRAZO_MS);
+    }
+
+    void uploadErrorsShowTheBox_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("HTTP 500: prefix, blank, status line") << "500"
+                                                             << "Ocorreu um erro ao enviar a imagem: HTTP/1.1 500 Internal Server Error";
+        QTest::newRow("dropped connection") << "drop" << QString();
+    }
+    void uploadErrorsShowTheBox()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, message);
+        FServidor->SetUpload(mode);
+        auto caixa = ResponderDialogo(QStringLiteral("OK"), [this] { return !Chamadas().filter(QStringLiteral("enabledButton")).isEmpty(); });
+        FChat->Notificar(QStringLiteral("PrintScreenClient"));
+        QTRY_VERIFY_WITH_TIMEOUT(caixa->Visto, PRAZO_MS);
+        QCOMPARE(caixa->Icone, QMessageBox::Critical);
+        QCOMPARE(caixa->Botoes, QStringList{QStringLiteral("OK")});
+        if (message.isEmpty())
+            QVERIFY2(caixa->Texto.startsWith(TnAnexos::CPrefixoErroUpload + u' ') && caixa->Texto.size() > TnAnexos::CPrefixoErroUpload.size() + 1,
+                     qPrintable(caixa->Texto));
+        else
+            QCOMPARE(caixa->Texto, message);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(AguardarAnteriores());
+        QCOMPARE(Chamadas().filter(QStringLiteral("enabledButton(\".screenshot-button\")")).size(), 1);
+        QVERIFY(Chamadas().filter(QStringLiteral("uploadFile")).isEmpty());
+    }
+};
+
+QTEST_MAIN(ChatAttachmentsTest)
+#include "chat_attachments_test.moc"
