@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace {
@@ -71,6 +72,17 @@ QChar SeparadorDoFormato(const QString& _AFormato, QChar _APadrao)
             return c;
     }
     return _APadrao;
+}
+
+// The log is a plain file anyone may read: access tokens in the logged addresses are masked.
+QString OcultarTokens(QString _AMsg)
+{
+    const QString token = TnParserParameters::GetValue(QStringLiteral("token"));
+    if (!token.isEmpty())
+        _AMsg.replace(token, QStringLiteral("***"));
+    static const QRegularExpression tokenNaConsulta(QStringLiteral("([?&]token=)[^&]*"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+    return _AMsg.replace(tokenNaConsulta, QStringLiteral("\\1***"));
 }
 
 QString DoisDigitos(int _AValor) { return QStringLiteral("%1").arg(_AValor, 2, 10, QChar(u'0')); }
@@ -155,6 +167,6 @@ void TnParvilonUtils::LogarAcoesParvilon(const QString& _AMsg, const QDateTime& 
     const QString linha = DoisDigitos(data.day()) + barra + DoisDigitos(data.month()) + barra
         + QStringLiteral("%1").arg(data.year(), 4, 10, QChar(u'0')) + u' ' + DoisDigitos(hora.hour())
         + doisPontos + DoisDigitos(hora.minute()) + doisPontos + DoisDigitos(hora.second())
-        + QStringLiteral(" - ") + _AMsg;
+        + QStringLiteral(" - ") + OcultarTokens(_AMsg);
     GravarArquivo(linha, PegarDirTemp() + Separador() + QStringLiteral("ParvilonLog.txt"), true);
 }

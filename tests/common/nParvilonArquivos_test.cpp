@@ -79,6 +79,8 @@ private slots:
     void logLines();
     void logSwitchIsTestedOnEveryCall();
     void logWithoutTempFolderRaises();
+    void logMasksAccessTokens_data();
+    void logMasksAccessTokens();
 
 private:
     QTemporaryDir FPasta;
@@ -102,6 +104,7 @@ void TestArquivos::LimparPastaDoPrograma()
 void TestArquivos::init()
 {
     LimparPastaDoPrograma();
+    TnParserParameters::SetarLinhaDeComando("p");
     FDiretorioAnterior = QDir::currentPath();
     QVERIFY(FPasta.isValid());
 }
@@ -421,6 +424,39 @@ void TestArquivos::logWithoutTempFolderRaises()
     }
     // The log never creates its folder.
     QVERIFY(QDir(FPasta.path()).isEmpty());
+}
+
+void TestArquivos::logMasksAccessTokens_data()
+{
+    QTest::addColumn<QString>("linha");
+    QTest::addColumn<QString>("msg");
+    QTest::addColumn<QString>("registrada");
+
+    const QString fim = "&StayConnected=false&EmptySubject=false&StartChat=false";
+    QTest::newRow("ready-made token in the chat address")
+        << "p -Url h -token S3cr3t+/=" << "AbrirUrlNoBrowser http://h/ChatWidget/Login/S3cr3t+/=" + fim
+        << "AbrirUrlNoBrowser http://h/ChatWidget/Login/***" + fim;
+    QTest::newRow("generated token in a service address")
+        << "p -Url h" << "AbrirUrlNoBrowser http://h/api/servicos/novo?token=MDUv+/x=="
+        << "AbrirUrlNoBrowser http://h/api/servicos/novo?token=***";
+    QTest::newRow("token among other query values")
+        << "p" << "AbrirUrlNoBrowser http://h/x?a=1&TOKEN=abc&b=2" << "AbrirUrlNoBrowser http://h/x?a=1&TOKEN=***&b=2";
+    QTest::newRow("an address without token is logged as given")
+        << "p -Url h" << "AbrirUrlNoBrowser http://h/ChatWidget/Login/app?Name=Ana&Email=a@b" + fim
+        << "AbrirUrlNoBrowser http://h/ChatWidget/Login/app?Name=Ana&Email=a@b" + fim;
+}
+
+void TestArquivos::logMasksAccessTokens()
+{
+    QFETCH(QString, linha);
+    QFETCH(QString, msg);
+    QFETCH(QString, registrada);
+    TnParserParameters::SetarLinhaDeComando(linha);
+    Escrever(ProgramFolder() + "logar_Parvilon", "");
+    QVERIFY(QDir(FPasta.path()).mkdir("temp"));
+    QVERIFY(QDir::setCurrent(FPasta.path()));
+    TnParvilonUtils::LogarAcoesParvilon(msg, QDateTime(QDate(2023, 2, 15), QTime(14, 3, 7)), QLocale("pt_BR"));
+    QCOMPARE(QString::fromLatin1(Ler(Caminho("temp/ParvilonLog.txt"))), "15/02/2023 14:03:07 - " + registrada + "\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestArquivos)
