@@ -39,9 +39,11 @@ inline void writeAll(const QString& path, const QByteArray& bytes)
 inline QStringList lines(const QString& path)
 {
     QString text = QString::fromUtf8(readAll(path));
+    if (text.isEmpty())
+        return {};
     if (text.endsWith(u'\n'))
         text.chop(1);
-    return text.isEmpty() ? QStringList() : text.split(u'\n');
+    return text.split(u'\n');
 }
 
 // A folder holding one fake program (a shell script) that appends "<its working folder>|<its
