@@ -11,21 +11,21 @@
 
 namespace {
 
-struct PartSpec {
+struct UploadPart {
     QByteArray disposition;
     QByteArray content;
     QList<QPair<QByteArray, QByteArray>> headers = {{"Content-Type", "application/octet-stream"}};
 };
 
-QNetworkReply* startUpload(DevServerProcess& server, const QList<PartSpec>& parts)
+QNetworkReply* startUpload(DevServerProcess& server, const QList<UploadPart>& parts)
 {
     auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (const auto& spec : parts) {
+    for (const auto& wanted : parts) {
         QHttpPart part;
-        part.setRawHeader("Content-Disposition", spec.disposition);
-        for (const auto& [name, value] : spec.headers)
+        part.setRawHeader("Content-Disposition", wanted.disposition);
+        for (const auto& [name, value] : wanted.headers)
             part.setRawHeader(name, value);
-        part.setBody(spec.content);
+        part.setBody(wanted.content);
         multipart->append(part);
     }
     QNetworkReply* reply = server.network.post(server.request(server.url("/arquivo/upload")), multipart);
@@ -184,7 +184,7 @@ void DevServerHttpTest::uploadLogsPartHeadersAsSent()
     QFETCH(QByteArray, transferEncoding);
     QFETCH(QString, expectedLine);
 
-    PartSpec part {disposition, "abc"};
+    UploadPart part {disposition, "abc"};
     if (!transferEncoding.isEmpty())
         part.headers.append({"Content-Transfer-Encoding", transferEncoding});
     const HttpAnswer answer = DevServerProcess::wait(startUpload(*server, {part}));
