@@ -162,21 +162,18 @@ function buildNotificationRows() {
   const rows = document.getElementById('notification-rows');
   kNotifications.forEach((text) => {
     const name = text.split('|')[0];
-    const row = document.createElement('tr');
-    const buttonCell = document.createElement('td');
+    const row = document.createElement('div');
+    row.className = 'notification-row';
     const button = document.createElement('button');
     button.type = 'button';
     button.className = 'btn';
     button.dataset.notification = name;
     button.textContent = name;
-    buttonCell.append(button);
-    const textCell = document.createElement('td');
     const input = document.createElement('input');
     input.value = text;
     input.setAttribute('aria-label', 'Texto de ' + name);
-    textCell.append(input);
     button.addEventListener('click', () => sendNotification(input.value));
-    row.append(buttonCell, textCell);
+    row.append(button, input);
     rows.append(row);
   });
 }
