@@ -3,6 +3,8 @@
 
 #include "nParvilonClasses_U.h"
 
+#include "os.h"
+
 #include <QtTest>
 
 #include <thread>
@@ -14,6 +16,8 @@ class TestParserParameters : public QObject {
 private slots:
     void cutsTheCommandLine_data();
     void cutsTheCommandLine();
+    void argvRebuiltIsCutBack_data();
+    void argvRebuiltIsCutBack();
     void getValue_data();
     void getValue();
     void getValueInteger_data();
@@ -56,6 +60,38 @@ void TestParserParameters::cutsTheCommandLine()
     QFETCH(QStringList, argumentos);
     TnParserParameters::SetarLinhaDeComando(linha);
     QCOMPARE(TnParserParameters::Argumentos(), argumentos);
+}
+
+void TestParserParameters::argvRebuiltIsCutBack_data()
+{
+    QTest::addColumn<QStringList>("argv");
+    QTest::addColumn<QStringList>("argumentos");
+    QTest::addColumn<QString>("nome");
+
+    QTest::newRow("blanks and tabs inside arguments survive")
+        << QStringList{"/opt/p p/PParvilonApp", "-Name", "Maria da Silva", "-x\ty"}
+        << QStringList{"/opt/p p/PParvilonApp", "-Name", "Maria da Silva", "-x\ty"} << "Maria da Silva";
+    QTest::newRow("an empty argument produces no argument")
+        << QStringList{"p", "-Name", "", "-Email", "x"} << QStringList{"p", "-Name", "-Email", "x"} << "d";
+    QTest::newRow("non-ASCII text")
+        << QStringList{"p", "-Name", "João Ação €"} << QStringList{"p", "-Name", "João Ação €"} << "João Ação €";
+}
+
+void TestParserParameters::argvRebuiltIsCutBack()
+{
+    QFETCH(QStringList, argv);
+    QFETCH(QStringList, argumentos);
+    QFETCH(QString, nome);
+    std::vector<QByteArray> utf8;
+    for (const QString& a : argv)
+        utf8.push_back(a.toUtf8());
+    std::vector<char*> ponteiros;
+    for (QByteArray& a : utf8)
+        ponteiros.push_back(a.data());
+    TnParserParameters::SetarLinhaDeComando(
+        QString::fromStdU16String(os::commandLineText(int(ponteiros.size()), ponteiros.data())));
+    QCOMPARE(TnParserParameters::Argumentos(), argumentos);
+    QCOMPARE(TnParserParameters::GetValue("Name", "d"), nome);
 }
 
 void TestParserParameters::getValue_data()
