@@ -28,11 +28,10 @@ QString ErroDeGravacao(const QString& _APath, const QString& _AMotivo)
 QByteArray LerBytes(const QString& _APath)
 {
     QFile arquivo(_APath);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw EParvilonError(
-            QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(_APath, arquivo.errorString()));
-    QByteArray bytes = arquivo.readAll();
-    if (arquivo.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (arquivo.open(QIODevice::ReadOnly))
+        bytes = arquivo.readAll();
+    if (!arquivo.isOpen() || arquivo.error() != QFileDevice::NoError)
         throw EParvilonError(
             QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(_APath, arquivo.errorString()));
     return bytes;

@@ -35,7 +35,7 @@ QString TnParvilonUtils::AjustarUrlHttp(const QString& _AUrl)
 
 QString TnParvilonUtils::MontarUrlChat(bool /*_AEhBrenhal*/)
 {
-    // Values go into the address exactly as given; the service reads them unescaped.
+    // Launch parameter values go in exactly as given, without escaping.
     const QString base = AjustarUrlHttp(Parametro("Url"));
     QString login = Parametro("token");
     if (login.isEmpty())
