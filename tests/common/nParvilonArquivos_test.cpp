@@ -70,6 +70,8 @@ private slots:
     void rewriteReplacesTheOldFileWhole();
     void gravarArquivoErrors_data();
     void gravarArquivoErrors();
+    void readOnlyFileIsNotReplaced_data();
+    void readOnlyFileIsNotReplaced();
     void pegarConteudoArquivo_data();
     void pegarConteudoArquivo();
     void pegarConteudoArquivoMissingFileRaises();
@@ -301,6 +303,28 @@ void TestArquivos::gravarArquivoErrors()
         QVERIFY2(erro.Message().contains(path), qPrintable(erro.Message()));
     }
     QVERIFY(QFileInfo(Caminho("pasta")).isDir());
+}
+
+void TestArquivos::readOnlyFileIsNotReplaced_data()
+{
+    QTest::addColumn<QByteArray>("antes");
+    QTest::addColumn<bool>("acrescentar");
+    QTest::newRow("write") << QByteArray("a\r\n") << false;
+    QTest::newRow("append in place") << QByteArray("a\r\n") << true;
+    QTest::newRow("append by rewriting") << QByteArray("a\n") << true;
+}
+
+void TestArquivos::readOnlyFileIsNotReplaced()
+{
+    QFETCH(QByteArray, antes);
+    QFETCH(bool, acrescentar);
+    if (os::runningAsRoot())
+        QSKIP("root may write any file");
+    const QString path = Caminho("ro.txt");
+    Escrever(path, antes);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    QVERIFY_THROWS_EXCEPTION(EParvilonError, TnParvilonUtils::GravarArquivo("b", path, acrescentar));
+    QCOMPARE(Ler(path), antes);
 }
 
 void TestArquivos::pegarConteudoArquivo_data()
