@@ -3,6 +3,7 @@
 #include "cef_engine_files.h"
 #include "os.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QMessageBox>
 #include <QWebEngineProfile>
@@ -10,6 +11,13 @@
 TCefApplication* GlobalCEFApp = nullptr;
 
 namespace {
+
+// Qt WebEngine shares OpenGL contexts with the widgets; the attribute must be set before the
+// application object exists, so it is set when the program loads.
+const bool ShareOpenGLContexts = [] {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return true;
+}();
 
 void SetEnvironmentPath(const char* name, const QString& path)
 {

@@ -125,7 +125,7 @@ bool TChromiumWindow::CreateBrowser()
 
     // CefLoadHandler methods:
     connect(page, &QWebEnginePage::loadingChanged, this, [this, browser](const QWebEngineLoadingInfo& info) {
-        if (FChromium.FClosing || info.isErrorPage())
+        if (FChromium.FClosing)
             return;
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
             if (FChromium.OnLoadEnd)
