@@ -143,6 +143,24 @@ private slots:
         QVERIFY(!Perto(info.Imagem.pixelColor(centro), MARCA));
     }
 
+    void unwritableFolderShowsTheSaveError()
+    {
+        // A file where the screenshots folder should be: the folder cannot be made.
+        QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/temp"));
+        QFile bloqueio(PastaScreenshots());
+        QVERIFY(bloqueio.open(QIODevice::WriteOnly));
+        bloqueio.close();
+        auto caixa = ResponderDialogo(QStringLiteral("OK"));
+        FChat->Notificar(QStringLiteral("PrintScreenClient"));
+        QTRY_VERIFY_WITH_TIMEOUT(caixa->Visto, PRAZO_MS);
+        QVERIFY2(caixa->Texto.contains(QStringLiteral("ScreenShot_")), qPrintable(caixa->Texto));
+        QVERIFY(AguardarAnteriores());
+        QFile::remove(PastaScreenshots());
+        QVERIFY(FChat->Janela->isVisible());
+        QCOMPARE(Chamadas(), Chamadas().filter(QStringLiteral("buildRemoteButton")));
+        QVERIFY(FServidor->Events(QStringLiteral("request POST /arquivo")).isEmpty());
+    }
+
     void busyScreenshotIsIgnoredAndAFileCanStillGo()
     {
         FServidor->SetUpload(QStringLiteral("stall"));
