@@ -37,7 +37,7 @@ TEST(Files, SizeAbove4GiBIsNotCutTo32Bits)
 TEST(Files, CreateDirectoryOneLevel)
 {
     TempDir tmp("parvilon_os_mkdir");
-    fs::path dir = tmp.path() / "novo \u00e9";
+    fs::path dir = tmp.path() / u"novo \u00e9";
     EXPECT_TRUE(os::createDirectory(dir.u16string()));
     EXPECT_TRUE(fs::is_directory(dir));
     EXPECT_TRUE(os::createDirectory(dir.u16string())); // already there

@@ -1,0 +1,84 @@
+#include "os.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+namespace os {
+
+namespace {
+const wchar_t* w(const Text& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+DWORD attributes(const Text& path) { return GetFileAttributesW(w(path)); }
+} // namespace
+
+Text executableDir()
+{
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
+        if (n == 0)
+            return Text();
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.erase(buffer.find_last_of(L"\\/") + 1);
+    return Text(buffer.begin(), buffer.end());
+}
+
+char16_t nativeSeparator() { return u'\\'; }
+
+bool fileExists(const Text& path)
+{
+    DWORD a = attributes(path);
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool directoryExists(const Text& path)
+{
+    DWORD a = attributes(path);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::int64_t fileSize(const Text& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(w(path), GetFileExInfoStandard, &data)
+        || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return -1;
+    return (std::int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+bool createDirectory(const Text& path)
+{
+    CreateDirectoryW(w(path), nullptr);
+    return directoryExists(path);
+}
+
+void deleteTreeSilently(const Text& path)
+{
+    Text from = path;
+    for (char16_t& c : from)
+        if (c == u'/')
+            c = u'\\';
+    while (from.size() > 3 && from.back() == u'\\')
+        from.pop_back();
+    // The shell reads wildcards in pFrom; no folder has them in its name, so such a text names
+    // nothing to delete.
+    if (from.empty() || from.find_first_of(u"*?") != Text::npos)
+        return;
+    from.push_back(u'\0'); // the list ends with a second null
+    SHFILEOPSTRUCTW op{};
+    op.wFunc = FO_DELETE;
+    op.pFrom = w(from);
+    op.fFlags = FOF_NO_UI;
+    SHFileOperationW(&op);
+}
+
+bool runningAsRoot() { return false; }
+
+} // namespace os

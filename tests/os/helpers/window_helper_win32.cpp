@@ -1,0 +1,39 @@
+// A top-level window of another process for the window tests:
+//   os_window_helper.exe TITLE [--minimized]
+// It runs until it is terminated.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cwchar>
+
+static LRESULT CALLBACK proc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_DESTROY)
+        PostQuitMessage(0);
+    return DefWindowProcW(w, msg, wp, lp);
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv || argc < 2)
+        return 2;
+    bool minimized = argc > 2 && std::wcscmp(argv[2], L"--minimized") == 0;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = instance;
+    wc.lpszClassName = L"ParvilonTestWindow";
+    RegisterClassW(&wc);
+    HWND w = CreateWindowExW(0, wc.lpszClassName, argv[1], WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, nullptr,
+                             nullptr, instance, nullptr);
+    if (!w)
+        return 3;
+    ShowWindow(w, minimized ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}

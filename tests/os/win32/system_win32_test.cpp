@@ -1,0 +1,83 @@
+#include "os.h"
+#include "test_support.h"
+#include "win32_support.h"
+
+#include <windows.h>
+#include <wininet.h>
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using test_support::ChildProcess;
+using test_support::TempDir;
+
+TEST(Win32Registry, ReadsTheInternetExplorerValues)
+{
+    const std::u16string key = u"Software\\Microsoft\\Internet Explorer";
+    std::u16string svc = os::readMachineRegistryString(key, u"svcVersion");
+    std::u16string version = os::readMachineRegistryString(key, u"Version");
+    EXPECT_EQ(svc.substr(0, 3), u"11.") << "Wine registers Internet Explorer 11";
+    EXPECT_FALSE(version.empty());
+    EXPECT_EQ(os::readMachineRegistryString(key, u"NoSuchValue"), u"");
+    EXPECT_EQ(os::readMachineRegistryString(u"Software\\NoSuchKey\\Parvilon", u"Version"), u"");
+}
+
+TEST(Win32ProductName, ComesFromTheVersionNumbers)
+{
+    // Wine reports Windows 7's numbers unless told otherwise.
+    EXPECT_EQ(os::productName(), u"Windows 7");
+}
+
+TEST(Win32CommandLine, IsTheTextTheProgramWasStartedWith)
+{
+    TempDir tmp("parvilon_os_cmdline");
+    fs::path out = tmp.path() / "cmdline.txt";
+    SetEnvironmentVariableW(L"PARVILON_CMDLINE_OUT", out.wstring().c_str());
+    ChildProcess helper(L"os_cmdline_helper.exe",
+                        L"-Url \"http://h/a b\" \"\" -Name \"S\u00e3o Jo\u00e3o\"  -x \"a\"\"b\"");
+    ASSERT_TRUE(helper.started());
+    ASSERT_EQ(helper.wait(), 0);
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    const std::wstring& line = helper.commandLine();
+    std::string utf8(WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), nullptr, 0, nullptr, nullptr), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), utf8.data(), int(utf8.size()), nullptr, nullptr);
+    EXPECT_EQ(s.str(), utf8);
+}
+
+TEST(Win32InternetCache, EnumeratesAndDeletesEntries)
+{
+    const wchar_t* address = L"http://parvilon.test/cache-entry.txt";
+    wchar_t file[MAX_PATH] = {};
+    ASSERT_TRUE(CreateUrlCacheEntryW(address, 0, L"txt", file, 0));
+    std::ofstream(fs::path(file), std::ios::binary) << "cached";
+    FILETIME never{};
+    ASSERT_TRUE(CommitUrlCacheEntryW(address, file, never, never, NORMAL_CACHE_ENTRY, nullptr, 0, nullptr, nullptr));
+
+    auto listed = [] {
+        int count = 0;
+        bool found = false;
+        os::forEachInternetCacheEntry([&](const std::u16string& source) {
+            ++count;
+            found |= source == u"http://parvilon.test/cache-entry.txt";
+        });
+        return std::make_pair(count, found);
+    };
+    auto [before, found] = listed();
+    EXPECT_TRUE(found);
+    EXPECT_GE(before, 1);
+    EXPECT_TRUE(os::deleteInternetCacheEntry(u"http://parvilon.test/cache-entry.txt"));
+    EXPECT_FALSE(listed().second);
+    EXPECT_FALSE(os::deleteInternetCacheEntry(u"http://parvilon.test/cache-entry.txt"));
+}
+
+TEST(Win32Desktop, StartProgramReportsAMissingProgram)
+{
+    EXPECT_FALSE(os::startProgramMinimized(u"C:\\no\\such\\program.exe"));
+    std::u16string dir = os::executableDir();
+    EXPECT_TRUE(os::startProgramMinimized(dir + u"os_cmdline_helper.exe"));
+}
