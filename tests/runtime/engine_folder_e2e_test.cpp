@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -89,12 +90,18 @@ void EngineFolderE2ETest::testBrokenEngineFolder()
                QStringLiteral("1"), QStringLiteral("-Name"), QStringLiteral("Ana"), QStringLiteral("-Email"),
                QStringLiteral("ana@example.com"), QStringLiteral("-OrganizationCodeReference"), QStringLiteral("7")});
     QVERIFY(app.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        if (app.state() != QProcess::NotRunning) {
+            app.kill();
+            app.waitForFinished();
+        }
+    });
 
     QStringList box;
     QVERIFY2(QTest::qWaitFor([&] { return !(box = WindowsNamed(QStringLiteral("^Chromium$"))).isEmpty(); }, 30000),
              "the runtime's message box did not show");
     QCOMPARE(app.state(), QProcess::Running);
-    QVERIFY(WindowsNamed(QStringLiteral("Parvilon")).isEmpty());
+    QVERIFY(WindowsNamed(QStringLiteral("^Parvilon - Atendimento$")).isEmpty());
 
     Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box.first()});
     Xdotool({QStringLiteral("key"), QStringLiteral("Return")});

@@ -1,0 +1,82 @@
+// The program entry: the Windows version gate, the browser runtime's settings and start, then
+// the request dispatch.
+
+#include "cef_application.h"
+#include "nFrmChatParvilonClient_U.h"
+#include "nParvilonClasses_U.h"
+#include "nRequestHandlers_U.h"
+#include "nVersaoWindows_U.h"
+#include "os.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <exception>
+
+namespace {
+
+using TCallbackInicializacao = std::shared_ptr<std::function<void()>>;
+
+// Program-wide for the whole run; released at finalization.
+TCallbackInicializacao FCallbackInicializacao;
+QString FDirEngine;
+
+struct TFinalizacao {
+    ~TFinalizacao()
+    {
+        FDirEngine.clear();
+        FCallbackInicializacao.reset();
+    }
+};
+
+// Starts the runtime and runs the dispatch; steps 3 to 8 of start-up.
+void IniciarAplicativo()
+{
+    if (!ValidarVersaoWindows())
+        return;
+
+    GlobalCEFApp = new TCefApplication();
+    GlobalCEFApp->OnWebKitInitialized = FCallbackInicializacao;
+    FDirEngine = QString::fromStdU16String(os::executableDir()) + QStringLiteral("engine_chrome") +
+                 QChar(os::nativeSeparator());
+    GlobalCEFApp->FrameworkDirPath = FDirEngine;
+    GlobalCEFApp->ResourcesDirPath = FDirEngine;
+    GlobalCEFApp->LocalesDirPath = FDirEngine + QStringLiteral("locales");
+    GlobalCEFApp->EnableGPU = true;
+    GlobalCEFApp->Cache = FDirEngine + QStringLiteral("cache");
+    GlobalCEFApp->Cookies = FDirEngine + QStringLiteral("cookies");
+    GlobalCEFApp->UserDataPath = FDirEngine + QStringLiteral("User Data");
+    GlobalCEFApp->SingleProcess = true;
+
+    if (GlobalCEFApp->StartMainProcess())
+        TnRequestHandler::Iniciar();
+
+    // The runtime object is never destroyed: the process ends without the runtime's shutdown.
+    GlobalCEFApp = nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Qt must never see the host's arguments: it would act on some of them (-name, -style,
+    // -platformpluginpath, ...).
+    TnParserParameters::SetarLinhaDeComando(QString::fromStdU16String(os::commandLineText(argc, argv)));
+    int argcQt = 1;
+    char* argvQt[] = {argv[0], nullptr};
+    QApplication app(argcQt, argvQt);
+    TFinalizacao finalizacao;
+
+    FCallbackInicializacao = std::make_shared<std::function<void()>>([] { RegistrarExtensaoNotificar(); });
+
+    try {
+        IniciarAplicativo();
+    } catch (const EParvilonError& e) {
+        QMessageBox::critical(nullptr, QString(), e.Message());
+        return 1;
+    } catch (const std::exception& e) {
+        QMessageBox::critical(nullptr, QString(), QString::fromLocal8Bit(e.what()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,56 @@
+#include "nVersaoWindows_U.h"
+
+#include "nParvilonClasses_U.h"
+#include "os.h"
+
+#include <QMessageBox>
+
+namespace {
+
+const QString TEXTO_WINDOWS_NAO_SUPORTADO =
+    QStringLiteral("Este aplicativo não pode ser executado pois necessita do Windows 7 ou superior.\n"
+                   "Deseja abrir o atendimento diretamente em seu navegador padrão?");
+
+QString MinusculasAscii(const QString& _AText)
+{
+    QString result = _AText;
+    for (QChar& c : result)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return result;
+}
+
+} // namespace
+
+bool EhVersaoWindowsSuportada()
+{
+    return EhVersaoWindowsSuportada(QString::fromStdU16String(os::productName()));
+}
+
+bool EhVersaoWindowsSuportada(const QString& _ANomeProduto)
+{
+    const QString nome = MinusculasAscii(_ANomeProduto);
+    if (nome.contains(QLatin1String("xp")))
+        return false;
+    return !nome.contains(QLatin1String("vista"));
+}
+
+bool ValidarVersaoWindows()
+{
+    if (EhVersaoWindowsSuportada())
+        return true;
+    QMessageBox box(QMessageBox::Warning, QString(), TEXTO_WINDOWS_NAO_SUPORTADO,
+                    QMessageBox::Yes | QMessageBox::No);
+    if (box.exec() == QMessageBox::Yes)
+        AbrirNoNavegadorPadrao();
+    return false;
+}
+
+void AbrirNoNavegadorPadrao()
+{
+    if (!TnParserParameters::GetValue(QStringLiteral("servico_tipo")).isEmpty())
+        TnParvilonUtils::AbrirUrlNoBrowser(
+            TnParvilonUtils::AjustarUrlHttp(TnParserParameters::GetValue(QStringLiteral("Url"))));
+    else
+        TnParvilonUtils::AbrirUrlNoBrowser(TnParvilonUtils::MontarUrlChat(true));
+}
