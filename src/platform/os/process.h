@@ -7,7 +7,8 @@
 namespace os {
 
 // The text as one word for the command interpreter (cmd.exe; /bin/sh), taken literally: no
-// variable, wildcard, redirection or command separator inside it has any effect.
+// wildcard, redirection or command separator inside it has any effect, nor, for sh, any
+// variable or substitution (cmd.exe still expands %NAME% of a defined variable).
 Text quoteForCommandInterpreter(const Text& text);
 
 } // namespace os

@@ -84,16 +84,14 @@ Text runCommandCapturingOutput(const Text& commandLine, const Text& workingDir)
 
 Text quoteForCommandInterpreter(const Text& text)
 {
-    // Between double quotes cmd.exe takes blanks, &, |, <, > and ^ literally, but still expands
-    // %NAME%: each % is written outside the quotes, escaped with a caret. A double quote cannot
-    // occur in a Windows path; it is dropped so that it cannot end the quoted part.
+    // Between double quotes cmd.exe takes blanks, &, |, <, >, ^, ; and parentheses literally. A
+    // double quote cannot occur in a Windows path; it is dropped so that it cannot end the quoted
+    // part. %NAME% of a defined variable is still expanded: cmd.exe has no escape for it inside
+    // quotes, and a target split into several quoted parts is not read as one by every cmd.exe.
     Text out = u"\"";
-    for (char16_t c : text) {
-        if (c == u'%')
-            out += u"\"^%\"";
-        else if (c != u'"')
+    for (char16_t c : text)
+        if (c != u'"')
             out.push_back(c);
-    }
     out.push_back(u'"');
     return out;
 }
