@@ -300,6 +300,7 @@ void DevServerHttpTest::eventLogRecordsRequestsAndPageEvents()
     QVERIFY(lines.contains("notify QueryClose|linha 1\\nlinha 2\\\\fim|closeChat()"));
     QVERIFY(!lines.contains("anything else"));
     QVERIFY(!server->events().contains("GET /_events"));
+    QVERIFY(!server->events().contains("POST /_page-log"));
 
     QVERIFY(server->clearEvents());
     QVERIFY(!server->events().contains("uploadFile"));

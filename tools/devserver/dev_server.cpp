@@ -285,7 +285,10 @@ void DevServer::installRoutes()
     httplib::Server& s = *server_;
 
     s.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
-        if (!(request.method == "GET" && request.path == "/_events"))
+        // The log's own traffic is left out: reading it, and the page's records (logged as themselves).
+        const bool logTraffic = (request.method == "GET" && request.path == "/_events")
+            || (request.method == "POST" && request.path == "/_page-log");
+        if (!logTraffic)
             log_.add("request", request.method + " " + escapeForLog(request.target));
         if (request.path == "/arquivo/upload" && request.has_header("Content-Type")) {
             auto& headers = const_cast<httplib::Headers&>(request.headers);
