@@ -39,8 +39,6 @@ void TThreadHttpPost::Execute()
     } catch (...) {
         FErro = QStringLiteral("Erro desconhecido.");
     }
-    if (!FErro.isEmpty())
-        FRetorno.clear();
     GCancelarAtual = nullptr;
     QMetaObject::invokeMethod(FContexto.get(), [this] { EntregarTermino(); }, Qt::QueuedConnection);
 }
