@@ -1,0 +1,118 @@
+// The entry's Windows version gate over product names, and the address it hands to the
+// default browser when the system is refused.
+
+#include "nParvilonClasses_U.h"
+#include "nVersaoWindows_U.h"
+#include "os.h"
+
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+class EntryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void testEhVersaoWindowsSuportada_data();
+    void testEhVersaoWindowsSuportada();
+    void testThisSystemIsSupported();
+    void testAbrirNoNavegadorPadrao_data();
+    void testAbrirNoNavegadorPadrao();
+};
+
+void EntryTest::testEhVersaoWindowsSuportada_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<bool>("suportada");
+
+    const auto windows = [](unsigned major, unsigned minor, bool workstation, bool x64) {
+        os::WindowsVersion v;
+        v.major = major;
+        v.minor = minor;
+        v.workstation = workstation;
+        v.x64 = x64;
+        return QString::fromStdU16String(os::productNameFromVersion(v));
+    };
+    QTest::newRow("5.1 Windows XP") << windows(5, 1, true, false) << false;
+    QTest::newRow("5.2 x64 workstation, XP x64") << windows(5, 2, true, true) << false;
+    QTest::newRow("6.0 workstation, Vista") << windows(6, 0, true, false) << false;
+    QTest::newRow("5.0 Windows 2000") << windows(5, 0, true, false) << true;
+    QTest::newRow("5.2 server, Server 2003") << windows(5, 2, false, false) << true;
+    QTest::newRow("6.0 server, Server 2008") << windows(6, 0, false, true) << true;
+    QTest::newRow("6.1 Windows 7") << windows(6, 1, true, true) << true;
+    QTest::newRow("6.2 Windows 8") << windows(6, 2, true, true) << true;
+    QTest::newRow("10.0 Windows 10") << windows(10, 0, true, true) << true;
+    QTest::newRow("capitals are lowered") << "MICROSOFT WINDOWS XP" << false;
+    QTest::newRow("vista in mixed case") << "Windows ViStA Home" << false;
+    QTest::newRow("any xp in the name is refused") << "Windows Expert" << false;
+    QTest::newRow("a Linux name") << "Debian GNU/Linux 12 (bookworm)" << true;
+    QTest::newRow("empty name") << "" << true;
+}
+
+void EntryTest::testEhVersaoWindowsSuportada()
+{
+    QFETCH(QString, nome);
+    QFETCH(bool, suportada);
+    QCOMPARE(EhVersaoWindowsSuportada(nome), suportada);
+}
+
+void EntryTest::testThisSystemIsSupported()
+{
+    QVERIFY(!os::productName().empty());
+    QVERIFY(EhVersaoWindowsSuportada());
+    QVERIFY(ValidarVersaoWindows());
+}
+
+void EntryTest::testAbrirNoNavegadorPadrao_data()
+{
+    QTest::addColumn<QString>("linha");
+    QTest::addColumn<QString>("endereco");
+
+    const QString chat = QStringLiteral(
+        "\"prog\" \"-Url\" \"atendimento.example.com\" \"-IDAplicativo\" \"12\" \"-Name\" \"Ana\" "
+        "\"-Email\" \"ana@example.com\" \"-OrganizationCodeReference\" \"77\"");
+    QTest::newRow("novo: the bare service address, with http://")
+        << chat + QStringLiteral(" \"-servico_tipo\" \"novo\"") << "http://atendimento.example.com";
+    QTest::newRow("any service kind takes the same path")
+        << chat + QStringLiteral(" \"-servico_tipo\" \"outro\"") << "http://atendimento.example.com";
+    QTest::newRow("a scheme already given is kept")
+        << QStringLiteral("\"prog\" \"-Url\" \"https://a.example.com/x\" \"-servico_tipo\" \"listar\"")
+        << "https://a.example.com/x";
+    QTest::newRow("no service kind: the chat address") << chat << "chat";
+}
+
+void EntryTest::testAbrirNoNavegadorPadrao()
+{
+    QFETCH(QString, linha);
+    QFETCH(QString, endereco);
+
+    // A fake desktop opener first on PATH records what it was asked to open.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString registro = dir.filePath(QStringLiteral("opened.txt"));
+    QFile opener(dir.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(registro).toUtf8());
+    opener.close();
+    QVERIFY(opener.setPermissions(opener.permissions() | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", dir.path().toLocal8Bit() + ':' + path);
+    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+
+    TnParserParameters::SetarLinhaDeComando(linha);
+    if (endereco == QLatin1String("chat")) {
+        endereco = TnParvilonUtils::MontarUrlChat(true);
+        QVERIFY(endereco.startsWith(QLatin1String("http://atendimento.example.com")));
+        QVERIFY(endereco.contains(QLatin1String("Name=Ana")));
+    }
+
+    AbrirNoNavegadorPadrao();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(registro), 10000);
+    QFile opened(registro);
+    QVERIFY(opened.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(opened.readAll()), endereco);
+}
+
+QTEST_MAIN(EntryTest)
+#include "entry_test.moc"
