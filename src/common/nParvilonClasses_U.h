@@ -14,6 +14,8 @@
 class QLocale;
 class QWidget;
 class TChromiumWindow;
+class TnWebBrowser;
+class TnCacheInternet;
 class TnParvilonRemoteConnection;
 
 // The one error type of the system: a message text, shown where the error is caught.
@@ -113,4 +115,20 @@ public:
     static void DesconectarVNC(const QString& _ATipo, const QString& _AParameters);
     static QString ConectarRemoto(const QString& _ATipo, const QString& _AStringConexao,
                                   TnNotificacaoCallback _ADoNotificacao);
+
+    // Internet Explorer gate, older web-browser control and internet cache (legacy_ie/)
+    static QString GetIEVersion();
+    // The version text from the two registry values: "svcVersion", else "Version", trimmed; "0"
+    // when both are blank.
+    static QString EscolherVersaoIE(const QString& _ASvcVersion, const QString& _AVersion);
+    static int GetIEVersionPrincipal();
+    static int GetIEVersionPrincipal(const QString& _AVersao);
+    static int GetVersaoIEMinima();
+    static bool EhNavegadorInternetExplorerVersaoInferior();
+    static int PromptIEVersaoInferior();
+    static QString MontarMensagemIEVersaoInferior(int _AMinima, int _APrincipal, const QString& _AVersao);
+    static void DeleteIECache();
+    static void DeleteIECache(TnCacheInternet& _ACache);
+    static void SetHtmlWebBrowser(TnWebBrowser* _AWebBrowser, const QString& _AHtml);
+    static void ExecCommandJS(TnWebBrowser* _AWebBrowser, const QString& _AJSCommand);
 };

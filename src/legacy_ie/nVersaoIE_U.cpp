@@ -1,0 +1,81 @@
+// The Internet Explorer version gate in front of the service page window.
+#include "nParvilonClasses_U.h"
+#include "nParvilonTexto_U.h"
+#include "os.h"
+
+#include <QMessageBox>
+
+namespace {
+const QString CHAVE_IE = QStringLiteral("Software\\Microsoft\\Internet Explorer");
+constexpr int VERSAO_IE_MINIMA_PADRAO = 11;
+
+QString LerValorIE(const QString& _ANome)
+{
+    return QString::fromStdU16String(
+        os::readMachineRegistryString(CHAVE_IE.toStdU16String(), _ANome.toStdU16String()));
+}
+} // namespace
+
+QString TnParvilonUtils::EscolherVersaoIE(const QString& _ASvcVersion, const QString& _AVersion)
+{
+    QString versao = nParvilonTexto::TrimBrancos(_ASvcVersion);
+    if (versao.isEmpty())
+        versao = nParvilonTexto::TrimBrancos(_AVersion);
+    return versao.isEmpty() ? QStringLiteral("0") : versao;
+}
+
+QString TnParvilonUtils::GetIEVersion()
+{
+    const QString svcVersion = LerValorIE(QStringLiteral("svcVersion"));
+    // "Version" is read only when "svcVersion" holds nothing.
+    const QString version = nParvilonTexto::TrimBrancos(svcVersion).isEmpty() ? LerValorIE(QStringLiteral("Version"))
+                                                                            : QString();
+    return EscolherVersaoIE(svcVersion, version);
+}
+
+int TnParvilonUtils::GetIEVersionPrincipal(const QString& _AVersao)
+{
+    const QStringList partes = StrToStrArray(_AVersao, u'.');
+    if (partes.isEmpty())
+        return 0;
+    bool ok = false;
+    const int principal = partes.first().toInt(&ok, 10);
+    return ok ? principal : 0;
+}
+
+int TnParvilonUtils::GetIEVersionPrincipal() { return GetIEVersionPrincipal(GetIEVersion()); }
+
+int TnParvilonUtils::GetVersaoIEMinima()
+{
+    const QString valor = TnParserParameters::GetValue(QStringLiteral("VersaoIEMinima"), QString());
+    if (valor.isEmpty())
+        return VERSAO_IE_MINIMA_PADRAO;
+    bool ok = false;
+    const int minima = valor.toInt(&ok, 10);
+    if (!ok)
+        throw EParvilonError(QStringLiteral("Parâmetro VersaoIEMinima: '%1' não é um valor inteiro válido.").arg(valor));
+    return minima;
+}
+
+bool TnParvilonUtils::EhNavegadorInternetExplorerVersaoInferior()
+{
+    return GetIEVersionPrincipal() < GetVersaoIEMinima();
+}
+
+QString TnParvilonUtils::MontarMensagemIEVersaoInferior(int _AMinima, int _APrincipal, const QString& _AVersao)
+{
+    QString msg = QStringLiteral("Este aplicativo não pode ser executado pois necessita do software Internet "
+                                 "Explorer (versão ")
+        + QString::number(_AMinima) + QStringLiteral(" ou superior).\r\n")
+        + QStringLiteral("Deseja abrir o atendimento diretamente em seu navegador padrão?\r\n");
+    if (_APrincipal > 0)
+        msg += QStringLiteral("Versão IE atual: ") + _AVersao;
+    return msg;
+}
+
+int TnParvilonUtils::PromptIEVersaoInferior()
+{
+    const QString msg = MontarMensagemIEVersaoInferior(GetVersaoIEMinima(), GetIEVersionPrincipal(), GetIEVersion());
+    QMessageBox caixa(QMessageBox::Warning, QString(), msg, QMessageBox::Yes | QMessageBox::No);
+    return caixa.exec() == QMessageBox::Yes ? mrYes : mrNo;
+}

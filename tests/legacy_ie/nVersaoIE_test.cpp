@@ -1,0 +1,177 @@
+#include "nParvilonClasses_U.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+QString LinhaDeComando(const QString& _AMinima)
+{
+    return _AMinima.isNull() ? QStringLiteral("\"app\"")
+                             : QStringLiteral("\"app\" \"-VersaoIEMinima\" \"%1\"").arg(_AMinima);
+}
+} // namespace
+
+class TestVersaoIE : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { TnParserParameters::SetarLinhaDeComando(LinhaDeComando(QString())); }
+
+    void versaoDosValoresDoRegistro_data()
+    {
+        QTest::addColumn<QString>("svcVersion");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("svcVersion wins") << "11.0.19041.1" << "9.11.19041.1" << "11.0.19041.1";
+        QTest::newRow("no svcVersion: Version") << "" << "9.0.8112.16421" << "9.0.8112.16421";
+        QTest::newRow("blank svcVersion counts as missing") << " \t " << "9.0.8112.16421" << "9.0.8112.16421";
+        QTest::newRow("both trimmed") << "  11.0.9600.18376 \t" << "" << "11.0.9600.18376";
+        QTest::newRow("Version trimmed") << "" << " 8.0.6001.18702 " << "8.0.6001.18702";
+        QTest::newRow("nothing: 0") << "" << "" << "0";
+        QTest::newRow("only blanks: 0") << "  " << "\t" << "0";
+    }
+    void versaoDosValoresDoRegistro()
+    {
+        QFETCH(QString, svcVersion);
+        QFETCH(QString, version);
+        QFETCH(QString, esperado);
+        QCOMPARE(TnParvilonUtils::EscolherVersaoIE(svcVersion, version), esperado);
+    }
+
+    void versaoPrincipal_data()
+    {
+        QTest::addColumn<QString>("versao");
+        QTest::addColumn<int>("principal");
+        QTest::newRow("IE 11") << "11.0.19041.1" << 11;
+        QTest::newRow("IE 9") << "9.0.8112.16421" << 9;
+        QTest::newRow("no dot") << "10" << 10;
+        QTest::newRow("none found") << "0" << 0;
+        QTest::newRow("first piece not a number") << "x11.0.1" << 0;
+        QTest::newRow("first piece empty") << ".11" << 0;
+        QTest::newRow("first piece with a fraction sign") << "11,5.1" << 0;
+    }
+    void versaoPrincipal()
+    {
+        QFETCH(QString, versao);
+        QFETCH(int, principal);
+        QCOMPARE(TnParvilonUtils::GetIEVersionPrincipal(versao), principal);
+    }
+
+    void semRegistroNaoHaVersao()
+    {
+        QCOMPARE(TnParvilonUtils::GetIEVersion(), QStringLiteral("0"));
+        QCOMPARE(TnParvilonUtils::GetIEVersionPrincipal(), 0);
+    }
+
+    void versaoMinima_data()
+    {
+        QTest::addColumn<QString>("parametro");
+        QTest::addColumn<int>("minima");
+        QTest::addColumn<bool>("inferior");
+        QTest::newRow("absent: 11, and no IE is below it") << QString() << 11 << true;
+        QTest::newRow("empty value: 11") << "" << 11 << true;
+        QTest::newRow("0 lets every computer pass") << "0" << 0 << false;
+        QTest::newRow("1 is above a missing IE") << "1" << 1 << true;
+        QTest::newRow("8") << "8" << 8 << true;
+    }
+    void versaoMinima()
+    {
+        QFETCH(QString, parametro);
+        QFETCH(int, minima);
+        QFETCH(bool, inferior);
+        TnParserParameters::SetarLinhaDeComando(LinhaDeComando(parametro));
+        QCOMPARE(TnParvilonUtils::GetVersaoIEMinima(), minima);
+        QCOMPARE(TnParvilonUtils::EhNavegadorInternetExplorerVersaoInferior(), inferior);
+    }
+
+    void versaoMinimaQueNaoEhInteiroEhErro_data()
+    {
+        QTest::addColumn<QString>("parametro");
+        QTest::newRow("letters") << "onze";
+        QTest::newRow("fraction") << "8.5";
+        QTest::newRow("beyond int") << "99999999999";
+    }
+    void versaoMinimaQueNaoEhInteiroEhErro()
+    {
+        QFETCH(QString, parametro);
+        TnParserParameters::SetarLinhaDeComando(LinhaDeComando(parametro));
+        try {
+            TnParvilonUtils::GetVersaoIEMinima();
+            QFAIL("no conversion error");
+        } catch (const EParvilonError& e) {
+            QVERIFY2(e.Message().contains(QStringLiteral("'%1'").arg(parametro)), qPrintable(e.Message()));
+            QVERIFY(e.Message().contains(QStringLiteral("VersaoIEMinima")));
+        }
+        QVERIFY_THROWS_EXCEPTION(EParvilonError, TnParvilonUtils::EhNavegadorInternetExplorerVersaoInferior());
+    }
+
+    void mensagem_data()
+    {
+        QTest::addColumn<int>("minima");
+        QTest::addColumn<int>("principal");
+        QTest::addColumn<QString>("versao");
+        QTest::addColumn<QString>("esperada");
+        const QString inicio = QStringLiteral(
+            "Este aplicativo não pode ser executado pois necessita do software Internet Explorer (versão %1 ou "
+            "superior).\r\nDeseja abrir o atendimento diretamente em seu navegador padrão?\r\n");
+        QTest::newRow("IE 9 below 11: current version line") << 11 << 9 << "9.0.8112.16421"
+                                                             << inicio.arg(11) + "Versão IE atual: 9.0.8112.16421";
+        QTest::newRow("no IE: no current version line") << 11 << 0 << "0" << inicio.arg(11);
+        QTest::newRow("unreadable major: no line") << 8 << 0 << "x.1" << inicio.arg(8);
+    }
+    void mensagem()
+    {
+        QFETCH(int, minima);
+        QFETCH(int, principal);
+        QFETCH(QString, versao);
+        QFETCH(QString, esperada);
+        QCOMPARE(TnParvilonUtils::MontarMensagemIEVersaoInferior(minima, principal, versao), esperada);
+    }
+
+    void avisoRespondidoPeloUsuario_data()
+    {
+        QTest::addColumn<QString>("resposta");
+        QTest::addColumn<int>("resultado");
+        QTest::newRow("Yes") << "Yes" << 6;
+        QTest::newRow("No") << "No" << 7;
+        QTest::newRow("closed with Escape") << "Escape" << 7;
+    }
+    void avisoRespondidoPeloUsuario()
+    {
+        QFETCH(QString, resposta);
+        QFETCH(int, resultado);
+        TnParserParameters::SetarLinhaDeComando(LinhaDeComando("12"));
+        QString texto;
+        QMessageBox::Icon icone = QMessageBox::NoIcon;
+        bool respondido = false;
+        QTimer atendente;
+        atendente.setInterval(20);
+        connect(&atendente, &QTimer::timeout, this, [&] {
+            auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caixa || respondido)
+                return;
+            respondido = true;
+            texto = caixa->text();
+            icone = caixa->icon();
+            if (resposta == "Escape") {
+                QTest::keyClick(caixa, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* b : caixa->buttons())
+                if (caixa->standardButton(b) == (resposta == "Yes" ? QMessageBox::Yes : QMessageBox::No))
+                    b->click();
+        });
+        atendente.start();
+        QCOMPARE(TnParvilonUtils::PromptIEVersaoInferior(), resultado);
+        QVERIFY(respondido);
+        QCOMPARE(icone, QMessageBox::Warning);
+        QCOMPARE(texto, TnParvilonUtils::MontarMensagemIEVersaoInferior(12, 0, "0"));
+    }
+};
+
+QTEST_MAIN(TestVersaoIE)
+#include "nVersaoIE_test.moc"
