@@ -153,6 +153,13 @@ TEST_F(CommandRunner, CommandRunsInTheWorkingFolder)
     EXPECT_TRUE(fs::exists(dir / "here.txt"));
 }
 
+TEST_F(CommandRunner, ArgumentsAreNotExpandedToFileNames)
+{
+    // A bracketed IPv6 address stays itself even when a file matches it as a pattern.
+    writeBytes(dir / "1", "");
+    EXPECT_EQ(run(u"echo [fe80::1] *"), u"[fe80::1] *\n");
+}
+
 TEST(CommandQuoting, QuotedTextReachesTheProgramUnchanged)
 {
     // echo prints its argument back; what the interpreter did with the quoted word shows.

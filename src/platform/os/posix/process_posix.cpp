@@ -57,7 +57,9 @@ Text run(const Text& commandLine, const Text& workingDir)
     for (auto& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    const char* argv[] = {"/bin/sh", "-c", line.c_str(), nullptr};
+    // -f: no file name expansion, as with cmd.exe, so that "[", "]", "*" and "?" in an argument
+    // never turn into names of files that happen to be in the folder.
+    const char* argv[] = {"/bin/sh", "-f", "-c", line.c_str(), nullptr};
 
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
