@@ -101,6 +101,8 @@ private slots:
     void httpsWithTheGeneratedCertificate_data();
     void httpsWithTheGeneratedCertificate();
     void httpsIsRefusedWhenTheCertificateIsNotTrusted();
+    void endsWithTheProcessThatStartedIt_data();
+    void endsWithTheProcessThatStartedIt();
 
 private:
     std::unique_ptr<DevServerProcess> server;
@@ -411,6 +413,54 @@ void DevServerHttpTest::httpsIsRefusedWhenTheCertificateIsNotTrusted()
     QVERIFY(answer.finished);
     QCOMPARE(answer.error, QNetworkReply::SslHandshakeFailedError);
     QCOMPARE(answer.status, 0);
+}
+
+void DevServerHttpTest::endsWithTheProcessThatStartedIt_data()
+{
+    QTest::addColumn<QStringList>("extraArguments");
+    QTest::addColumn<bool>("keepsRunning");
+
+    QTest::newRow("by default it ends with its parent") << QStringList() << false;
+    QTest::newRow("--detach keeps it running") << QStringList {"--detach"} << true;
+}
+
+void DevServerHttpTest::endsWithTheProcessThatStartedIt()
+{
+    QFETCH(QStringList, extraArguments);
+    QFETCH(bool, keepsRunning);
+
+    // A shell starts the server and is then killed, as a test killed on a timeout would be.
+    QProcess shell;
+    shell.start("/bin/sh", QStringList {"-c", "\"$0\" --port 0 --storage \"$1\" $2 & echo \"pid $!\"; wait", PARVILON_DEVSERVER,
+                                       server->storage.path(), extraArguments.join(' ')});
+    QVERIFY(shell.waitForStarted(10000));
+    QString pid, base;
+    QDeadlineTimer deadline(20000);
+    while ((pid.isEmpty() || base.isEmpty()) && !deadline.hasExpired()) {
+        if (!shell.canReadLine()) {
+            shell.waitForReadyRead(100);
+            continue;
+        }
+        const QString line = QString::fromUtf8(shell.readLine()).trimmed();
+        if (line.startsWith("pid "))
+            pid = line.mid(4);
+        else if (line.startsWith("listening "))
+            base = line.mid(10);
+    }
+    QVERIFY(!pid.isEmpty() && !base.isEmpty());
+    QNetworkAccessManager network;
+    auto answers = [&] {
+        return DevServerProcess::wait(network.get(QNetworkRequest(QUrl(base + "/")))).status == 200;
+    };
+    QVERIFY(answers());
+
+    shell.kill();
+    QVERIFY(shell.waitForFinished(10000));
+    if (keepsRunning) {
+        QVERIFY(answers());
+        QVERIFY(QProcess::execute("kill", {pid}) == 0);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!answers(), 20000);
 }
 
 QTEST_GUILESS_MAIN(DevServerHttpTest)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iostream>
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -15,14 +16,20 @@ namespace {
 [[noreturn]] void usage(const char* problem)
 {
     std::fprintf(stderr, "parvilon_devserver: %s\n"
-                         "usage: parvilon_devserver [--port N] [--host ADDR] [--storage DIR] [--https] [--cert-out FILE]\n",
+                         "usage: parvilon_devserver [--port N] [--host ADDR] [--storage DIR] [--https] [--cert-out FILE] [--detach]\n",
                  problem);
     std::exit(2);
 }
 
-DevServerOptions parseArguments(int argc, char** argv)
-{
+struct Arguments {
     DevServerOptions options;
+    bool detach = false;
+};
+
+Arguments parseArguments(int argc, char** argv)
+{
+    Arguments arguments;
+    DevServerOptions& options = arguments.options;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         auto value = [&]() -> std::string {
@@ -45,18 +52,37 @@ DevServerOptions parseArguments(int argc, char** argv)
             options.https = true;
         } else if (argument == "--cert-out") {
             options.certificateOut = value();
+        } else if (argument == "--detach") {
+            arguments.detach = true;
         } else {
             usage(("unknown argument " + argument).c_str());
         }
     }
-    return options;
+    return arguments;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    DevServerOptions options = parseArguments(argc, argv);
+    const Arguments arguments = parseArguments(argc, argv);
+    DevServerOptions options = arguments.options;
+
+    // SIGTERM and SIGINT are taken by one thread that stops the server, so a stalled upload never
+    // keeps the process alive; every other thread inherits the blocked mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    // A test or script that dies without stopping us leaves no server behind.
+    if (!arguments.detach) {
+        const pid_t parent = getppid();
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            return 0;
+    }
 
     std::filesystem::path temporaryStorage;
     try {
@@ -72,15 +98,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "parvilon_devserver: %s\n", error.what());
         return 1;
     }
-
-    // SIGTERM and SIGINT are taken by one thread that stops the server, so a stalled upload never
-    // keeps the process alive; every other thread inherits the blocked mask.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
 
     int status = 0;
     try {
