@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,29 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Run by ZeroByteEndsItsChunkOnly as the child: prints bytes with a zero byte and ends before
+// any test runs.
+const bool kPrintedZero = [] {
+    if (!std::getenv("PROCESS_TEST_PRINT_ZERO"))
+        return false;
+    std::string bytes = std::string("ab") + '\0' + "cd" + std::string(250, 'x') + std::string(50, 'y') + "END";
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+    std::exit(0);
+}();
+
+void setEnvironment(const char* name, const char* value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value ? value : "");
+#else
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+#endif
+}
 
 // A fresh folder per test, removed afterwards.
 class CommandRunner : public ::testing::Test {
@@ -108,14 +133,13 @@ TEST_F(CommandRunner, OutputRedirectedToQuotedPathIsNotCaptured)
 
 TEST_F(CommandRunner, ZeroByteEndsItsChunkOnly)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "cmd.exe has no command that prints a zero byte";
-#endif
+    // This test program, run again by the command, prints the bytes (cmd.exe itself cannot).
     // 255-byte chunks: the zero byte drops the rest of the first chunk, the second is kept.
-    std::string bytes = std::string("ab") + '\0' + "cd" + std::string(250, 'x') + std::string(50, 'y') + "END";
-    writeBytes(dir / "zero.bin", bytes);
-    os::Text line = os::Text(kPrintFile) + os::quoteForCommandInterpreter((dir / "zero.bin").u16string());
-    EXPECT_EQ(run(line), u"ab" + os::Text(50, u'y') + u"END");
+    std::string self = ::testing::internal::GetArgvs().front();
+    setEnvironment("PROCESS_TEST_PRINT_ZERO", "1");
+    os::Text out = run(os::quoteForCommandInterpreter(fs::absolute(fs::path(self)).u16string()));
+    setEnvironment("PROCESS_TEST_PRINT_ZERO", nullptr);
+    EXPECT_EQ(out, u"ab" + os::Text(50, u'y') + u"END");
 }
 
 TEST_F(CommandRunner, OutputIsDecodedFromTheAnsiCodePage)
