@@ -81,3 +81,18 @@ TEST(Win32Desktop, StartProgramReportsAMissingProgram)
     std::u16string dir = os::executableDir();
     EXPECT_TRUE(os::startProgramMinimized(dir + u"os_cmdline_helper.exe"));
 }
+
+TEST(Win32Desktop, OpenHandsAnAddressToTheDesktop)
+{
+    // The log's Linux path, seen from Windows through drive Z:.
+    wchar_t unixLog[1024] = {};
+    ASSERT_GT(GetEnvironmentVariableW(L"PARVILON_XDG_OPEN_LOG", unixLog, 1024), 0u);
+    fs::path log = std::wstring(L"Z:") + unixLog;
+    fs::remove(log);
+    os::openWithDesktop(u"http://127.0.0.1:9/chat?nome=Jose&a=b");
+    ASSERT_TRUE(test_support::waitFor([&] { return fs::exists(log) && fs::file_size(log) > 0; }));
+    std::ifstream in(log);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "http://127.0.0.1:9/chat?nome=Jose&a=b");
+}
