@@ -14,3 +14,12 @@ TEST(AnsiCodePage, RoundTripsWhatItHoldsAndMarksTheRest)
     EXPECT_EQ(os::toAnsi(u""), "");
     EXPECT_EQ(os::fromAnsi("\x93" "aspas" "\x94"), std::u16string(u"\u201caspas\u201d"));
 }
+
+TEST(AnsiCodePage, EveryByteSurvivesTheRoundTrip)
+{
+    // UTF-8 text read as ANSI and written back must come out unchanged ("Á" is C3 81).
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    EXPECT_EQ(os::toAnsi(os::fromAnsi(all)), all);
+}

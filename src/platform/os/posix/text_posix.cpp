@@ -88,7 +88,8 @@ std::string toAnsi(std::u16string_view text)
         }
         char mapped = '?';
         for (std::size_t k = 0; k < kHigh.size(); ++k)
-            if (kHigh[k] != 0 && kHigh[k] == c)
+            // the five undefined bytes stand for themselves both ways, as on Windows
+            if (kHigh[k] != 0 ? kHigh[k] == c : c == 0x80 + k)
                 mapped = static_cast<char>(0x80 + k);
         out.push_back(mapped);
     }
