@@ -8,21 +8,17 @@ namespace os {
 
 namespace {
 
-// GetVersionExW reports what the manifest allows (6.2 without one); ntdll tells the truth.
+// GetVersionExW reports what the executable's manifest allows (6.2 without one); ntdll tells
+// the truth.
 bool realVersion(OSVERSIONINFOEXW& info)
 {
     using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOEXW*);
     info = OSVERSIONINFOEXW{};
     info.dwOSVersionInfoSize = sizeof info;
-    if (HMODULE ntdll = GetModuleHandleW(L"ntdll.dll")) {
-        auto fn = reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
-        if (fn && fn(&info) == 0)
-            return true;
-    }
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    return GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&info));
-#pragma GCC diagnostic pop
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    auto fn = ntdll ? reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
+                    : nullptr;
+    return fn && fn(&info) == 0;
 }
 
 } // namespace
