@@ -69,13 +69,14 @@ int main(int argc, char** argv)
 
     FCallbackInicializacao = std::make_shared<std::function<void()>>([] { RegistrarExtensaoNotificar(); });
 
+    // The last-chance handler: the error's message under the program's name, exit code 1.
     try {
         IniciarAplicativo();
     } catch (const EParvilonError& e) {
-        QMessageBox::critical(nullptr, QString(), e.Message());
+        QMessageBox::critical(nullptr, QApplication::applicationName(), e.Message());
         return 1;
     } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, QString(), QString::fromLocal8Bit(e.what()));
+        QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromLocal8Bit(e.what()));
         return 1;
     }
     return 0;

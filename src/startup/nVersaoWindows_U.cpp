@@ -3,6 +3,7 @@
 #include "nParvilonClasses_U.h"
 #include "os.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace {
@@ -39,7 +40,7 @@ bool ValidarVersaoWindows()
 {
     if (EhVersaoWindowsSuportada())
         return true;
-    QMessageBox box(QMessageBox::Warning, QString(), TEXTO_WINDOWS_NAO_SUPORTADO,
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), TEXTO_WINDOWS_NAO_SUPORTADO,
                     QMessageBox::Yes | QMessageBox::No);
     if (box.exec() == QMessageBox::Yes)
         AbrirNoNavegadorPadrao();
