@@ -53,8 +53,9 @@ bool startDetached(const std::string& program, const std::string& arg)
         // Only async-signal-safe calls from here on: the parent may have other threads.
         close(report[0]);
         setsid();
-        if (fork() != 0)
-            _exit(0);
+        pid_t grandchild = fork();
+        if (grandchild != 0)
+            _exit(grandchild > 0 ? 0 : 1);
         int null = open("/dev/null", O_RDWR);
         if (null >= 0) {
             dup2(null, 0);
