@@ -110,6 +110,7 @@ private slots:
     void testLoadEvents_data();
     void testLoadEvents();
     void testRendererCrashIsLoadError();
+    void testDownloadIsNoLoadError();
     void testExtensionFunctions();
     void testArgumentTypes_data();
     void testArgumentTypes();
@@ -154,8 +155,8 @@ void BrowserTest::initTestCase()
     app->Cache = FData.filePath(QStringLiteral("cache"));
     app->Cookies = FData.filePath(QStringLiteral("cookies"));
     app->UserDataPath = FData.filePath(QStringLiteral("User Data"));
-    // Multi-process, so that a renderer can die without taking the test with it.
-    app->SingleProcess = false;
+    // The product runs single-process; multi-process lets a renderer die without the test.
+    app->SingleProcess = qEnvironmentVariableIntValue("RUNTIME_TEST_SINGLE_PROCESS") == 1;
 
     Browser early;
     QVERIFY2(!early.Open(FServer.Url(QStringLiteral("/ok"))), "a browser before the runtime started");
@@ -225,6 +226,8 @@ void BrowserTest::testLoadEvents()
 
 void BrowserTest::testRendererCrashIsLoadError()
 {
+    if (GlobalCEFApp->SingleProcess)
+        QSKIP("the renderer is this process");
     Browser browser;
     QVERIFY(browser.Open(FServer.Url(QStringLiteral("/ok"))));
     QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 1, 20000);
@@ -232,6 +235,21 @@ void BrowserTest::testRendererCrashIsLoadError()
     QVERIFY(pid > 0);
     QCOMPARE(QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), QString::number(pid)}), 0);
     QTRY_COMPARE_WITH_TIMEOUT(browser.LoadErrors.size(), 1, 20000);
+}
+
+void BrowserTest::testDownloadIsNoLoadError()
+{
+    FServer.Route("/file", {200, "bytes", "application/octet-stream",
+                            "Content-Disposition: attachment; filename=\"a.bin\"\r\n"});
+    Browser browser;
+    QVERIFY(browser.Open(FServer.Url(QStringLiteral("/ok"))));
+    QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 1, 20000);
+    browser.Page()->load(QUrl(FServer.Url(QStringLiteral("/file"))));
+    QTRY_VERIFY_WITH_TIMEOUT(!FServer.LastRequest("/file").isEmpty(), 20000);
+    // Loading a page afterwards shows that the download's end was reported first, if at all.
+    browser.Page()->load(QUrl(FServer.Url(QStringLiteral("/ok"))));
+    QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 2, 20000);
+    QVERIFY(browser.LoadErrors.isEmpty());
 }
 
 void BrowserTest::testExtensionFunctions()
