@@ -239,8 +239,9 @@ void TestArquivos::appendAddsOnlyTheLineToAFileInItsOwnForm_data()
     QTest::newRow("long ANSI lines with accents") << longas << true;
     QTest::newRow("a lone LF far into the file") << longas + "x\n" + longas << false;
     QTest::newRow("a lone CR far into the file") << longas + "x\ry\r\n" + longas << false;
-    QTest::newRow("a byte the code page does not give back, far into the file")
-        << longas + "\x81\r\n" + longas << false;
+    QTest::newRow("bytes the code page leaves undefined, far into the file")
+        << longas + "\x81\x8D\x8F\x90\x9D\r\n" + longas << true;
+    QTest::newRow("a lone LF among accented letters") << longas + "\xE7\xE3\n\xE9\r\n" + longas << false;
     QTest::newRow("invalid UTF-8 after its mark") << Bom8 + QByteArray("\xC3(\r\n") << false;
     QTest::newRow("odd byte count in UTF-16") << BomLE + QByteArray("a\0\r\0\n\0b", 7) << false;
 }
