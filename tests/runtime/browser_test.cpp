@@ -433,6 +433,10 @@ void BrowserTest::testCloseBrowser()
 
     QVERIFY(browser.Window.CreateBrowser());
     QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 2, 20000);
+
+    // Without force the page is asked first; one with nothing against it goes.
+    browser.Window.ChromiumBrowser()->CloseBrowser(false);
+    QTRY_VERIFY_WITH_TIMEOUT(browser.Window.ChromiumBrowser()->Browser() == nullptr, 20000);
 }
 
 void BrowserTest::testDeleteCookies()
