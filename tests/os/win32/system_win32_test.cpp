@@ -5,10 +5,12 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 using test_support::ChildProcess;
@@ -49,14 +51,32 @@ TEST(Win32CommandLine, IsTheTextTheProgramWasStartedWith)
     EXPECT_EQ(s.str(), utf8);
 }
 
-TEST(Win32InternetCache, EnumeratesAndDeletesEntries)
+namespace {
+void addCacheEntry(const wchar_t* address)
 {
-    const wchar_t* address = L"http://parvilon.test/cache-entry.txt";
     wchar_t file[MAX_PATH] = {};
     ASSERT_TRUE(CreateUrlCacheEntryW(address, 0, L"txt", file, 0));
     std::ofstream(fs::path(file), std::ios::binary) << "cached";
     FILETIME never{};
     ASSERT_TRUE(CommitUrlCacheEntryW(address, file, never, never, NORMAL_CACHE_ENTRY, nullptr, 0, nullptr, nullptr));
+}
+
+std::vector<std::u16string> cacheEntries()
+{
+    std::vector<std::u16string> out;
+    os::forEachInternetCacheEntry([&](const std::u16string& source) { out.push_back(source); });
+    return out;
+}
+
+bool contains(const std::vector<std::u16string>& list, const std::u16string& item)
+{
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+} // namespace
+
+TEST(Win32InternetCache, EnumeratesAndDeletesEntries)
+{
+    addCacheEntry(L"http://parvilon.test/cache-entry.txt");
 
     auto listed = [] {
         int count = 0;
@@ -95,4 +115,23 @@ TEST(Win32Desktop, OpenHandsAnAddressToTheDesktop)
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line, "http://127.0.0.1:9/chat?nome=Jose&a=b");
+}
+
+TEST(Win32InternetCache, EntriesCanBeDeletedWhileEnumerated)
+{
+    // Only its own entries: the other cache test may run at the same time in the same prefix.
+    const std::u16string own = u"http://parvilon.test/bulk/";
+    addCacheEntry(L"http://parvilon.test/bulk/a.txt");
+    addCacheEntry(L"http://parvilon.test/bulk/b.txt");
+    addCacheEntry(L"http://parvilon.test/bulk/c.txt");
+    int visited = 0;
+    os::forEachInternetCacheEntry([&](const std::u16string& source) {
+        if (source.rfind(own, 0) == 0 && os::deleteInternetCacheEntry(source))
+            ++visited;
+    });
+    EXPECT_EQ(visited, 3);
+    std::vector<std::u16string> left = cacheEntries();
+    EXPECT_FALSE(contains(left, u"http://parvilon.test/bulk/a.txt"));
+    EXPECT_FALSE(contains(left, u"http://parvilon.test/bulk/b.txt"));
+    EXPECT_FALSE(contains(left, u"http://parvilon.test/bulk/c.txt"));
 }
