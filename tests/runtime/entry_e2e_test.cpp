@@ -1,5 +1,6 @@
-// The real executable with a missing, empty or damaged engine_chrome/: the runtime's own
-// message box, answered like a person would, then a clean exit with code 0 and no other window.
+// The real executable: with a missing, empty or damaged engine_chrome/, the runtime's own
+// message box answered like a person would, then a clean exit with code 0 and no other window;
+// an error that escapes the dispatch: its box, then exit code 1.
 
 #include <QDir>
 #include <QFile>
@@ -46,15 +47,16 @@ bool PrepareProgramFolder(const QString& folder, bool withEngine)
 
 } // namespace
 
-class EngineFolderE2ETest : public QObject {
+class EntryE2ETest : public QObject {
     Q_OBJECT
 
 private slots:
     void testBrokenEngineFolder_data();
     void testBrokenEngineFolder();
+    void testErrorEscapingDispatch();
 };
 
-void EngineFolderE2ETest::testBrokenEngineFolder_data()
+void EntryE2ETest::testBrokenEngineFolder_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::newRow("no engine folder") << "no folder";
@@ -63,7 +65,7 @@ void EngineFolderE2ETest::testBrokenEngineFolder_data()
     QTest::newRow("helper process missing") << "helper";
 }
 
-void EngineFolderE2ETest::testBrokenEngineFolder()
+void EntryE2ETest::testBrokenEngineFolder()
 {
     QFETCH(QString, damage);
 
@@ -111,5 +113,45 @@ void EngineFolderE2ETest::testBrokenEngineFolder()
     QVERIFY(!QFileInfo::exists(engine + QStringLiteral("/cache")));
 }
 
-QTEST_GUILESS_MAIN(EngineFolderE2ETest)
-#include "engine_folder_e2e_test.moc"
+void EntryE2ETest::testErrorEscapingDispatch()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(PrepareProgramFolder(folder.path(), true));
+
+    // A service launch without its required keys: the kind's notice, then "Operação inválida"
+    // leaves the dispatch.
+    QProcess app;
+    app.setWorkingDirectory(folder.path());
+    app.start(folder.path() + QStringLiteral("/PParvilonApp"),
+              {QStringLiteral("-servico_tipo"), QStringLiteral("novo"), QStringLiteral("-Url"), QStringLiteral("127.0.0.1:9")});
+    QVERIFY(app.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        if (app.state() != QProcess::NotRunning) {
+            app.kill();
+            app.waitForFinished();
+        }
+    });
+
+    QStringList answered;
+    for (int box = 0; box < 2; ++box) {
+        QStringList shown;
+        QVERIFY2(QTest::qWaitFor([&] {
+                     shown = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                      QStringLiteral("^PParvilonApp$")});
+                     for (const QString& id : answered)
+                         shown.removeAll(id);
+                     return !shown.isEmpty();
+                 }, 30000),
+                 "a message box did not show");
+        answered << shown.first();
+        Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), shown.first()});
+        Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    }
+    QVERIFY2(app.waitForFinished(30000), "the program did not end after the error box");
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 1);
+}
+
+QTEST_GUILESS_MAIN(EntryE2ETest)
+#include "entry_e2e_test.moc"
