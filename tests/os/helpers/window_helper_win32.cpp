@@ -1,6 +1,7 @@
 // A top-level window of another process for the window tests:
-//   os_window_helper.exe TITLE [--minimized]
-// It runs until it is terminated.
+//   os_window_helper.exe TITLE [--minimized | --activate]
+// Without an option it shows the window without taking the foreground, so that tests running at
+// the same time keep theirs. It runs until it is terminated.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -19,7 +20,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (!argv || argc < 2)
         return 2;
-    bool minimized = argc > 2 && std::wcscmp(argv[2], L"--minimized") == 0;
+    const wchar_t* option = argc > 2 ? argv[2] : L"";
     WNDCLASSW wc{};
     wc.lpfnWndProc = proc;
     wc.hInstance = instance;
@@ -29,7 +30,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
                              nullptr, instance, nullptr);
     if (!w)
         return 3;
-    ShowWindow(w, minimized ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL);
+    ShowWindow(w, std::wcscmp(option, L"--minimized") == 0  ? SW_SHOWMINNOACTIVE
+                 : std::wcscmp(option, L"--activate") == 0 ? SW_SHOWNORMAL
+                                                           : SW_SHOWNOACTIVATE);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);

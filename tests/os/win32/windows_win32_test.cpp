@@ -34,8 +34,10 @@ TEST(Win32Windows, FindsAWindowOfAnotherProcessByTitleIgnoringCase)
 
 TEST(Win32Windows, RestoreBringsBackAMinimisedWindowToTheFront)
 {
-    ChildProcess other(L"os_window_helper.exe", L"\"Outra janela\"");
-    ASSERT_NE(waitForWindow(u"Outra janela"), 0u);
+    ChildProcess other(L"os_window_helper.exe", L"\"Outra janela\" --activate");
+    os::WindowId front = waitForWindow(u"Outra janela");
+    ASSERT_NE(front, 0u);
+    ASSERT_TRUE(waitFor([&] { return GetForegroundWindow() == hwnd(front); }));
     ChildProcess helper(L"os_window_helper.exe", L"\"Parvilon - Atendimento\" --minimized");
     ASSERT_TRUE(helper.started());
     os::WindowId w = waitForWindow(u"parvilon - atendimento");
