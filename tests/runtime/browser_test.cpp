@@ -140,6 +140,7 @@ void BrowserTest::initTestCase()
     FServer.Route("/missing", {404, Page("Missing", "no such page")});
     FServer.Route("/failing", {500, Page("Failing", "server error")});
     FServer.Route("/empty500", {500, QByteArray()});
+    FServer.Route("/203", {203, Page("Other", "non-authoritative")});
 
     auto* app = new TCefApplication();
     app->OnWebKitInitialized = std::make_shared<std::function<void()>>([this] {
@@ -191,6 +192,9 @@ void BrowserTest::testLoadEvents_data()
     QTest::newRow("HTTP 404 is a load end") << FServer.Url(QStringLiteral("/missing")) << true << 404;
     QTest::newRow("HTTP 500 is a load end") << FServer.Url(QStringLiteral("/failing")) << true << 500;
     QTest::newRow("HTTP 500 without body is a load end") << FServer.Url(QStringLiteral("/empty500")) << true << 500;
+    QTest::newRow("HTTP 203 keeps its status") << FServer.Url(QStringLiteral("/203")) << true << 203;
+    QTest::newRow("data address is a load end with 200")
+        << QStringLiteral("data:text/html;charset=utf-8,<body><strong>Aguarde...</strong></body>") << true << 200;
 
     QTcpServer closed;
     QVERIFY(closed.listen(QHostAddress::LocalHost, 0));

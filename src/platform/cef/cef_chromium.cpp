@@ -128,8 +128,10 @@ bool TChromiumWindow::CreateBrowser()
         if (FChromium.FClosing)
             return;
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+            // Addresses without HTTP (data:, file:) count as answered with 200.
+            const bool http = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
             if (FChromium.OnLoadEnd)
-                FChromium.OnLoadEnd(&FChromium, browser, browser->GetMainFrame(), 200);
+                FChromium.OnLoadEnd(&FChromium, browser, browser->GetMainFrame(), http ? info.errorCode() : 200);
         } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
             // An HTTP error status is still an answer: the page has loaded.
             if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
