@@ -2,6 +2,8 @@
 
 #include "os.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -156,7 +158,12 @@ TnTextoLido TnArquivoTexto::Decodificar(const QByteArray& _ABytes)
     case TnCodificacao::Ansi:
         texto = QString::fromStdU16String(os::fromAnsi(std::string_view(dados, size_t(tamanho))));
         break;
-    case TnCodificacao::Utf8: texto = QString::fromUtf8(dados, tamanho); break;
+    case TnCodificacao::Utf8: {
+        // The mark is already skipped: a second one is text (fromUtf8 would drop it).
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        texto = utf8(QByteArrayView(dados, tamanho));
+        break;
+    }
     case TnCodificacao::Utf16LE: texto = DecodificarUtf16(dados, tamanho, false); break;
     case TnCodificacao::Utf16BE: texto = DecodificarUtf16(dados, tamanho, true); break;
     }

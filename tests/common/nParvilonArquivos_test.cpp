@@ -194,6 +194,7 @@ void TestArquivos::gravarArquivo_data()
     QTest::newRow("UTF-8 mark kept when lines are rewritten")
         << Bom8 + QString("á\n").toUtf8() << QString("Ł") << true << Bom8 + QString("á\r\nŁ\r\n").toUtf8();
     QTest::newRow("UTF-8 mark alone") << Bom8 << "x" << true << Bom8 + "x\r\n";
+    QTest::newRow("a mark inside UTF-8 text kept") << Bom8 + Bom8 + "a" << "x" << true << Bom8 + Bom8 + "a\r\nx\r\n";
     QTest::newRow("UTF-16 LE mark kept")
         << BomLE + Utf16("a\r\n", false) << QString("ç") << true << BomLE + Utf16("a\r\nç\r\n", false);
     QTest::newRow("UTF-16 BE mark kept, lone LF rewritten")
@@ -338,6 +339,7 @@ void TestArquivos::pegarConteudoArquivo_data()
     QTest::newRow("CR, CR LF and LF all end a line") << QByteArray("a\rb\r\nc\n\n") << "a\r\nb\r\nc\r\n\r\n";
     QTest::newRow("ANSI code page") << QByteArray("\xE9\x80") << QString("é€\r\n");
     QTest::newRow("UTF-8 mark") << Bom8 + QString("é\r\n").toUtf8() << QString("é\r\n");
+    QTest::newRow("a second UTF-8 mark is text") << Bom8 + Bom8 + "a" << QChar(0xFEFF) + QString("a\r\n");
     QTest::newRow("UTF-8 bytes without a mark are ANSI") << QString("é").toUtf8() << QString("Ã©\r\n");
     QTest::newRow("UTF-16 LE mark") << BomLE + Utf16("Ωa\n", false) << QString("Ωa\r\n");
     QTest::newRow("UTF-16 BE mark") << BomBE + Utf16("Ωa", true) << QString("Ωa\r\n");
