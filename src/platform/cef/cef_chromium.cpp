@@ -101,6 +101,7 @@ TChromiumWindow::~TChromiumWindow()
     if (FChromium.FBrowser) {
         QWebEngineView* view = FChromium.FBrowser->View();
         disconnect(view, nullptr, this, nullptr);
+        disconnect(view->page(), nullptr, this, nullptr);
         delete view;
     }
 }
@@ -142,7 +143,7 @@ bool TChromiumWindow::CreateBrowser()
                                       info.errorString(), info.url().toString());
             }
         }
-        // A stopped load was replaced by another navigation, which reports itself.
+        // A stopped load (replaced by another navigation, turned into a download) did not fail.
     });
     // A dead renderer leaves a frozen white page: report it as the failure it is.
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
