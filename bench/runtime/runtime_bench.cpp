@@ -65,8 +65,8 @@ Run Measure(PageServer& server, const QString& program, const QStringList& argum
 {
     server.Loaded = false;
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
     process.start(program, arguments);
