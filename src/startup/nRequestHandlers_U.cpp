@@ -1,0 +1,148 @@
+#include "nRequestHandlers_U.h"
+
+#include "nFrmChatParvilonClient_U.h"
+#include "nFrmWebBrowserPadrao_U.h"
+#include "nParvilonClasses_U.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+constexpr const wchar_t* TituloChat = L"Parvilon - Atendimento";
+constexpr const wchar_t* TituloNovo = L"Solicitação de Serviços";
+constexpr const wchar_t* TituloListar = L"Consultar Serviços";
+const QString FlagEhBrenhal = QStringLiteral("&isBrenhal=true");
+const QString ChavesObrigatorias = QStringLiteral("Url;IDAplicativo;Name;Email;OrganizationCodeReference");
+
+void MostrarMensagem(const QString& _AMsg)
+{
+    QMessageBox caixa(QMessageBox::NoIcon, QApplication::applicationName(), _AMsg, QMessageBox::Ok);
+    caixa.exec();
+}
+
+// The sizes the handlers give are outer sizes, frame included.
+void SetarTamanhoExterno(QWidget* _AForm, int _AWidth, int _AHeight)
+{
+    const QSize moldura = _AForm->frameGeometry().size() - _AForm->geometry().size();
+    _AForm->resize(_AWidth - moldura.width(), _AHeight - moldura.height());
+}
+
+// A request's own errors end the request with their message; nothing else is told.
+template <typename TPassos>
+void ExecutarComGuarda(TPassos&& _APassos)
+{
+    try {
+        _APassos();
+    } catch (const EParvilonError& e) {
+        MostrarMensagem(e.Message());
+    } catch (const std::exception& e) {
+        MostrarMensagem(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+} // namespace
+
+TnRequestHandler* TnRequestHandler::CriarHandler()
+{
+    if (TnParserParameters::GetValue(QStringLiteral("servico_tipo")) == QLatin1String("novo"))
+        return new TnRequestHandlerBrowser(
+            TnParvilonUtils::ValidarMontarUrlParvilonServico(QStringLiteral("novo")), TituloNovo,
+            420, 510, true);
+    if (TnParserParameters::GetValue(QStringLiteral("servico_tipo")) == QLatin1String("listar"))
+        return new TnRequestHandlerBrowser(
+            TnParvilonUtils::ValidarMontarUrlParvilonServico(QStringLiteral("listar")),
+            TituloListar, 420, 510, true);
+    return new TnChatRequestHandler();
+}
+
+void TnRequestHandler::Iniciar()
+{
+    const std::unique_ptr<TnRequestHandler> handler(CriarHandler());
+    if (TnParserParameters::GetValue(QStringLiteral("abrir_browser")) == QLatin1String("true"))
+        TnParvilonUtils::AbrirUrlNoBrowser(handler->GetUrlParaAbrirBrowser());
+    else
+        handler->Exec();
+}
+
+// Chat
+
+const wchar_t* TnChatRequestHandler::GetNomeWindow() const
+{
+    return TituloChat;
+}
+
+QString TnChatRequestHandler::GetUrlParaAbrirBrowser()
+{
+    return TnParvilonUtils::MontarUrlChat(false);
+}
+
+bool TnChatRequestHandler::ValidarParametros()
+{
+    if (TnParserParameters::TemValores(QStringLiteral("token")))
+        return true;
+    if (TnParserParameters::TemValores(ChavesObrigatorias))
+        return true;
+    if (TnParserParameters::GetValue(QStringLiteral("MODO_DEBUG")).toLower() == QLatin1String("true"))
+        throw EParvilonError(QStringLiteral("Verifique parâmetros obrigatórios: ") + ChavesObrigatorias);
+    MostrarMensagem(QStringLiteral("Operação inválida"));
+    return false;
+}
+
+void TnChatRequestHandler::Exec()
+{
+    ExecutarComGuarda([this] {
+        if (TnParvilonUtils::AchouProcessoJaExistente(GetNomeWindow()))
+            return;
+        const auto janela = std::make_unique<TnFrmChatParvilonClient>();
+        janela->Iniciar();
+        if (!ValidarParametros())
+            return;
+        janela->setWindowTitle(QString::fromWCharArray(TituloChat));
+        SetarTamanhoExterno(janela.get(), 415, 450);
+        janela->Abrir();
+        TnParvilonUtils::MoveFormToTopOfRightmostMonitor(janela.get());
+        QApplication::exec();
+    });
+}
+
+// Service pages
+
+TnRequestHandlerBrowser::TnRequestHandlerBrowser(const QString& _AUrl, const wchar_t* _ANomeWindow,
+                                                 int _AWidth, int _AHeight,
+                                                 bool _AIncluirFlagEhBrenhalBrowser)
+    : FUrl(_AUrl)
+    , FWidth(_AWidth)
+    , FHeight(_AHeight)
+    , FNomeWindow(_ANomeWindow)
+    , FIncluirFlagEhBrenhalBrowser(_AIncluirFlagEhBrenhalBrowser)
+{
+}
+
+QString TnRequestHandlerBrowser::GetUrlParaAbrirBrowser()
+{
+    return FUrl;
+}
+
+void TnRequestHandlerBrowser::Exec()
+{
+    ExecutarComGuarda([this] {
+        if (TnParvilonUtils::AchouProcessoJaExistente(FNomeWindow))
+            return;
+        const auto janela = std::make_unique<TnFrmWebBrowserPadrao>();
+        if (TnParvilonUtils::EhNavegadorInternetExplorerVersaoInferior()) {
+            if (TnParvilonUtils::PromptIEVersaoInferior() == TnParvilonUtils::mrYes)
+                TnParvilonUtils::AbrirUrlNoBrowser(FUrl);
+            return;
+        }
+        janela->setWindowTitle(QString::fromWCharArray(FNomeWindow));
+        SetarTamanhoExterno(janela.get(), FWidth, FHeight);
+        janela->Abrir(FIncluirFlagEhBrenhalBrowser ? FUrl + FlagEhBrenhal : FUrl);
+        janela->show();
+        TnParvilonUtils::MoveFormToTopOfRightmostMonitor(janela.get());
+        QApplication::exec();
+    });
+}

@@ -1,0 +1,175 @@
+// The real launcher on the paths that open no window of their own: hand-offs to the default
+// browser, required keys, the Internet Explorer gate and the action log.
+
+#include "launcher_fixture.h"
+
+#include <QRegularExpression>
+
+using launcher::Launcher;
+
+namespace {
+
+// Dialogs without a title of their own carry the program's name.
+const QString ProgramTitle = QStringLiteral("PParvilonApp");
+
+QStringList ServiceKeys(const QString& url)
+{
+    return {"-Url", url, "-IDAplicativo", "42", "-Name", "Maria", "-Email", "maria@example.com",
+            "-OrganizationCodeReference", "ORG7", "-token", "TK123"};
+}
+
+} // namespace
+
+class LauncherHandoffE2ETest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void chatHandOffTakesValuesAsGivenWithoutMessage();
+    void serviceHandOffShowsKindThenOpensWithoutHostFlag_data();
+    void serviceHandOffShowsKindThenOpensWithoutHostFlag();
+    void requiredKeyMissingShowsKindThenErrorAndExitsWith1();
+    void ieGateRefusedAnsweredNoOpensNothing();
+    void ieGateRefusedAnsweredYesOpensServiceAddress();
+    void ieMinimumNotAnIntegerShowsConversionError();
+    void actionLogRecordsTheHandOff();
+    void actionLogWithoutTempFolderFailsBeforeOpening();
+};
+
+void LauncherHandoffE2ETest::chatHandOffTakesValuesAsGivenWithoutMessage()
+{
+    Launcher app;
+    app.Start({"-Url", "127.0.0.1:9", "-IDAplicativo", "app 1", "-Name", "Maria da Silva",
+               "-abrir_browser", "true"});
+    QCOMPARE(app.WaitForNewWindow(), QString());
+    QCOMPARE(app.WaitForExit(), 0);
+    QCOMPARE(app.Opened(), QStringList{"http://127.0.0.1:9/ChatWidget/Login/app 1?Name=Maria da Silva"
+                                       "&Email=&OrganizationCodeReference="
+                                       "&StayConnected=false&EmptySubject=false&StartChat=false"});
+}
+
+void LauncherHandoffE2ETest::serviceHandOffShowsKindThenOpensWithoutHostFlag_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("novo") << "novo";
+    QTest::newRow("listar") << "listar";
+}
+
+void LauncherHandoffE2ETest::serviceHandOffShowsKindThenOpensWithoutHostFlag()
+{
+    QFETCH(QString, kind);
+
+    Launcher app;
+    app.Start(ServiceKeys("127.0.0.1:9") + QStringList{"-servico_tipo", kind, "-abrir_browser", "true"});
+    QVERIFY2(app.Answer(ProgramTitle, "Return"), "the service kind's box did not show");
+    QCOMPARE(app.WaitForExit(), 0);
+    QCOMPARE(app.Opened(), QStringList{"http://127.0.0.1:9/api/servicos/" + kind + "?token=TK123"});
+}
+
+void LauncherHandoffE2ETest::requiredKeyMissingShowsKindThenErrorAndExitsWith1()
+{
+    Launcher app;
+    app.Start({"-servico_tipo", "novo", "-Url", "127.0.0.1:9", "-IDAplicativo", "42", "-Name", "Maria",
+               "-Email", "maria@example.com", "-token", "TK123"});
+    const QString kindBox = app.WaitForNewWindow();
+    QVERIFY2(!kindBox.isEmpty(), "the service kind's box did not show");
+    QCOMPARE(launcher::WindowName(kindBox), ProgramTitle);
+    launcher::PressKey(kindBox, "Return");
+
+    const QString errorBox = app.WaitForNewWindow({kindBox});
+    QVERIFY2(!errorBox.isEmpty(), "the error box did not show");
+    QVERIFY(launcher::WindowsTitled("Solicitação de Serviços").isEmpty());
+    launcher::PressKey(errorBox, "Return");
+
+    QCOMPARE(app.WaitForExit(), 1);
+    QCOMPARE(app.Opened(), QStringList());
+}
+
+void LauncherHandoffE2ETest::ieGateRefusedAnsweredNoOpensNothing()
+{
+    Launcher app;
+    app.Start(ServiceKeys("127.0.0.1:9") + QStringList{"-servico_tipo", "novo"});
+    const QString kindBox = app.WaitForNewWindow();
+    QVERIFY2(!kindBox.isEmpty(), "the service kind's box did not show");
+    launcher::PressKey(kindBox, "Return");
+    // The warning, with Yes and No: Escape answers No.
+    const QString warning = app.WaitForNewWindow({kindBox});
+    QVERIFY2(!warning.isEmpty(), "the Internet Explorer warning did not show");
+    launcher::PressKey(warning, "Escape");
+    QCOMPARE(app.WaitForExit(), 0);
+    QVERIFY(launcher::WindowsTitled("Solicitação de Serviços").isEmpty());
+    QCOMPARE(app.Opened(), QStringList());
+}
+
+void LauncherHandoffE2ETest::ieGateRefusedAnsweredYesOpensServiceAddress()
+{
+    Launcher app;
+    app.Start(ServiceKeys("127.0.0.1:9") + QStringList{"-servico_tipo", "listar"});
+    const QString kindBox = app.WaitForNewWindow();
+    QVERIFY2(!kindBox.isEmpty(), "the service kind's box did not show");
+    launcher::PressKey(kindBox, "Return");
+    const QString warning = app.WaitForNewWindow({kindBox});
+    QVERIFY2(!warning.isEmpty(), "the Internet Explorer warning did not show");
+    launcher::PressKey(warning, "Return");
+    QCOMPARE(app.WaitForExit(), 0);
+    QVERIFY(launcher::WindowsTitled("Consultar Serviços").isEmpty());
+    QCOMPARE(app.Opened(), QStringList{"http://127.0.0.1:9/api/servicos/listar?token=TK123"});
+}
+
+void LauncherHandoffE2ETest::ieMinimumNotAnIntegerShowsConversionError()
+{
+    Launcher app;
+    app.Start(ServiceKeys("127.0.0.1:9") + QStringList{"-servico_tipo", "novo", "-VersaoIEMinima", "onze"});
+    const QString kindBox = app.WaitForNewWindow();
+    QVERIFY2(!kindBox.isEmpty(), "the service kind's box did not show");
+    launcher::PressKey(kindBox, "Return");
+    const QString errorBox = app.WaitForNewWindow({kindBox});
+    QVERIFY2(!errorBox.isEmpty(), "the conversion error did not show");
+    launcher::PressKey(errorBox, "Return");
+    // The request's own error guard shows it: the dispatch ends normally.
+    QCOMPARE(app.WaitForExit(), 0);
+    QCOMPARE(app.Opened(), QStringList());
+}
+
+void LauncherHandoffE2ETest::actionLogRecordsTheHandOff()
+{
+    Launcher app;
+    QFile switchFile(app.Folder() + "/logar_Parvilon");
+    QVERIFY(switchFile.open(QIODevice::WriteOnly));
+    switchFile.close();
+    QVERIFY(QDir(app.Folder()).mkdir("temp"));
+
+    app.Start(ServiceKeys("127.0.0.1:9") + QStringList{"-abrir_browser", "true"});
+    QCOMPARE(app.WaitForExit(), 0);
+    const QString url = "http://127.0.0.1:9/ChatWidget/Login/TK123"
+                        "&StayConnected=false&EmptySubject=false&StartChat=false";
+    QCOMPARE(app.Opened(), QStringList{url});
+
+    // The access token is a secret: the log masks it.
+    QString logged = url;
+    logged.replace("TK123", "***");
+    QFile log(app.Folder() + "/temp/ParvilonLog.txt");
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString line = QString::fromLatin1(log.readAll());
+    const QRegularExpression expected("^\\d\\d\\D\\d\\d\\D\\d{4} \\d\\d\\D\\d\\d\\D\\d\\d - AbrirUrlNoBrowser "
+                                      + QRegularExpression::escape(logged) + "\r\n$");
+    QVERIFY2(expected.match(line).hasMatch(), qPrintable(line));
+}
+
+void LauncherHandoffE2ETest::actionLogWithoutTempFolderFailsBeforeOpening()
+{
+    Launcher app;
+    QFile switchFile(app.Folder() + "/logar_Parvilon");
+    QVERIFY(switchFile.open(QIODevice::WriteOnly));
+    switchFile.close();
+
+    app.Start(ServiceKeys("127.0.0.1:9") + QStringList{"-abrir_browser", "true"});
+    const QString errorBox = app.WaitForNewWindow();
+    QVERIFY2(!errorBox.isEmpty(), "the error box did not show");
+    launcher::PressKey(errorBox, "Return");
+    QCOMPARE(app.WaitForExit(), 1);
+    QCOMPARE(app.Opened(), QStringList());
+    QVERIFY(!QFileInfo::exists(app.Folder() + "/temp"));
+}
+
+QTEST_GUILESS_MAIN(LauncherHandoffE2ETest)
+#include "launcher_handoff_e2e_test.moc"

@@ -1,0 +1,154 @@
+// The real launcher opening its windows with real Chromium against the development chat
+// service: what they load, where they stand, and the load-error question.
+
+#include "launcher_fixture.h"
+
+using launcher::DevServer;
+using launcher::Launcher;
+
+namespace {
+
+QStringList Keys(const QString& url)
+{
+    return {"-Url", url, "-IDAplicativo", "42", "-Name", "Maria", "-Email", "maria@example.com",
+            "-OrganizationCodeReference", "ORG7", "-token", "TK123"};
+}
+
+// Starts a service page launch past its kind's box and the gate; returns its window.
+QString OpenServicePage(Launcher& app, const QString& url, const QString& kind, const QString& title)
+{
+    app.Start(Keys(url) + QStringList{"-servico_tipo", kind, "-VersaoIEMinima", "0"});
+    const QString kindBox = app.WaitForNewWindow();
+    if (kindBox.isEmpty() || launcher::WindowName(kindBox) == title)
+        return {};
+    launcher::PressKey(kindBox, "Return");
+    QString window;
+    (void)QTest::qWaitFor([&] {
+        const QStringList found = launcher::WindowsTitled(title);
+        for (const QString& w : app.Running() ? launcher::VisibleWindowsOf(app.Pid()) : QStringList())
+            if (found.contains(w))
+                window = w;
+        return !window.isEmpty() || !app.Running();
+    }, 30000);
+    return window;
+}
+
+// Qt replaces a window's native id once after it first shows: look it up again when acting on it.
+QString Current(const QString& title)
+{
+    return launcher::WindowsTitled(title).value(0);
+}
+
+} // namespace
+
+class LauncherWindowE2ETest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void servicePageLoadsWithHostFlagAndStandsBottomRight();
+    void chatWindowLoadsLoginAndStandsBottomRight();
+    void capitalTrueOpensTheWindowInstead();
+    void unreachableServiceOffersTheDefaultBrowser_data();
+    void unreachableServiceOffersTheDefaultBrowser();
+    void listarBesideAnOpenNovoOpensASecondWindow();
+};
+
+void LauncherWindowE2ETest::servicePageLoadsWithHostFlagAndStandsBottomRight()
+{
+    DevServer server;
+    Launcher app;
+    const QString window = OpenServicePage(app, server.Address(), "novo", "Solicitação de Serviços");
+    QVERIFY2(!window.isEmpty(), "the service page window did not show");
+    // The start page forwards to the address followed by "/".
+    QVERIFY(server.WaitForEvent("request GET /api/servicos/novo?token=TK123&isBrenhal=true/"));
+    QTRY_COMPARE_WITH_TIMEOUT(launcher::Geometry(Current("Solicitação de Serviços")),
+                              QRect(1500, 520, 420, 510), 10000);
+
+    QCOMPARE(app.CloseAndWaitForExit("Solicitação de Serviços"), 0);
+    QCOMPARE(app.Opened(), QStringList());
+}
+
+void LauncherWindowE2ETest::chatWindowLoadsLoginAndStandsBottomRight()
+{
+    DevServer server;
+    Launcher app;
+    QStringList keys = Keys(server.Address());
+    keys.removeLast();
+    keys.removeLast();  // no token: the login path carries the user's values
+    app.Start(keys);
+    QString window;
+    QVERIFY(QTest::qWaitFor([&] {
+        return !(window = launcher::WindowsTitled("Parvilon - Atendimento").value(0)).isEmpty()
+            || !app.Running();
+    }, 30000));
+    QVERIFY2(!window.isEmpty(), "the chat window did not show");
+    QVERIFY(server.WaitForEvent("request GET /ChatWidget/Login/42?Name=Maria&Email=maria@example.com"
+                                "&OrganizationCodeReference=ORG7"
+                                "&StayConnected=false&EmptySubject=false&StartChat=false"));
+    QTRY_COMPARE_WITH_TIMEOUT(launcher::Geometry(Current("Parvilon - Atendimento")),
+                              QRect(1505, 580, 415, 450), 10000);
+
+    QCOMPARE(app.CloseAndWaitForExit("Parvilon - Atendimento"), 0);
+    QCOMPARE(app.Opened(), QStringList());
+}
+
+void LauncherWindowE2ETest::capitalTrueOpensTheWindowInstead()
+{
+    DevServer server;
+    Launcher app;
+    app.Start(Keys(server.Address()) + QStringList{"-abrir_browser", "TRUE"});
+    QString window;
+    QVERIFY(QTest::qWaitFor([&] {
+        return !(window = launcher::WindowsTitled("Parvilon - Atendimento").value(0)).isEmpty()
+            || !app.Running();
+    }, 30000));
+    QVERIFY2(!window.isEmpty(), "the chat window did not show");
+    QVERIFY(server.WaitForEvent("request GET /ChatWidget/Login/TK123"
+                                "&StayConnected=false&EmptySubject=false&StartChat=false"));
+
+    QCOMPARE(app.CloseAndWaitForExit("Parvilon - Atendimento"), 0);
+    QCOMPARE(app.Opened(), QStringList());
+}
+
+void LauncherWindowE2ETest::unreachableServiceOffersTheDefaultBrowser_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Sim (Return) opens the address without the host flag") << "Return" << true;
+    QTest::newRow("Não (Escape) opens nothing") << "Escape" << false;
+}
+
+void LauncherWindowE2ETest::unreachableServiceOffersTheDefaultBrowser()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, opens);
+
+    const QString unreachable = launcher::UnreachableAddress();
+    Launcher app;
+    const QString window = OpenServicePage(app, unreachable, "novo", "Solicitação de Serviços");
+    QVERIFY2(!window.isEmpty(), "the service page window did not show");
+    QVERIFY2(app.Answer("Parvilon", key), "the load-error question did not show");
+
+    QCOMPARE(app.WaitForExit(), 0);
+    const QStringList expected{"http://" + unreachable + "/api/servicos/novo?token=TK123"};
+    QCOMPARE(app.Opened(), opens ? expected : QStringList());
+}
+
+void LauncherWindowE2ETest::listarBesideAnOpenNovoOpensASecondWindow()
+{
+    DevServer server;
+    Launcher novo;
+    const QString first = OpenServicePage(novo, server.Address(), "novo", "Solicitação de Serviços");
+    QVERIFY2(!first.isEmpty(), "the service request window did not show");
+
+    Launcher listar;
+    const QString second = OpenServicePage(listar, server.Address(), "listar", "Consultar Serviços");
+    QVERIFY2(!second.isEmpty(), "the service list window did not open beside the other");
+    QVERIFY(server.WaitForEvent("request GET /api/servicos/listar?token=TK123&isBrenhal=true/"));
+    QVERIFY(novo.Running());
+    QCOMPARE(launcher::WindowsTitled("Solicitação de Serviços").size(), 1);
+    QCOMPARE(launcher::WindowsTitled("Consultar Serviços").size(), 1);
+}
+
+QTEST_GUILESS_MAIN(LauncherWindowE2ETest)
+#include "launcher_window_e2e_test.moc"
