@@ -4,6 +4,7 @@
 #include "cef_application.h"
 #include "cef_chromium.h"
 #include "cef_v8.h"
+#include "os.h"
 #include "tiny_http_server.h"
 
 #include <QProcess>
@@ -180,6 +181,19 @@ void BrowserTest::testStartup()
     QCOMPARE(QFileInfo(store.symLinkTarget()).absoluteFilePath(),
              QFileInfo(FData.filePath(QStringLiteral("cookies/Cookies"))).absoluteFilePath());
     QVERIFY(QFileInfo(FData.filePath(QStringLiteral("cache"))).isDir());
+
+    // What Qt WebEngine was told, and its helper processes inherit.
+    const QString engine = QStringLiteral(PARVILON_ENGINE_DIR);
+    QCOMPARE(QFileInfo(qEnvironmentVariable("QTWEBENGINE_RESOURCES_PATH")).canonicalFilePath(),
+             QFileInfo(engine).canonicalFilePath());
+    QCOMPARE(QFileInfo(qEnvironmentVariable("QTWEBENGINE_LOCALES_PATH")).canonicalFilePath(),
+             QFileInfo(engine + QStringLiteral("/locales")).canonicalFilePath());
+    QCOMPARE(QFileInfo(qEnvironmentVariable("QTWEBENGINEPROCESS_PATH")).absoluteFilePath(),
+             QFileInfo(engine + QStringLiteral("/QtWebEngineProcess")).absoluteFilePath());
+    const QStringList flags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(QLatin1Char(' '));
+    QCOMPARE(flags.contains(QStringLiteral("--single-process")), GlobalCEFApp->SingleProcess);
+    QVERIFY(!flags.contains(QStringLiteral("--disable-gpu")));
+    QCOMPARE(qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") == QLatin1String("1"), os::runningAsRoot());
 }
 
 void BrowserTest::testLoadEvents_data()
