@@ -3,6 +3,8 @@
 // The support chat window: the embedded chat page, its waiting picture, its closing rules and
 // the page bridge (notifications from the page, scripts into the page).
 
+#include "cef_process_message.h"
+
 #include <QQueue>
 #include <QString>
 #include <QStringList>
@@ -12,6 +14,8 @@
 #include <memory>
 
 class QTimer;
+class TCefBrowser;
+class TChromium;
 class TChromiumWindow;
 class TThreadHttpPost;
 
@@ -72,11 +76,11 @@ public:
 protected:
     bool event(QEvent* _AEvent) override;
     void closeEvent(QCloseEvent* _AEvent) override;
+    bool eventFilter(QObject* _AObjeto, QEvent* _AEvent) override;
 
 private:
     void SetarModoLoading();
     void SetarModoChat();
-    void ConfigurarVisual();
     void SetarBotaoMaximizar(bool _AVisivel);
 
     void OnLoadEnd();
@@ -90,8 +94,9 @@ private:
     bool FormCloseQuery();
     void FormClose();
 
-    void Chromium1ProcessMessageReceived(const QString& _ANome, const QStringList& _AArgumentos,
-                                         bool& _AHandled);
+    void Chromium1ProcessMessageReceived(TChromium* Sender, TCefBrowser* browser,
+                                         TCefProcessId sourceProcess,
+                                         const ICefProcessMessage& message, bool& Result);
     // Notifications wait in arrival order while an earlier action runs, modal dialogs included.
     void EnfileirarNotificacao(const QString& Tipo);
     void DespacharNotificacoes();

@@ -1,0 +1,458 @@
+#include "nFrmChatParvilonClient_U.h"
+
+#include "cef_chromium.h"
+#include "cef_v8.h"
+#include "nParvilonClasses_U.h"
+#include "nParvilonTexto_U.h"
+#include "nThreadHttpPost_U.h"
+#include "os.h"
+#include "ui_nFrmChatParvilonClient_U.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QIcon>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+
+#include <exception>
+
+static void InicializarRecursosChat()
+{
+    Q_INIT_RESOURCE(chat);
+}
+
+namespace {
+
+constexpr QEvent::Type EVENTO_LOAD_ERROR = QEvent::Type(0x8101);
+constexpr QEvent::Type EVENTO_LOAD_END = QEvent::Type(0x8102);
+
+const QString NOME_EXTENSAO = QStringLiteral("external");
+const QString CODIGO_EXTENSAO = QStringLiteral(
+    " var external = {}; (function() {  external.Notificar = function(a) {    native function "
+    "Notificar();    Notificar(a);  };})();");
+const QString NOME_MENSAGEM = QStringLiteral("Notificar");
+
+const QString TEXTO_SAIR_SEM_AVALIAR =
+    QStringLiteral("O atendimento será encerrado. Deseja sair sem efetuar a avaliação? ");
+const QString TEXTO_ERRO_CONEXAO = QStringLiteral(
+    "Não foi possível conectar ao Brenhal Parvilon. Deseja abrir o chamado pelo seu navegador ? ");
+const QString TITULO_ERRO_CONEXAO = QStringLiteral("Brenhal Parvilon");
+const QString DIR_SCREENSHOTS = QStringLiteral("temp\\Parvilon_screenshots\\");
+
+const QString JS_CONFIRMAR_AVALIACAO = QStringLiteral(
+    "document.getElementsByClassName(\"chat-widget-pz-btn-yes btn-pz-confirm btn-yes\").item(0).click();");
+const QString JS_CLOSE_CHAT = QStringLiteral("closeChat()");
+const QString JS_BUILD_REMOTE_BUTTON = QStringLiteral(
+    "buildRemoteButton( [{ id: \"real\", name: \"VNC\" }, { id: \"anydesk\", name: \"Any Desk\" }])");
+
+class TTestExtensionHandler : public TCefV8Handler {
+public:
+    bool Execute(const QString& name, const TCefV8ValueArray& arguments) override
+    {
+        if (name != NOME_MENSAGEM)
+            return false;
+        if (!arguments.isEmpty() && arguments.first().IsString()) {
+            ICefProcessMessage msg = TCefProcessMessage::New(name);
+            msg->SetString(0, arguments.first().GetStringValue());
+            if (TCefV8Context* context = TCefV8Context::GetCurrentContext())
+                if (TCefBrowser* browser = context->GetBrowser())
+                    browser->SendProcessMessage(TCefProcessId::PID_BROWSER, msg);
+        }
+        return true;
+    }
+};
+
+QString Campo(const QStringList& _ACampos, int _AIndice)
+{
+    return _AIndice < _ACampos.size() ? _ACampos[_AIndice] : QString();
+}
+
+void MostrarMensagemSimples(QWidget* _AParent, const QString& _AMsg)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString(), _AMsg, QMessageBox::Ok, _AParent);
+    box.exec();
+}
+
+bool PerguntarSimNao(QWidget* _AParent, QMessageBox::Icon _AIcone, const QString& _AMsg)
+{
+    QMessageBox box(_AIcone, QString(), _AMsg, QMessageBox::Yes | QMessageBox::No, _AParent);
+    return box.exec() == QMessageBox::Yes;
+}
+
+} // namespace
+
+void RegistrarExtensaoNotificar()
+{
+    CefRegisterExtension(NOME_EXTENSAO, CODIGO_EXTENSAO, std::make_shared<TTestExtensionHandler>());
+}
+
+void TnParvilonUtils::ExecCommandJS(TChromiumWindow* _AChrome, const QString& _AJSCommand)
+{
+    if (!_AChrome)
+        return;
+    TCefBrowser* browser = _AChrome->ChromiumBrowser()->Browser();
+    if (!browser)
+        return;
+    TCefFrame* frame = browser->GetMainFrame();
+    frame->ExecuteJavaScript(_AJSCommand, frame->GetUrl(), 0);
+}
+
+TnFrmChatParvilonClient::TnFrmChatParvilonClient(QWidget* _AParent)
+    : QWidget(_AParent)
+    , FUi(std::make_unique<Ui::nFrmChatParvilonClient>())
+{
+    InicializarRecursosChat();
+    FUi->setupUi(this);
+
+    QIcon icone;
+    for (int tamanho : {64, 32, 24, 16})
+        icone.addFile(QStringLiteral(":/chat/icone_%1.png").arg(tamanho), QSize(tamanho, tamanho));
+    setWindowIcon(icone);
+
+    // A disabled picture would be drawn greyed out; it only has to ignore the mouse.
+    FUi->img2->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FUi->img1->installEventFilter(this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &TnFrmChatParvilonClient::Timer1Timer);
+    Timer1->start();
+}
+
+TnFrmChatParvilonClient::~TnFrmChatParvilonClient()
+{
+    if (FChromiumWindow)
+        FChromiumWindow->ChromiumBrowser()->CloseBrowser(true);
+}
+
+void TnFrmChatParvilonClient::Iniciar()
+{
+    FChromiumWindow = new TChromiumWindow(this);
+    FChromiumWindow->AlignClient();
+    FChromiumWindow->raise();
+
+    TChromium* chromium = FChromiumWindow->ChromiumBrowser();
+    chromium->OnProcessMessageReceived = [this](TChromium* sender, TCefBrowser* browser,
+                                                TCefProcessId source, const ICefProcessMessage& message,
+                                                bool& result) {
+        Chromium1ProcessMessageReceived(sender, browser, source, message, result);
+    };
+    chromium->OnLoadEnd = [this](TChromium*, TCefBrowser*, TCefFrame*, int) { OnLoadEnd(); };
+    chromium->OnLoadError = [this](TChromium*, TCefBrowser*, TCefFrame*, int, const QString&,
+                                   const QString&) { OnLoadError(); };
+    chromium->DefaultUrl = MontarUrl(true);
+
+    SetConfirmarSair(false);
+    FChromiumWindow->hide();
+    hide();
+}
+
+void TnFrmChatParvilonClient::Abrir()
+{
+    show();
+    SetarModoLoading();
+    if (FChromiumWindow)
+        FChromiumWindow->ChromiumBrowser()->DeleteCookies();
+    setWindowState(Qt::WindowNoState);
+}
+
+void TnFrmChatParvilonClient::SetarModoLoading()
+{
+    FUi->pgc1->setCurrentWidget(FUi->ts2);
+    FFecharNoNavigateError = true;
+    SetarBotaoMaximizar(false);
+}
+
+void TnFrmChatParvilonClient::SetarModoChat()
+{
+    FUi->pgc1->setCurrentWidget(FUi->ts1);
+    FFecharNoNavigateError = false;
+    SetarBotaoMaximizar(true);
+}
+
+void TnFrmChatParvilonClient::SetarBotaoMaximizar(bool _AVisivel)
+{
+    if (windowFlags().testFlag(Qt::WindowMaximizeButtonHint) == _AVisivel)
+        return;
+    // Explicit hints: with none at all Qt would put every button back.
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    if (_AVisivel)
+        flags |= Qt::WindowMaximizeButtonHint;
+    const bool visivel = isVisible();
+    setWindowFlags(flags);
+    if (visivel)
+        show();
+}
+
+QString TnFrmChatParvilonClient::MontarUrl(bool _AEhBrenhal)
+{
+    return TnParvilonUtils::MontarUrlChat(_AEhBrenhal);
+}
+
+QString TnFrmChatParvilonClient::GetUrlRoot() const
+{
+    const QString url = nParvilonTexto::TrimBrancos(TnParserParameters::GetValue(QStringLiteral("Url")));
+    const QString minusculas = nParvilonTexto::AsciiMinusculas(url);
+    if (minusculas.startsWith(QLatin1String("http://")) || minusculas.startsWith(QLatin1String("https://")))
+        return url;
+    return QStringLiteral("https://") + url;
+}
+
+void TnFrmChatParvilonClient::AbrirUrlNoBrowser(bool _AFechar)
+{
+    TnParvilonUtils::AbrirUrlNoBrowser(MontarUrl(false));
+    if (_AFechar) {
+        SetConfirmarSair(false);
+        close();
+    }
+}
+
+void TnFrmChatParvilonClient::nLabel1Click()
+{
+    AbrirUrlNoBrowser(true);
+}
+
+void TnFrmChatParvilonClient::RefreshChat()
+{
+    FFecharNoNavigateError = true;
+    if (FChromiumWindow)
+        FChromiumWindow->repaint();
+}
+
+void TnFrmChatParvilonClient::Fechar()
+{
+    SetConfirmarSair(false);
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+QString TnFrmChatParvilonClient::GetNroSegundosExpirar() const
+{
+    return QStringLiteral("10");
+}
+
+QString TnFrmChatParvilonClient::PegarConteudoArquivo(const QString& _ANomeArquivo)
+{
+    return TnParvilonUtils::PegarConteudoArquivo(_ANomeArquivo);
+}
+
+void TnFrmChatParvilonClient::Timer1Timer()
+{
+    Timer1->stop();
+    if (!FChromiumWindow || (!FChromiumWindow->CreateBrowser() && !FChromiumWindow->Initialized()))
+        Timer1->start();
+}
+
+// The runtime raises these from its own event dispatch; the work is posted to the window so
+// that it also reaches the window while a modal dialog runs its loop.
+void TnFrmChatParvilonClient::OnLoadEnd()
+{
+    QCoreApplication::postEvent(this, new QEvent(EVENTO_LOAD_END));
+}
+
+void TnFrmChatParvilonClient::OnLoadError()
+{
+    QCoreApplication::postEvent(this, new QEvent(EVENTO_LOAD_ERROR));
+}
+
+bool TnFrmChatParvilonClient::event(QEvent* _AEvent)
+{
+    if (_AEvent->type() == EVENTO_LOAD_END) {
+        DoLoadEnd();
+        return true;
+    }
+    if (_AEvent->type() == EVENTO_LOAD_ERROR) {
+        DoLoadError();
+        return true;
+    }
+    return QWidget::event(_AEvent);
+}
+
+bool TnFrmChatParvilonClient::eventFilter(QObject* _AObjeto, QEvent* _AEvent)
+{
+    if (_AObjeto == FUi->img1 && _AEvent->type() == QEvent::MouseButtonRelease) {
+        nLabel1Click();
+        return true;
+    }
+    return QWidget::eventFilter(_AObjeto, _AEvent);
+}
+
+void TnFrmChatParvilonClient::DoLoadEnd()
+{
+    if (FChromiumWindow) {
+        FChromiumWindow->show();
+        FChromiumWindow->raise();
+    }
+    wbWebBrowser1NavigateComplete2();
+}
+
+void TnFrmChatParvilonClient::wbWebBrowser1NavigateComplete2()
+{
+    QThread::msleep(200);
+    SetarModoChat();
+}
+
+void TnFrmChatParvilonClient::DoLoadError()
+{
+    bool cancelar = false;
+    wbWebBrowser1NavigateError(cancelar);
+}
+
+void TnFrmChatParvilonClient::wbWebBrowser1NavigateError(bool& _ACancel)
+{
+    if (!FFecharNoNavigateError)
+        return;
+    _ACancel = true;
+    const int resposta = TnParvilonUtils::MyMessageDlg(
+        TEXTO_ERRO_CONEXAO, TnParvilonUtils::mtError, {TnParvilonUtils::mbYes, TnParvilonUtils::mbNo},
+        {QStringLiteral("Sim"), QStringLiteral("Não")}, TITULO_ERRO_CONEXAO);
+    if (resposta == TnParvilonUtils::mrYes)
+        AbrirUrlNoBrowser(true);
+    else
+        close();
+}
+
+bool TnFrmChatParvilonClient::FormCloseQuery()
+{
+    bool canClose = true;
+    if (ConfirmarSair())
+        canClose = PerguntarSimNao(this, QMessageBox::Warning, TEXTO_SAIR_SEM_AVALIAR);
+    if (canClose)
+        TnParvilonUtils::DeleteFolder(TnParvilonUtils::PegarCriarDiretorio(DIR_SCREENSHOTS), winId());
+    return canClose;
+}
+
+// The rating-confirm click goes to the page before the browser is asked to close: a closing
+// browser takes no more scripts, and a forced close would drop the page before the click runs.
+// The page's own close request comes after the script in the page's queue; the destructor's
+// second request is the forced one.
+void TnFrmChatParvilonClient::FormClose()
+{
+    TnParvilonUtils::ExecCommandJS(FChromiumWindow, JS_CONFIRMAR_AVALIACAO);
+    if (FChromiumWindow)
+        FChromiumWindow->ChromiumBrowser()->CloseBrowser(false);
+}
+
+void TnFrmChatParvilonClient::closeEvent(QCloseEvent* _AEvent)
+{
+    if (!FormCloseQuery()) {
+        _AEvent->ignore();
+        return;
+    }
+    FormClose();
+    _AEvent->accept();
+}
+
+void TnFrmChatParvilonClient::Chromium1ProcessMessageReceived(TChromium*, TCefBrowser*, TCefProcessId,
+                                                              const ICefProcessMessage& message, bool& Result)
+{
+    Result = false;
+    try {
+        if (message && nParvilonTexto::TrimBrancos(message->GetName()) == NOME_MENSAGEM) {
+            EnfileirarNotificacao(message->GetSize() > 0 ? message->GetString(0) : QString());
+            Result = true;
+        }
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, QString(), QString::fromUtf8(e.what()));
+    }
+}
+
+void TnFrmChatParvilonClient::EnfileirarNotificacao(const QString& Tipo)
+{
+    FNotificacoes.enqueue(Tipo);
+    QMetaObject::invokeMethod(this, &TnFrmChatParvilonClient::DespacharNotificacoes, Qt::QueuedConnection);
+}
+
+void TnFrmChatParvilonClient::DespacharNotificacoes()
+{
+    // A notification that arrives inside an action's modal loop waits here for the outer run.
+    if (FDespachando)
+        return;
+    FDespachando = true;
+    while (!FNotificacoes.isEmpty())
+        Notificar(FNotificacoes.dequeue());
+    FDespachando = false;
+}
+
+void TnFrmChatParvilonClient::Notificar(const QString& Tipo)
+{
+    using TAcao = void (*)(TnFrmChatParvilonClient&, const QStringList&);
+    struct TLinha {
+        const char16_t* Nome;
+        TAcao Acao;
+    };
+    static const TLinha tabela[] = {
+        {u"PrintScreenClient", [](TnFrmChatParvilonClient& f, const QStringList&) { f.PrintScreenClient(); }},
+        {u"CloseChatWindow",
+         [](TnFrmChatParvilonClient& f, const QStringList& c) {
+             if (c.size() > 3)
+                 TnParvilonUtils::MyMessageDlg(c[2], TnParvilonUtils::mtInformation, {TnParvilonUtils::mbOK},
+                                               {QStringLiteral("OK")}, c[1]);
+             f.Fechar();
+         }},
+        {u"CloseChatWindowWithQuery",
+         [](TnFrmChatParvilonClient& f, const QStringList& c) {
+             if (c.size() < 2 || PerguntarSimNao(&f, QMessageBox::Question, c[1]))
+                 TnParvilonUtils::ExecCommandJS(f.FChromiumWindow, JS_CLOSE_CHAT);
+         }},
+        {u"OnOpenCall",
+         [](TnFrmChatParvilonClient& f, const QStringList&) {
+             f.SetConfirmarSair(true);
+             TnParvilonUtils::ExecCommandJS(f.FChromiumWindow, JS_BUILD_REMOTE_BUTTON);
+         }},
+        {u"ConnectRemoteAttendantListening",
+         [](TnFrmChatParvilonClient& f, const QStringList& c) { f.ConectarAtendenteVNC(c); }},
+        {u"QueryClose",
+         [](TnFrmChatParvilonClient& f, const QStringList& c) {
+             // A missing field reads as empty text: an empty script has nothing to run.
+             if (PerguntarSimNao(&f, QMessageBox::Warning, Campo(c, 1)) && !Campo(c, 2).isEmpty())
+                 TnParvilonUtils::ExecCommandJS(f.FChromiumWindow, Campo(c, 2));
+         }},
+        {u"CloseVNCConnection", [](TnFrmChatParvilonClient& f, const QStringList&) { f.DesconectarAtendenteVNC(); }},
+        {u"FileUploadClient", [](TnFrmChatParvilonClient& f, const QStringList& c) { f.FileUploadClient(c); }},
+        {u"OnReceiveMessage",
+         [](TnFrmChatParvilonClient& f, const QStringList&) { os::flashWindow(f.winId()); }},
+        {u"Refresh", [](TnFrmChatParvilonClient& f, const QStringList&) { f.RefreshChat(); }},
+        {u"RedirectToBrowserAndClose",
+         [](TnFrmChatParvilonClient& f, const QStringList&) { f.AbrirUrlNoBrowser(true); }},
+    };
+
+    try {
+        const QStringList campos = TnParvilonUtils::StrToStrArray(Tipo, u'|');
+        if (campos.isEmpty())
+            return;
+        for (const TLinha& linha : tabela)
+            if (campos[0] == QStringView(linha.Nome))
+                linha.Acao(*this, campos);
+    } catch (const EParvilonError& e) {
+        MostrarMensagemSimples(this, e.Message());
+    } catch (const std::exception& e) {
+        MostrarMensagemSimples(this, QString::fromUtf8(e.what()));
+    }
+}
+
+QString TnFrmChatParvilonClient::PegarProximoToken(const QString& _AStr, int& _APos, const QString& _ASep)
+{
+    const qsizetype achado = _ASep.isEmpty() ? -1 : _AStr.indexOf(_ASep, qMax(_APos - 1, 0)) + 1;
+    const int tamanho = achado > 0 ? int(achado) - _APos : int(_AStr.size()) - _APos + 1;
+    QString token;
+    if (tamanho > 0)
+        token = _AStr.mid(qMax(_APos, 1) - 1, tamanho);
+    _APos += tamanho + int(_ASep.size());
+    return token;
+}
+
+QString TnFrmChatParvilonClient::PegarProximoToken(QString& _AStr, const QString& _ASep)
+{
+    int pos = 1;
+    const QString token = PegarProximoToken(_AStr, pos, _ASep);
+    _AStr = pos > _AStr.size() ? QString() : _AStr.mid(pos - 1);
+    return token;
+}
+
+QString TnFrmChatParvilonClient::PegarProximoTokenSomente(const QString& _AStr, const QString& _ASep)
+{
+    int pos = 1;
+    return PegarProximoToken(_AStr, pos, _ASep);
+}

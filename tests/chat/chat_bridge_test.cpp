@@ -1,0 +1,306 @@
+// The page bridge with real Chromium against a local chat service: what the page sees, what
+// reaches the window, the order of notifications and the effect of each action.
+
+#include "chat_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QUrl>
+
+using namespace chat_test;
+
+namespace {
+
+const QString PERGUNTA_SAIR = QStringLiteral("O atendimento será encerrado. Deseja sair sem efetuar a avaliação? ");
+const QString PERGUNTA_ERRO = QStringLiteral(
+    "Não foi possível conectar ao Brenhal Parvilon. Deseja abrir o chamado pelo seu navegador ? ");
+const QString BUILD_REMOTE = QStringLiteral(
+    R"(buildRemoteButton([{"id":"real","name":"VNC"},{"id":"anydesk","name":"Any Desk"}]))");
+
+void CriarArquivoScreenshot()
+{
+    QDir().mkpath(PastaScreenshots());
+    QFile f(PastaScreenshots() + QStringLiteral("/captura.jpg"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("jpeg");
+}
+
+} // namespace
+
+class ChatBridgeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pageSeesNotificarReturningUndefined();
+    void onlyAStringIsSent();
+    void nameMustMatchExactly_data();
+    void nameMustMatchExactly();
+    void nextNotificationWaitsForTheQuestion();
+    void onOpenCallOffersRemoteAndMakesCloseAsk();
+    void closeChatWindow_data();
+    void closeChatWindow();
+    void closeChatWindowWithQuery_data();
+    void closeChatWindowWithQuery();
+    void queryClose_data();
+    void queryClose();
+    void quotedFieldKeepsItsBar();
+    void redirectOpensBrowserAndClosesWithoutAsking();
+
+
+private:
+    std::unique_ptr<ServidorChat> FServidor;
+    std::unique_ptr<NavegadorFalso> FNavegador;
+    std::unique_ptr<JanelaChat> FChat;
+
+    JanelaChat& AbrirChatCarregado();
+};
+
+void ChatBridgeTest::initTestCase()
+{
+    FNavegador = std::make_unique<NavegadorFalso>();
+    FServidor = std::make_unique<ServidorChat>();
+    IniciarRuntime();
+}
+
+void ChatBridgeTest::init()
+{
+    FServidor->Limpar();
+    FNavegador->Limpar();
+    QDir(PastaScreenshots()).removeRecursively();
+}
+
+void ChatBridgeTest::cleanup()
+{
+    FChat.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, PRAZO_MS);
+}
+
+JanelaChat& ChatBridgeTest::AbrirChatCarregado()
+{
+    FChat = std::make_unique<JanelaChat>(FServidor->Url());
+    [this] { QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS); }();
+    return *FChat;
+}
+
+void ChatBridgeTest::pageSeesNotificarReturningUndefined()
+{
+    JanelaChat& chat = AbrirChatCarregado();
+    QCOMPARE(chat.Avaliar(QStringLiteral("typeof external.Notificar + ' ' + typeof external.Notificar('Nada')"))
+                 .toString(),
+             QStringLiteral("function undefined"));
+    QTRY_COMPARE_WITH_TIMEOUT(*chat.Recebidas, QStringList{QStringLiteral("Nada")}, PRAZO_MS);
+}
+
+void ChatBridgeTest::onlyAStringIsSent()
+{
+    JanelaChat& chat = AbrirChatCarregado();
+    const QVariant tipos = chat.Avaliar(QStringLiteral(
+        "[external.Notificar(42), external.Notificar({toString: function () { return 'OnOpenCall'; }}),"
+        " external.Notificar(null), external.Notificar(), external.Notificar(undefined),"
+        " external.Notificar('Fim', 'ignorado')].map(function (r) { return typeof r; }).join(',')"));
+    QCOMPARE(tipos.toString(), QStringLiteral("undefined,undefined,undefined,undefined,undefined,undefined"));
+    QTRY_COMPARE_WITH_TIMEOUT(*chat.Recebidas, QStringList{QStringLiteral("Fim")}, PRAZO_MS);
+    QVERIFY(!chat.Janela->ConfirmarSair());
+}
+
+void ChatBridgeTest::nameMustMatchExactly_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("other letter case") << "onopencall";
+    QTest::newRow("leading blank") << " OnOpenCall";
+    QTest::newRow("trailing blank") << "OnOpenCall ";
+    QTest::newRow("unknown name") << "OpenCall";
+    QTest::newRow("empty text") << "";
+}
+
+void ChatBridgeTest::nameMustMatchExactly()
+{
+    QFETCH(QString, texto);
+    JanelaChat& chat = AbrirChatCarregado();
+    chat.Notificar(texto);
+    chat.Notificar(QStringLiteral("CloseChatWindowWithQuery"));
+    // closeChat() comes from the second notification, so the first has been handled by then.
+    QTRY_COMPARE_WITH_TIMEOUT(FServidor->Registros(), QStringList{QStringLiteral("closeChat()")}, PRAZO_MS);
+    QCOMPARE(*chat.Recebidas, (QStringList{texto, QStringLiteral("CloseChatWindowWithQuery")}));
+    QVERIFY(!chat.Janela->ConfirmarSair());
+}
+
+void ChatBridgeTest::nextNotificationWaitsForTheQuestion()
+{
+    JanelaChat& chat = AbrirChatCarregado();
+    auto recebidas = chat.Recebidas;
+    QStringList registrosDuranteDialogo;
+    ServidorChat* servidor = FServidor.get();
+    // Answer only once the second notification has reached the window.
+    auto visto = ResponderDialogo(QStringLiteral("Yes"), [recebidas, servidor, &registrosDuranteDialogo] {
+        if (recebidas->size() < 2)
+            return false;
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        registrosDuranteDialogo = servidor->Registros();
+        return true;
+    });
+    chat.Executar(QStringLiteral("external.Notificar('QueryClose|Primeira?|notifyEvent(\"primeira\", false)');"
+                                 "external.Notificar('CloseChatWindowWithQuery');"));
+    QTRY_COMPARE_WITH_TIMEOUT(FServidor->Registros().size(), 2, PRAZO_MS);
+    QVERIFY(visto->Visto);
+    QCOMPARE(visto->Texto, QStringLiteral("Primeira?"));
+    QCOMPARE(registrosDuranteDialogo, QStringList());
+    QCOMPARE(FServidor->Registros(),
+             (QStringList{QStringLiteral(R"(notifyEvent("primeira", false))"), QStringLiteral("closeChat()")}));
+}
+
+void ChatBridgeTest::onOpenCallOffersRemoteAndMakesCloseAsk()
+{
+    JanelaChat& chat = AbrirChatCarregado();
+    CriarArquivoScreenshot();
+    chat.Notificar(QStringLiteral("OnOpenCall"));
+    QTRY_COMPARE_WITH_TIMEOUT(FServidor->Registros(), QStringList{BUILD_REMOTE}, PRAZO_MS);
+    QVERIFY(chat.Janela->ConfirmarSair());
+
+    auto nao = ResponderDialogo(QStringLiteral("No"));
+    QVERIFY(!chat.Janela->close());
+    QVERIFY(nao->Visto);
+    QCOMPARE(nao->Texto, PERGUNTA_SAIR);
+    QCOMPARE(nao->Icone, QMessageBox::Warning);
+    QCOMPARE(nao->Botoes.size(), 2);
+    QVERIFY(chat.Janela->isVisible());
+    QVERIFY(chat.Janela->FChromiumWindow->Initialized());
+    QVERIFY(QFile::exists(PastaScreenshots() + QStringLiteral("/captura.jpg")));
+
+    auto sim = ResponderDialogo(QStringLiteral("Yes"));
+    QVERIFY(chat.Janela->close());
+    QVERIFY(sim->Visto);
+    QVERIFY(!chat.Janela->isVisible());
+    QVERIFY(!QDir(PastaScreenshots()).exists());
+}
+
+void ChatBridgeTest::closeChatWindow_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("aviso");
+    QTest::addColumn<bool>("chamadoAberto");
+    QTest::newRow("three fields: silent") << "CloseChatWindow|Aviso|Fim" << false << false;
+    QTest::newRow("three fields while a call is open: no question") << "CloseChatWindow|Aviso|Fim" << false << true;
+    QTest::newRow("name alone: silent") << "CloseChatWindow" << false << false;
+    QTest::newRow("four fields, last empty: notice first") << "CloseChatWindow|Aviso|Fim|" << true << true;
+}
+
+void ChatBridgeTest::closeChatWindow()
+{
+    QFETCH(QString, texto);
+    QFETCH(bool, aviso);
+    QFETCH(bool, chamadoAberto);
+    JanelaChat& chat = AbrirChatCarregado();
+    chat.Janela->SetConfirmarSair(chamadoAberto);
+    std::shared_ptr<DialogoVisto> visto;
+    bool abertaDuranteAviso = false;
+    TnFrmChatParvilonClient* janela = chat.Janela.get();
+    if (aviso)
+        visto = ResponderDialogo(QStringLiteral("OK"), [janela, &abertaDuranteAviso] {
+            abertaDuranteAviso = janela->isVisible();
+            return true;
+        });
+    chat.Notificar(texto);
+    QTRY_VERIFY_WITH_TIMEOUT(!chat.Janela->isVisible(), PRAZO_MS);
+    if (aviso) {
+        QVERIFY(visto->Visto);
+        QCOMPARE(visto->Titulo, QStringLiteral("Aviso"));
+        QCOMPARE(visto->Texto, QStringLiteral("Fim"));
+        QCOMPARE(visto->Icone, QMessageBox::Information);
+        QCOMPARE(visto->Botoes, QStringList{QStringLiteral("OK")});
+        QVERIFY(abertaDuranteAviso);
+    }
+}
+
+void ChatBridgeTest::closeChatWindowWithQuery_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("resposta");
+    QTest::addColumn<int>("fechamentos");
+    QTest::newRow("no question: at once") << "CloseChatWindowWithQuery" << "" << 1;
+    QTest::newRow("question answered Yes") << "CloseChatWindowWithQuery|Encerrar?" << "Yes" << 1;
+    QTest::newRow("question answered No") << "CloseChatWindowWithQuery|Encerrar?" << "No" << 0;
+}
+
+void ChatBridgeTest::closeChatWindowWithQuery()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, resposta);
+    QFETCH(int, fechamentos);
+    JanelaChat& chat = AbrirChatCarregado();
+    std::shared_ptr<DialogoVisto> visto;
+    if (!resposta.isEmpty())
+        visto = ResponderDialogo(resposta);
+    chat.Notificar(texto);
+    chat.Notificar(QStringLiteral("QueryClose|Marca?|notifyEvent(\"marca\", false)"));
+    auto marca = ResponderDialogo(QStringLiteral("Yes"));
+    QTRY_VERIFY_WITH_TIMEOUT(FServidor->Registros().contains(QStringLiteral(R"(notifyEvent("marca", false))")),
+                             PRAZO_MS);
+    QCOMPARE(FServidor->Registros().count(QStringLiteral("closeChat()")), fechamentos);
+    if (visto) {
+        QCOMPARE(visto->Texto, QStringLiteral("Encerrar?"));
+        QCOMPARE(visto->Icone, QMessageBox::Question);
+    }
+    QVERIFY(chat.Janela->isVisible());
+}
+
+void ChatBridgeTest::queryClose_data()
+{
+    QTest::addColumn<QString>("resposta");
+    QTest::addColumn<QStringList>("registros");
+    QTest::newRow("Yes runs the script unchanged")
+        << "Yes" << QStringList{R"(notifyEvent("sim", true))", "closeChat()"};
+    QTest::newRow("No runs nothing") << "No" << QStringList{"closeChat()"};
+}
+
+void ChatBridgeTest::queryClose()
+{
+    QFETCH(QString, resposta);
+    QFETCH(QStringList, registros);
+    JanelaChat& chat = AbrirChatCarregado();
+    auto visto = ResponderDialogo(resposta);
+    chat.Notificar(QStringLiteral("QueryClose|Deseja sair?|notifyEvent(\"sim\", true)"));
+    chat.Notificar(QStringLiteral("CloseChatWindowWithQuery"));
+    QTRY_VERIFY_WITH_TIMEOUT(FServidor->Registros().contains(QStringLiteral("closeChat()")), PRAZO_MS);
+    QCOMPARE(FServidor->Registros(), registros);
+    QCOMPARE(visto->Texto, QStringLiteral("Deseja sair?"));
+    QCOMPARE(visto->Icone, QMessageBox::Warning);
+    QVERIFY(chat.Janela->isVisible());
+}
+
+void ChatBridgeTest::quotedFieldKeepsItsBar()
+{
+    JanelaChat& chat = AbrirChatCarregado();
+    auto visto = ResponderDialogo(QStringLiteral("Yes"));
+    chat.Notificar(QStringLiteral("QueryClose|\"Sair | agora?\"|closeChat()"));
+    QTRY_COMPARE_WITH_TIMEOUT(FServidor->Registros(), QStringList{QStringLiteral("closeChat()")}, PRAZO_MS);
+    QCOMPARE(visto->Texto, QStringLiteral("Sair | agora?"));
+}
+
+void ChatBridgeTest::redirectOpensBrowserAndClosesWithoutAsking()
+{
+    JanelaChat& chat = AbrirChatCarregado();
+    chat.Janela->SetConfirmarSair(true);
+    chat.Notificar(QStringLiteral("RedirectToBrowserAndClose"));
+    QTRY_VERIFY_WITH_TIMEOUT(!chat.Janela->isVisible(), PRAZO_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(FNavegador->Abertos(), QStringList{TnFrmChatParvilonClient::MontarUrl(false)},
+                              PRAZO_MS);
+    QVERIFY(!chat.Janela->ConfirmarSair());
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    ChatBridgeTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "chat_bridge_test.moc"

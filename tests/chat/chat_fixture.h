@@ -1,0 +1,279 @@
+#pragma once
+
+// What the chat tests share: a local chat service with a page that reports every call the
+// launcher makes, the runtime started once, the chat window opened the way the request handler
+// opens it, a probe on the messages that reach the browser side, and dialogs answered by label.
+
+#include "cef_application.h"
+#include "cef_chromium.h"
+#include "nFrmChatParvilonClient_U.h"
+#include "nParvilonClasses_U.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <httplib.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace chat_test {
+
+constexpr int PRAZO_MS = 30000;
+
+// Every function the launcher calls is defined; each call, and the rating-confirm click, is
+// posted to the server before the function returns, so the server's list is the page's record.
+inline const char* PaginaChat()
+{
+    return R"HTML(<!doctype html>
+<html><head><meta charset="utf-8"><title>Chat de teste</title><script>
+function registrar(t) { var x = new XMLHttpRequest(); x.open('POST', '/registro', false); x.send(t); }
+function chamada(nome, args) {
+  return nome + '(' + Array.prototype.map.call(args, function (v) { return JSON.stringify(v); }).join(', ') + ')';
+}
+['closeChat', 'buildRemoteButton', 'notifySendPrintScreen', 'notifySendFile', 'enabledButton',
+ 'processfailSendFile', 'uploadFile', 'notifyEvent', 'sendInteractionToAttendant'].forEach(function (nome) {
+  window[nome] = function () { registrar(chamada(nome, arguments)); };
+});
+</script></head>
+<body><p>Chat de teste</p>
+<button class="chat-widget-pz-btn-yes btn-pz-confirm btn-yes" onclick="registrar('rating-confirm')">Confirmar</button>
+</body></html>)HTML";
+}
+
+// The chat service: the login page under any prefix, the same page with status 500 under
+// /erro500/, and the page's record.
+class ServidorChat {
+public:
+    ServidorChat()
+    {
+        FServer.Get(R"(/erro500/ChatWidget/Login/.*)", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content(PaginaChat(), "text/html; charset=utf-8");
+        });
+        FServer.Get(R"(/ChatWidget/Login/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(FMutex);
+            FCarregamentos << QString::fromStdString(req.target);
+            res.set_content(PaginaChat(), "text/html; charset=utf-8");
+        });
+        FServer.Post("/registro", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(FMutex);
+            FRegistros << QString::fromStdString(req.body);
+            res.set_content("ok", "text/plain");
+        });
+        FPorta = FServer.bind_to_any_port("127.0.0.1");
+        FThread = std::thread([this] { FServer.listen_after_bind(); });
+    }
+    ~ServidorChat()
+    {
+        FServer.stop();
+        FThread.join();
+    }
+
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(FPorta); }
+    QStringList Registros() const { std::lock_guard lock(FMutex); return FRegistros; }
+    QStringList Carregamentos() const { std::lock_guard lock(FMutex); return FCarregamentos; }
+    void Limpar() { std::lock_guard lock(FMutex); FRegistros.clear(); FCarregamentos.clear(); }
+
+private:
+    httplib::Server FServer;
+    int FPorta = 0;
+    std::thread FThread;
+    mutable std::mutex FMutex;
+    QStringList FRegistros;
+    QStringList FCarregamentos;
+};
+
+// An address where nothing listens: a port that was free a moment ago.
+inline QString UrlSemServidor()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost);
+    const quint16 porta = s.serverPort();
+    s.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(porta);
+}
+
+// The runtime, once per process, with the bridge registered as the start-up callback does.
+inline void IniciarRuntime()
+{
+    if (GlobalCEFApp)
+        return;
+    auto* app = new TCefApplication;
+    const QString engine = QStringLiteral(PARVILON_TEST_ENGINE_DIR);
+    app->FrameworkDirPath = engine;
+    app->ResourcesDirPath = engine;
+    app->LocalesDirPath = engine + QStringLiteral("/locales");
+    static QTemporaryDir perfil;
+    app->Cache = perfil.filePath(QStringLiteral("cache"));
+    app->Cookies = perfil.filePath(QStringLiteral("cookies"));
+    app->UserDataPath = perfil.filePath(QStringLiteral("User Data"));
+    app->OnWebKitInitialized = std::make_shared<std::function<void()>>(RegistrarExtensaoNotificar);
+    GlobalCEFApp = app;
+    QVERIFY(app->StartMainProcess());
+}
+
+inline void SetarParametros(const QString& _AUrl)
+{
+    TnParserParameters::SetarLinhaDeComando(
+        QStringLiteral("\"PParvilonApp\" -Url %1 -IDAplicativo app7 -Name Ana -Email ana@example.com "
+                       "-OrganizationCodeReference org9")
+            .arg(_AUrl));
+}
+
+// The default browser: a fake xdg-open first on PATH that writes each address it gets.
+class NavegadorFalso {
+public:
+    NavegadorFalso()
+    {
+        const QString script = FDir.filePath(QStringLiteral("xdg-open"));
+        QFile f(script);
+        f.open(QIODevice::WriteOnly);
+        f.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/abertos.txt\"\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", (FDir.path() + QStringLiteral(":") + qEnvironmentVariable("PATH")).toLocal8Bit());
+    }
+    QStringList Abertos() const
+    {
+        QFile f(FDir.filePath(QStringLiteral("abertos.txt")));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    void Limpar() { QFile::remove(FDir.filePath(QStringLiteral("abertos.txt"))); }
+
+private:
+    QTemporaryDir FDir;
+};
+
+// The chat window as the request handler opens it, with a probe that records each notification
+// text reaching the browser side before the window takes it.
+struct JanelaChat {
+    std::unique_ptr<TnFrmChatParvilonClient> Janela;
+    std::shared_ptr<QStringList> Recebidas = std::make_shared<QStringList>();
+
+    explicit JanelaChat(const QString& _AUrl)
+    {
+        SetarParametros(_AUrl);
+        Janela = std::make_unique<TnFrmChatParvilonClient>();
+        Janela->Iniciar();
+        TChromium* chromium = Janela->FChromiumWindow->ChromiumBrowser();
+        auto original = chromium->OnProcessMessageReceived;
+        auto recebidas = Recebidas;
+        chromium->OnProcessMessageReceived = [original, recebidas](TChromium* s, TCefBrowser* b, TCefProcessId p,
+                                                                   const ICefProcessMessage& m, bool& r) {
+            *recebidas << m->GetString(0);
+            original(s, b, p, m, r);
+        };
+        Janela->setWindowTitle(QStringLiteral("Parvilon - Atendimento"));
+        Janela->resize(415, 450);
+        Janela->Abrir();
+    }
+
+    QWidget* Pagina(const char* _ANome) const { return Janela->findChild<QWidget*>(_ANome); }
+    bool EmModoChat() const
+    {
+        auto* pgc1 = Janela->findChild<QStackedWidget*>(QStringLiteral("pgc1"));
+        return pgc1->currentWidget() == Pagina("ts1") && Janela->FChromiumWindow->isVisible();
+    }
+    bool EmModoLoading() const
+    {
+        auto* pgc1 = Janela->findChild<QStackedWidget*>(QStringLiteral("pgc1"));
+        return pgc1->currentWidget() == Pagina("ts2") && !Janela->FChromiumWindow->isVisible();
+    }
+    QWebEnginePage* PaginaWeb() const
+    {
+        TCefBrowser* b = Janela->FChromiumWindow->ChromiumBrowser()->Browser();
+        return b ? b->View()->page() : nullptr;
+    }
+    // Page script, as the page itself would run it.
+    void Executar(const QString& _AScript) const { PaginaWeb()->runJavaScript(_AScript); }
+    QVariant Avaliar(const QString& _AScript) const
+    {
+        auto resultado = std::make_shared<QVariant>();
+        auto pronto = std::make_shared<bool>(false);
+        PaginaWeb()->runJavaScript(_AScript, [resultado, pronto](const QVariant& v) {
+            *resultado = v;
+            *pronto = true;
+        });
+        QDeadlineTimer prazo(PRAZO_MS);
+        while (!*pronto && !prazo.hasExpired())
+            QTest::qWait(10);
+        return *resultado;
+    }
+    void Notificar(const QString& _ATexto) const
+    {
+        Executar(QStringLiteral("external.Notificar(%1);").arg(Literal(_ATexto)));
+    }
+    static QString Literal(const QString& _ATexto)
+    {
+        QString s = _ATexto;
+        s.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+        return u'\'' + s + u'\'';
+    }
+};
+
+// What a dialog showed, and how the test answered it.
+struct DialogoVisto {
+    QString Titulo;
+    QString Texto;
+    QMessageBox::Icon Icone = QMessageBox::NoIcon;
+    QStringList Botoes;
+    bool Visto = false;
+    int Quantos = 0;
+};
+
+inline QString SemAtalho(QString _ATexto) { return _ATexto.remove(u'&'); }
+
+// Answers the next modal message box by the label of one of its buttons, once `_APronto` holds.
+// The dialog runs its own loop inside the window's code, so the answer comes from a timer.
+inline std::shared_ptr<DialogoVisto> ResponderDialogo(const QString& _ARotulo,
+                                                      std::function<bool()> _APronto = {})
+{
+    auto visto = std::make_shared<DialogoVisto>();
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, visto, _ARotulo, _APronto] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (!visto->Visto) {
+            visto->Visto = true;
+            visto->Titulo = box->windowTitle();
+            visto->Texto = box->text();
+            visto->Icone = box->icon();
+            for (QAbstractButton* b : box->buttons())
+                visto->Botoes << SemAtalho(b->text());
+        }
+        if (_APronto && !_APronto())
+            return;
+        for (QAbstractButton* b : box->buttons())
+            if (SemAtalho(b->text()) == _ARotulo) {
+                timer->stop();
+                timer->deleteLater();
+                b->click();
+                return;
+            }
+    });
+    timer->start(10);
+    return visto;
+}
+
+inline QString PastaScreenshots()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/temp/Parvilon_screenshots");
+}
+
+} // namespace chat_test

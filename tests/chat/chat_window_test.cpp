@@ -1,0 +1,256 @@
+// The chat window with real Chromium against a local chat service: layout and modes, the
+// service root, the load events and the ways the window closes.
+
+#include "chat_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QUrl>
+
+using namespace chat_test;
+
+namespace {
+
+const QString PERGUNTA_SAIR = QStringLiteral("O atendimento será encerrado. Deseja sair sem efetuar a avaliação? ");
+const QString PERGUNTA_ERRO = QStringLiteral(
+    "Não foi possível conectar ao Brenhal Parvilon. Deseja abrir o chamado pelo seu navegador ? ");
+const QString BUILD_REMOTE = QStringLiteral(
+    R"(buildRemoteButton([{"id":"real","name":"VNC"},{"id":"anydesk","name":"Any Desk"}]))");
+
+void CriarArquivoScreenshot()
+{
+    QDir().mkpath(PastaScreenshots());
+    QFile f(PastaScreenshots() + QStringLiteral("/captura.jpg"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("jpeg");
+}
+
+} // namespace
+
+class ChatWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void layoutAndModes();
+    void urlRootGetsHttpsWhenSchemeMissing_data();
+    void urlRootGetsHttpsWhenSchemeMissing();
+    void tokenizers_data();
+    void tokenizers();
+
+    void refreshArmsLoadErrorQuestionWithoutReloading();
+
+    void loadErrorWhileWaiting_data();
+    void loadErrorWhileWaiting();
+    void httpErrorStatusStillSwitchesToChat();
+    void closeBeforeBrowserExistsDeletesScreenshots();
+    void closeRunsRatingConfirm();
+
+private:
+    std::unique_ptr<ServidorChat> FServidor;
+    std::unique_ptr<NavegadorFalso> FNavegador;
+    std::unique_ptr<JanelaChat> FChat;
+
+    JanelaChat& AbrirChatCarregado();
+};
+
+void ChatWindowTest::initTestCase()
+{
+    FNavegador = std::make_unique<NavegadorFalso>();
+    FServidor = std::make_unique<ServidorChat>();
+    IniciarRuntime();
+}
+
+void ChatWindowTest::init()
+{
+    FServidor->Limpar();
+    FNavegador->Limpar();
+    QDir(PastaScreenshots()).removeRecursively();
+}
+
+void ChatWindowTest::cleanup()
+{
+    FChat.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, PRAZO_MS);
+}
+
+JanelaChat& ChatWindowTest::AbrirChatCarregado()
+{
+    FChat = std::make_unique<JanelaChat>(FServidor->Url());
+    [this] { QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS); }();
+    return *FChat;
+}
+
+void ChatWindowTest::layoutAndModes()
+{
+    FChat = std::make_unique<JanelaChat>(FServidor->Url());
+    TnFrmChatParvilonClient& w = *FChat->Janela;
+    QCOMPARE(w.minimumSize(), QSize(380, 450));
+    QVERIFY(w.isVisible());
+    QVERIFY(FChat->EmModoLoading());
+    QVERIFY(!w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(w.windowIcon().availableSizes().size(), 4);
+
+    QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS);
+    QVERIFY(w.isVisible());
+    QVERIFY(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(FChat->Janela->FChromiumWindow->geometry(), w.rect());
+    QCOMPARE(FServidor->Carregamentos().size(), 1);
+    QCOMPARE(FServidor->Carregamentos().first(),
+             QStringLiteral("/ChatWidget/Login/app7?Name=Ana&Email=ana@example.com&OrganizationCodeReference=org9"
+                            "&StayConnected=false&EmptySubject=false&StartChat=false"));
+}
+
+void ChatWindowTest::urlRootGetsHttpsWhenSchemeMissing_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("raiz");
+    QTest::newRow("no scheme") << "chat.example.com/base" << "https://chat.example.com/base";
+    QTest::newRow("capital HTTP with blanks around, case and slash kept")
+        << " \tHTTP://Chat.Example.com/ " << "HTTP://Chat.Example.com/";
+    QTest::newRow("https unchanged") << "https://chat.example.com" << "https://chat.example.com";
+    QTest::newRow("empty") << "" << "https://";
+}
+
+void ChatWindowTest::urlRootGetsHttpsWhenSchemeMissing()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, raiz);
+    TnParserParameters::SetarLinhaDeComando(QStringLiteral("\"PParvilonApp\" -Url \"%1\"").arg(url));
+    TnFrmChatParvilonClient w;
+    QCOMPARE(w.GetUrlRoot(), raiz);
+    QCOMPARE(w.GetNroSegundosExpirar(), QStringLiteral("10"));
+}
+
+void ChatWindowTest::tokenizers_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("sep");
+    QTest::addColumn<QStringList>("tokens");
+    QTest::newRow("three tokens") << "a|b|c" << "|" << QStringList{"a", "b", "c"};
+    QTest::newRow("no separator: whole text") << "abc" << "|" << QStringList{"abc"};
+    QTest::newRow("empty tokens between separators") << "|x||" << "|" << QStringList{"", "x", ""};
+    QTest::newRow("separator of two characters") << "a<>bb" << "<>" << QStringList{"a", "bb"};
+    QTest::newRow("empty separator: whole text") << "a|b" << "" << QStringList{"a|b"};
+}
+
+void ChatWindowTest::tokenizers()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, sep);
+    QFETCH(QStringList, tokens);
+    QCOMPARE(TnFrmChatParvilonClient::PegarProximoTokenSomente(texto, sep), tokens.first());
+    QStringList lidos;
+    QString resto = texto;
+    do
+        lidos << TnFrmChatParvilonClient::PegarProximoToken(resto, sep);
+    while (!resto.isEmpty());
+    QCOMPARE(lidos, tokens);
+
+    int pos = 1;
+    QCOMPARE(TnFrmChatParvilonClient::PegarProximoToken(texto, pos, sep), tokens.first());
+    QCOMPARE(pos, int(tokens.first().size() + sep.size() + 1));
+}
+
+void ChatWindowTest::refreshArmsLoadErrorQuestionWithoutReloading()
+{
+    JanelaChat& chat = AbrirChatCarregado();
+    const QString semServidor = UrlSemServidor();
+    auto visto = ResponderDialogo(QStringLiteral("Não"));
+
+    // In chat mode a load error is ignored.
+    QSignalSpy cargas(chat.PaginaWeb(), &QWebEnginePage::loadFinished);
+    chat.Executar(QStringLiteral("location.href = '%1/primeira';").arg(semServidor));
+    QTRY_COMPARE_WITH_TIMEOUT(cargas.size(), 1, PRAZO_MS);
+    QCOMPARE(cargas.first().first().toBool(), false);
+    chat.PaginaWeb()->setUrl(QUrl(TnFrmChatParvilonClient::MontarUrl(true)));
+    QTRY_COMPARE_WITH_TIMEOUT(FServidor->Carregamentos().size(), 2, PRAZO_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(cargas.size(), 2, PRAZO_MS);
+    QVERIFY(!visto->Visto);
+
+    // "Refresh" arms the question without loading the page again.
+    chat.Notificar(QStringLiteral("Refresh"));
+    QTRY_COMPARE_WITH_TIMEOUT(chat.Recebidas->size(), 1, PRAZO_MS);
+    QCoreApplication::processEvents();
+    QVERIFY(chat.Janela->isVisible());
+    chat.Executar(QStringLiteral("location.href = '%1/segunda';").arg(semServidor));
+    QTRY_VERIFY_WITH_TIMEOUT(visto->Visto, PRAZO_MS);
+    QCOMPARE(visto->Texto, PERGUNTA_ERRO);
+    QCOMPARE(FServidor->Carregamentos().size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!chat.Janela->isVisible(), PRAZO_MS);
+    QVERIFY(FNavegador->Abertos().isEmpty());
+}
+
+void ChatWindowTest::loadErrorWhileWaiting_data()
+{
+    QTest::addColumn<QString>("resposta");
+    QTest::addColumn<bool>("abreNavegador");
+    QTest::newRow("Sim: default browser, closed without asking") << "Sim" << true;
+    QTest::newRow("Não: closed, no browser") << "Não" << false;
+}
+
+void ChatWindowTest::loadErrorWhileWaiting()
+{
+    QFETCH(QString, resposta);
+    QFETCH(bool, abreNavegador);
+    CriarArquivoScreenshot();
+    auto visto = ResponderDialogo(resposta);
+    FChat = std::make_unique<JanelaChat>(UrlSemServidor());
+    FChat->Janela->SetConfirmarSair(abreNavegador);
+    QTRY_VERIFY_WITH_TIMEOUT(visto->Visto, PRAZO_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(!FChat->Janela->isVisible(), PRAZO_MS);
+    QCOMPARE(visto->Titulo, QStringLiteral("Brenhal Parvilon"));
+    QCOMPARE(visto->Texto, PERGUNTA_ERRO);
+    QCOMPARE(visto->Icone, QMessageBox::Critical);
+    QCOMPARE(visto->Botoes, (QStringList{QStringLiteral("Sim"), QStringLiteral("Não")}));
+    QVERIFY(!QDir(PastaScreenshots()).exists());
+    if (abreNavegador)
+        QTRY_COMPARE_WITH_TIMEOUT(FNavegador->Abertos(), QStringList{TnFrmChatParvilonClient::MontarUrl(false)},
+                                  PRAZO_MS);
+    else
+        QVERIFY(FNavegador->Abertos().isEmpty());
+}
+
+void ChatWindowTest::httpErrorStatusStillSwitchesToChat()
+{
+    FChat = std::make_unique<JanelaChat>(FServidor->Url() + QStringLiteral("/erro500"));
+    QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    FChat->Notificar(QStringLiteral("OnOpenCall"));
+    QTRY_COMPARE_WITH_TIMEOUT(FServidor->Registros(), QStringList{BUILD_REMOTE}, PRAZO_MS);
+}
+
+void ChatWindowTest::closeBeforeBrowserExistsDeletesScreenshots()
+{
+    CriarArquivoScreenshot();
+    FChat = std::make_unique<JanelaChat>(FServidor->Url());
+    QVERIFY(!FChat->Janela->FChromiumWindow->Initialized());
+    QVERIFY(FChat->Janela->close());
+    QVERIFY(!FChat->Janela->isVisible());
+    QVERIFY(!QDir(PastaScreenshots()).exists());
+    FChat.reset();
+    QVERIFY(FServidor->Carregamentos().isEmpty());
+}
+
+void ChatWindowTest::closeRunsRatingConfirm()
+{
+    JanelaChat& chat = AbrirChatCarregado();
+    QVERIFY(chat.Janela->close());
+    QTRY_COMPARE_WITH_TIMEOUT(FServidor->Registros(), QStringList{QStringLiteral("rating-confirm")}, PRAZO_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(!chat.Janela->FChromiumWindow->Initialized(), PRAZO_MS);
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    ChatWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "chat_window_test.moc"

@@ -1,0 +1,67 @@
+// The chat window on a real X server: a message from the attendant asks for the user's attention.
+
+#include "chat_fixture.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using namespace chat_test;
+
+namespace {
+
+bool Urgente(WId _AJanela)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    bool urgente = false;
+    if (XWMHints* hints = XGetWMHints(display, static_cast<Window>(_AJanela))) {
+        urgente = (hints->flags & XUrgencyHint) != 0;
+        XFree(hints);
+    }
+    XCloseDisplay(display);
+    return urgente;
+}
+
+} // namespace
+
+class ChatX11Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void onReceiveMessageAsksForAttention();
+
+private:
+    std::unique_ptr<ServidorChat> FServidor;
+};
+
+void ChatX11Test::initTestCase()
+{
+    FServidor = std::make_unique<ServidorChat>();
+    IniciarRuntime();
+}
+
+void ChatX11Test::onReceiveMessageAsksForAttention()
+{
+    JanelaChat chat(FServidor->Url());
+    QTRY_VERIFY_WITH_TIMEOUT(chat.EmModoChat(), PRAZO_MS);
+    QVERIFY(QTest::qWaitForWindowExposed(chat.Janela.get()));
+    QVERIFY(!Urgente(chat.Janela->winId()));
+
+    chat.Notificar(QStringLiteral("OnReceiveMessage"));
+    QTRY_VERIFY_WITH_TIMEOUT(Urgente(chat.Janela->winId()), PRAZO_MS);
+    QVERIFY(chat.Janela->isVisible());
+    QVERIFY(!chat.Janela->ConfirmarSair());
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    ChatX11Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "chat_x11_test.moc"
