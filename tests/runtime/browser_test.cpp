@@ -123,6 +123,7 @@ private slots:
     void testCreateBrowser();
     void testCloseBrowser();
     void testDeleteCookies();
+    void testPermissionRequestsAreDenied();
     void testRegistrationRefusals();
 
 private:
@@ -483,6 +484,21 @@ void BrowserTest::testDeleteCookies()
             return QTest::qWaitFor([&] { return withBrowser.LoadEnds.size() > ends; }, 10000) && !FServer.LastRequest("/echo").contains("kept=1");
         }(),
         20000);
+}
+
+void BrowserTest::testPermissionRequestsAreDenied()
+{
+    Browser browser;
+    QVERIFY(browser.Open(FServer.Url(QStringLiteral("/ok"))));
+    QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 1, 20000);
+    browser.Evaluate(QStringLiteral(
+        "Notification.requestPermission().then(function (p) { external.Notificar('notifications ' + p); });"
+        "navigator.geolocation.getCurrentPosition(function () { external.Notificar('location given'); },"
+        "  function (e) { external.Notificar('location refused'); });"));
+    QTRY_COMPARE_WITH_TIMEOUT(browser.Messages.size(), 2, 20000);
+    browser.Messages.sort();
+    QCOMPARE(browser.Messages, (QStringList{QStringLiteral("Notificar:location refused"),
+                                            QStringLiteral("Notificar:notifications denied")}));
 }
 
 void BrowserTest::testRegistrationRefusals()

@@ -154,6 +154,13 @@ bool TChromiumWindow::CreateBrowser()
                                       TerminationText(status, exitCode), page->url().toString());
             });
 
+    // Nothing the Parts load needs a camera, a microphone, the location or notifications; an
+    // unanswered request would leave the page waiting forever.
+    connect(page, &QWebEnginePage::featurePermissionRequested, page,
+            [page](const QUrl& origin, QWebEnginePage::Feature feature) {
+                page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+            });
+
     layout()->addWidget(view);
     page->load(QUrl(FChromium.DefaultUrl));
     return true;
