@@ -4,6 +4,7 @@
 #include "chat_fixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSignalSpy>
 #include <QUrl>
@@ -50,6 +51,7 @@ private slots:
     void queryClose();
     void quotedFieldKeepsItsBar();
     void redirectOpensBrowserAndClosesWithoutAsking();
+    void errorInActionShowsPlainBoxAndNextRuns();
 
 
 private:
@@ -292,6 +294,26 @@ void ChatBridgeTest::redirectOpensBrowserAndClosesWithoutAsking()
     QTRY_COMPARE_WITH_TIMEOUT(FNavegador->Abertos(), QStringList{TnFrmChatParvilonClient::MontarUrl(false)},
                               PRAZO_MS);
     QVERIFY(!chat.Janela->ConfirmarSair());
+}
+
+void ChatBridgeTest::errorInActionShowsPlainBoxAndNextRuns()
+{
+    JanelaChat& chat = AbrirChatCarregado();
+    // A file where the screenshots folder belongs: the screenshot cannot be stored.
+    QDir().mkpath(QFileInfo(PastaScreenshots()).path());
+    QFile bloqueio(PastaScreenshots());
+    QVERIFY(bloqueio.open(QIODevice::WriteOnly));
+    bloqueio.close();
+
+    auto visto = ResponderDialogo(QStringLiteral("OK"));
+    chat.Notificar(QStringLiteral("PrintScreenClient"));
+    chat.Notificar(QStringLiteral("CloseChatWindowWithQuery"));
+    QTRY_COMPARE_WITH_TIMEOUT(FServidor->Registros(), QStringList{QStringLiteral("closeChat()")}, PRAZO_MS);
+    QFile::remove(PastaScreenshots());
+    QVERIFY(visto->Visto);
+    QCOMPARE(visto->Icone, QMessageBox::NoIcon);
+    QCOMPARE(visto->Botoes, QStringList{QStringLiteral("OK")});
+    QVERIFY(!visto->Texto.isEmpty());
 }
 
 int main(int argc, char** argv)
