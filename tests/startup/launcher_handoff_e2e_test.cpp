@@ -28,6 +28,8 @@ private slots:
     void serviceHandOffShowsKindThenOpensWithoutHostFlag_data();
     void serviceHandOffShowsKindThenOpensWithoutHostFlag();
     void requiredKeyMissingShowsKindThenErrorAndExitsWith1();
+    void chatWithoutRequiredKeysShowsOneBoxAndNoWindow_data();
+    void chatWithoutRequiredKeysShowsOneBoxAndNoWindow();
     void ieGateRefusedAnsweredNoOpensNothing();
     void ieGateRefusedAnsweredYesOpensServiceAddress();
     void ieMinimumNotAnIntegerShowsConversionError();
@@ -81,6 +83,30 @@ void LauncherHandoffE2ETest::requiredKeyMissingShowsKindThenErrorAndExitsWith1()
     launcher::PressKey(errorBox, "Return");
 
     QCOMPARE(app.WaitForExit(), 1);
+    QCOMPARE(app.Opened(), QStringList());
+}
+
+void LauncherHandoffE2ETest::chatWithoutRequiredKeysShowsOneBoxAndNoWindow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("plain check") << QStringList{"-Url", "127.0.0.1:9", "-Name", "Maria"};
+    QTest::newRow("debug mode in any letter case")
+        << QStringList{"-Url", "127.0.0.1:9", "-Name", "Maria", "-MODO_DEBUG", "TrUe"};
+    QTest::newRow("service kind in other letter case is a chat") << QStringList{"-servico_tipo", "Novo"};
+}
+
+void LauncherHandoffE2ETest::chatWithoutRequiredKeysShowsOneBoxAndNoWindow()
+{
+    QFETCH(QStringList, arguments);
+
+    Launcher app;
+    app.Start(arguments);
+    const QString box = app.WaitForNewWindow();
+    QVERIFY2(!box.isEmpty(), "the check's message did not show");
+    QCOMPARE(launcher::WindowName(box), ProgramTitle);
+    launcher::PressKey(box, "Return");
+    QCOMPARE(app.WaitForNewWindow({box}), QString());
+    QCOMPARE(app.WaitForExit(), 0);
     QCOMPARE(app.Opened(), QStringList());
 }
 

@@ -1,0 +1,179 @@
+// The service page window with real Chromium: its start page, and the question after a load
+// error with what each answer hands to the default browser.
+
+#include "cef_application.h"
+#include "nFrmWebBrowserPadrao_U.h"
+#include "nParvilonClasses_U.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+class ServicePageWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void startPageForwardsToTheAddressAndASlash_data();
+    void startPageForwardsToTheAddressAndASlash();
+    void defaultBrowserGetsTheAddressWithoutTheFirstHostFlag_data();
+    void defaultBrowserGetsTheAddressWithoutTheFirstHostFlag();
+    void loadErrorAsksAndClosesWhateverTheAnswer_data();
+    void loadErrorAsksAndClosesWhateverTheAnswer();
+
+private:
+    QStringList Opened() const;
+
+    QTemporaryDir FData;
+};
+
+void ServicePageWindowTest::initTestCase()
+{
+    QVERIFY(FData.isValid());
+    // What the desktop is asked to open lands in a file of ours.
+    QVERIFY(QDir().mkpath(FData.filePath("fakebin")));
+    QFile opener(FData.filePath("fakebin/xdg-open"));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"$(dirname \"$0\")/../opened.txt\"\n");
+    opener.close();
+    QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("PATH", FData.filePath("fakebin").toUtf8() + ':' + qgetenv("PATH"));
+
+    auto* app = new TCefApplication();
+    const QString engine = QStringLiteral(PARVILON_ENGINE_DIR "/");
+    app->FrameworkDirPath = engine;
+    app->ResourcesDirPath = engine;
+    app->LocalesDirPath = engine + "locales";
+    app->EnableGPU = true;
+    app->Cache = FData.filePath("cache");
+    app->Cookies = FData.filePath("cookies");
+    app->UserDataPath = FData.filePath("User Data");
+    app->SingleProcess = true;
+    GlobalCEFApp = app;
+    QVERIFY(app->StartMainProcess());
+}
+
+QStringList ServicePageWindowTest::Opened() const
+{
+    QFile record(FData.filePath("opened.txt"));
+    if (!record.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(record.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+void ServicePageWindowTest::startPageForwardsToTheAddressAndASlash_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("startPage");
+
+    QTest::newRow("address ending in the host flag")
+        << "http://h/api/servicos/novo?token=a+b/c=&isBrenhal=true"
+        << "data:text/html;charset=utf-8,<head><meta http-equiv=\"refresh\" content=\"0; url="
+           "http://h/api/servicos/novo?token=a+b/c=&isBrenhal=true/\"/></head><body><strong>Aguarde..."
+           "</strong></body><!---->";
+    QTest::newRow("empty address, nothing escaped")
+        << ""
+        << "data:text/html;charset=utf-8,<head><meta http-equiv=\"refresh\" content=\"0; url=/\"/>"
+           "</head><body><strong>Aguarde...</strong></body><!---->";
+}
+
+void ServicePageWindowTest::startPageForwardsToTheAddressAndASlash()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, startPage);
+    QCOMPARE(TnFrmWebBrowserPadrao::PaginaInicial(address), startPage);
+}
+
+void ServicePageWindowTest::defaultBrowserGetsTheAddressWithoutTheFirstHostFlag_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("forBrowser");
+
+    QTest::newRow("flag at the end") << "http://h/api/servicos/novo?token=T&isBrenhal=true"
+                                     << "http://h/api/servicos/novo?token=T";
+    QTest::newRow("flag twice: only the first goes")
+        << "http://h/x?token=T&isBrenhal=true&isBrenhal=true" << "http://h/x?token=T&isBrenhal=true";
+    QTest::newRow("flag inside the address") << "http://h/x?a=1&isBrenhal=true&b=2" << "http://h/x?a=1&b=2";
+    QTest::newRow("other letter case stays") << "http://h/x?token=T&IsBrenhal=TRUE"
+                                             << "http://h/x?token=T&IsBrenhal=TRUE";
+    QTest::newRow("no flag") << "http://h/x?token=T" << "http://h/x?token=T";
+}
+
+void ServicePageWindowTest::defaultBrowserGetsTheAddressWithoutTheFirstHostFlag()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, forBrowser);
+    QCOMPARE(TnFrmWebBrowserPadrao::UrlParaNavegador(address), forBrowser);
+}
+
+void ServicePageWindowTest::loadErrorAsksAndClosesWhateverTheAnswer_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Sim opens the address without its first host flag") << "Sim" << true;
+    QTest::newRow("Não opens nothing") << "Não" << false;
+}
+
+void ServicePageWindowTest::loadErrorAsksAndClosesWhateverTheAnswer()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, opens);
+
+    QFile::remove(FData.filePath("opened.txt"));
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString base = "http://127.0.0.1:" + QString::number(closed.serverPort());
+    closed.close();
+    const QString address = base + "/api/servicos/listar?token=T&isBrenhal=true&isBrenhal=true";
+
+    TnFrmWebBrowserPadrao window;
+    window.Abrir(address);
+    window.show();
+
+    // The question runs its own modal loop: answer it from inside that loop, as a person would.
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList labels;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        poll.stop();
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* b : box->buttons()) {
+            labels << b->text();
+            if (b->text() == answer)
+                chosen = b;
+        }
+        if (chosen != nullptr)
+            chosen->click();
+        else
+            box->done(-1);
+    });
+    poll.start(20);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 30000);
+    QCOMPARE(title, QString("Parvilon"));
+    QCOMPARE(text, QString("Não foi possível conectar ao Parvilon. Deseja abrir o endereço pelo seu navegador ? "));
+    QCOMPARE(icon, QMessageBox::Critical);
+    labels.sort();
+    QCOMPARE(labels, (QStringList{"Não", "Sim"}));
+    const QStringList expected{base + "/api/servicos/listar?token=T&isBrenhal=true"};
+    if (opens)
+        QTRY_COMPARE_WITH_TIMEOUT(Opened(), expected, 10000);
+    else
+        QCOMPARE(Opened(), QStringList());
+}
+
+QTEST_MAIN(ServicePageWindowTest)
+#include "service_page_window_test.moc"
