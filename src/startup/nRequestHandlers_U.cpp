@@ -24,9 +24,11 @@ void MostrarMensagem(const QString& _AMsg)
     caixa.exec();
 }
 
-// The sizes the handlers give are outer sizes, frame included.
+// The sizes the handlers give are outer sizes, frame included. The frame is known once the
+// native window exists (where a window manager adds it later, it is not known yet).
 void SetarTamanhoExterno(QWidget* _AForm, int _AWidth, int _AHeight)
 {
+    _AForm->winId();
     const QSize moldura = _AForm->frameGeometry().size() - _AForm->geometry().size();
     _AForm->resize(_AWidth - moldura.width(), _AHeight - moldura.height());
 }
