@@ -57,7 +57,8 @@ function chamada(nome, args) {
 // /erro500/, and the page's record.
 class ServidorChat {
 public:
-    ServidorChat()
+    explicit ServidorChat(const QString& _APagina = QString::fromUtf8(PaginaChat()))
+        : FPagina(_APagina.toStdString())
     {
         FServer.Get(R"(/erro500/ChatWidget/Login/.*)", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
@@ -66,7 +67,7 @@ public:
         FServer.Get(R"(/ChatWidget/Login/.*)", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(FMutex);
             FCarregamentos << QString::fromStdString(req.target);
-            res.set_content(PaginaChat(), "text/html; charset=utf-8");
+            res.set_content(FPagina, "text/html; charset=utf-8");
         });
         FServer.Post("/registro", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(FMutex);
@@ -88,6 +89,7 @@ public:
     void Limpar() { std::lock_guard lock(FMutex); FRegistros.clear(); FCarregamentos.clear(); }
 
 private:
+    std::string FPagina;
     httplib::Server FServer;
     int FPorta = 0;
     std::thread FThread;
