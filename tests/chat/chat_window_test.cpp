@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QUrl>
 
@@ -93,7 +94,15 @@ void ChatWindowTest::layoutAndModes()
     QVERIFY(w.isVisible());
     QVERIFY(FChat->EmModoLoading());
     QVERIFY(!w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    QCOMPARE(w.windowIcon().availableSizes().size(), 4);
+    QCOMPARE(w.windowIcon().availableSizes(), (QList<QSize>{{64, 64}, {32, 32}, {24, 24}, {16, 16}}));
+    auto* img2 = w.findChild<QLabel*>(QStringLiteral("img2"));
+    QCOMPARE(img2->pixmap().size(), QSize(376, 439));
+    QVERIFY(img2->hasScaledContents());
+    QCOMPARE(img2->size(), FChat->Pagina("ts2")->size());
+    auto* img1 = w.findChild<QLabel*>(QStringLiteral("img1"));
+    QCOMPARE(img1->pixmap().size(), QSize(13, 13));
+    QCOMPARE(img1->toolTip(), QStringLiteral("Abrir o atendimento no navegador padrão"));
+    QVERIFY(FChat->Pagina("nPanelBar")->isHidden());
 
     QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS);
     QVERIFY(w.isVisible());
