@@ -2,9 +2,6 @@
 # Builds and runs the start-up benchmark on a private 1920x1080 Xvfb.
 # Usage: bench/runtime/run.sh [build folder, default build/bench] [rounds]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build/bench}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARVILON_BENCH=ON >/dev/null
-cmake --build "$build" --target runtime_bench -j "$(nproc)"
-exec "$root/tests/support/with-xvfb.sh" "$build/bench/runtime/runtime_bench" \
-  "$build/bin/PParvilonApp" "$build/bench/runtime/minimal_webengine" "${2:-10}"
+source "$(dirname "$0")/../support/bench_env.sh"
+bench_build runtime_bench
+exec "$xvfb" "$build/bench/runtime/runtime_bench" "$launcher" "$reference" "${2:-10}"

@@ -1,0 +1,135 @@
+#include "launch_bench.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpSocket>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace launch_bench {
+
+PageServer::PageServer(const QByteArray& title, const QByteArray& text)
+    : FBody("<html><head><title>" + title + "</title></head><body onload=\"fetch('/_loaded')\">" + text
+            + "</body></html>")
+{
+    connect(&FServer, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = FServer.nextPendingConnection())
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(socket); });
+    });
+    FServer.listen(QHostAddress::LocalHost, 0);
+}
+
+void PageServer::Answer(QTcpSocket* socket)
+{
+    if (socket->readAll().contains(" /_loaded "))
+        Loaded = true;
+    socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(FBody.size())
+                  + "\r\nConnection: close\r\n\r\n" + FBody);
+    socket->disconnectFromHost();
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+}
+
+std::optional<Options> ParseArguments(int argc, char** argv, const char* name)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <PParvilonApp> <minimal_webengine> [rounds]\n", name);
+        return std::nullopt;
+    }
+    Options options{QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2])};
+    if (argc > 3)
+        options.Rounds = std::max(1, std::atoi(argv[3]));
+    return options;
+}
+
+namespace {
+
+long PeakRssKb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+struct Run {
+    double Ms = -1;
+    long PeakKb = -1;
+};
+
+Run Measure(PageServer& server, const Launch& launch)
+{
+    server.Loaded = false;
+    auto whileWaiting = launch.WhileWaiting;
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(launch.Program, launch.Arguments);
+    double leftOutMs = 0;
+    while (!server.Loaded && timer.elapsed() < 60000 && process.state() != QProcess::NotRunning) {
+        if (whileWaiting)
+            leftOutMs += whileWaiting(process);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    Run run;
+    if (server.Loaded)
+        run.Ms = timer.nsecsElapsed() / 1e6 - leftOutMs;
+    run.PeakKb = PeakRssKb(process.processId());
+    process.kill();
+    process.waitForFinished();
+    return run;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+} // namespace
+
+std::optional<Figures> Compare(PageServer& server, const Launch& launcher, const Launch& reference, int rounds)
+{
+    // The reference runs in the launcher's engine mode, so the ratio is the launcher's own cost.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--single-process");
+    Measure(server, reference);
+    Measure(server, launcher);
+    Figures figures;
+    figures.Rounds = rounds;
+    std::vector<double> launcherMs, referenceMs;
+    for (int i = 0; i < rounds; ++i) {
+        const Run a = Measure(server, launcher);
+        const Run b = Measure(server, reference);
+        if (a.Ms < 0 || b.Ms < 0) {
+            std::fprintf(stderr, "round %d: a page did not load\n", i + 1);
+            return std::nullopt;
+        }
+        launcherMs.push_back(a.Ms);
+        referenceMs.push_back(b.Ms);
+        figures.LauncherPeakKb = std::max(figures.LauncherPeakKb, a.PeakKb);
+        figures.ReferencePeakKb = std::max(figures.ReferencePeakKb, b.PeakKb);
+    }
+    figures.LauncherMs = Median(launcherMs);
+    figures.ReferenceMs = Median(referenceMs);
+    return figures;
+}
+
+void Print(const Figures& figures, const char* what)
+{
+    std::printf("rounds: %d (median of each)\n", figures.Rounds);
+    std::printf("%s: launcher %.1f ms, minimal Qt WebEngine %.1f ms, ratio %.2f\n", what, figures.LauncherMs,
+                figures.ReferenceMs, figures.LauncherMs / figures.ReferenceMs);
+    std::printf("peak RSS: launcher %.1f MB, minimal Qt WebEngine %.1f MB, ratio %.2f\n",
+                figures.LauncherPeakKb / 1024.0, figures.ReferencePeakKb / 1024.0,
+                double(figures.LauncherPeakKb) / figures.ReferencePeakKb);
+}
+
+} // namespace launch_bench
