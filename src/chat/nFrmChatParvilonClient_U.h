@@ -64,8 +64,6 @@ public:
     // Screenshots and file uploads (attachments/).
     void PrintScreenClient();
     void FileUploadClient(const QStringList& _ACampos);
-    void ThreadScreenshotTerminate();
-    void ThreadUploadTerminate();
 
     // Remote assistance towards the attendant (remote/).
     void ConectarAtendenteVNC(const QStringList& _ACampos);
