@@ -1,7 +1,7 @@
 // The page bridge with real Chromium against a local chat service: what the page sees, what
 // reaches the window, the order of notifications and the effect of each action.
 
-#include "chat_fixture.h"
+#include "chat_test_case.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,32 +11,10 @@
 
 using namespace chat_test;
 
-namespace {
-
-const QString PERGUNTA_SAIR = QStringLiteral("O atendimento será encerrado. Deseja sair sem efetuar a avaliação? ");
-const QString PERGUNTA_ERRO = QStringLiteral(
-    "Não foi possível conectar ao Brenhal Parvilon. Deseja abrir o chamado pelo seu navegador ? ");
-const QString BUILD_REMOTE = QStringLiteral(
-    R"(buildRemoteButton([{"id":"real","name":"VNC"},{"id":"anydesk","name":"Any Desk"}]))");
-
-void CriarArquivoScreenshot()
-{
-    QDir().mkpath(PastaScreenshots());
-    QFile f(PastaScreenshots() + QStringLiteral("/captura.jpg"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("jpeg");
-}
-
-} // namespace
-
-class ChatBridgeTest : public QObject {
+class ChatBridgeTest : public TesteChat {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void pageSeesNotificarReturningUndefined();
     void onlyAStringIsSent();
     void nameMustMatchExactly_data();
@@ -52,42 +30,7 @@ private slots:
     void quotedFieldKeepsItsBar();
     void redirectOpensBrowserAndClosesWithoutAsking();
     void errorInActionShowsPlainBoxAndNextRuns();
-
-
-private:
-    std::unique_ptr<ServidorChat> FServidor;
-    std::unique_ptr<NavegadorFalso> FNavegador;
-    std::unique_ptr<JanelaChat> FChat;
-
-    JanelaChat& AbrirChatCarregado();
 };
-
-void ChatBridgeTest::initTestCase()
-{
-    FNavegador = std::make_unique<NavegadorFalso>();
-    FServidor = std::make_unique<ServidorChat>();
-    IniciarRuntime();
-}
-
-void ChatBridgeTest::init()
-{
-    FServidor->Limpar();
-    FNavegador->Limpar();
-    QDir(PastaScreenshots()).removeRecursively();
-}
-
-void ChatBridgeTest::cleanup()
-{
-    FChat.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, PRAZO_MS);
-}
-
-JanelaChat& ChatBridgeTest::AbrirChatCarregado()
-{
-    FChat = std::make_unique<JanelaChat>(FServidor->Url());
-    [this] { QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS); }();
-    return *FChat;
-}
 
 void ChatBridgeTest::pageSeesNotificarReturningUndefined()
 {

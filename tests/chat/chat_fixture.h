@@ -8,6 +8,7 @@
 #include "cef_chromium.h"
 #include "nFrmChatParvilonClient_U.h"
 #include "nParvilonClasses_U.h"
+#include "../support/free_port.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QStackedWidget>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -98,14 +98,10 @@ private:
     QStringList FCarregamentos;
 };
 
-// An address where nothing listens: a port that was free a moment ago.
+// An address where nothing listens.
 inline QString UrlSemServidor()
 {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    const quint16 porta = s.serverPort();
-    s.close();
-    return QStringLiteral("http://127.0.0.1:%1").arg(porta);
+    return QStringLiteral("http://127.0.0.1:%1").arg(test_support::FreePort());
 }
 
 // The runtime, once per process, with the bridge registered as the start-up callback does.
@@ -277,5 +273,22 @@ inline QString PastaScreenshots()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/temp/Parvilon_screenshots");
 }
+
+// A file in the screenshots folder, as a capture leaves it.
+inline void CriarArquivoScreenshot()
+{
+    QDir().mkpath(PastaScreenshots());
+    QFile f(PastaScreenshots() + QStringLiteral("/captura.jpg"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("jpeg");
+}
+
+// The window's questions, and the page call that offers remote assistance.
+inline const QString PERGUNTA_SAIR =
+    QStringLiteral("O atendimento será encerrado. Deseja sair sem efetuar a avaliação? ");
+inline const QString PERGUNTA_ERRO =
+    QStringLiteral("Não foi possível conectar ao Brenhal Parvilon. Deseja abrir o chamado pelo seu navegador ? ");
+inline const QString BUILD_REMOTE =
+    QStringLiteral(R"(buildRemoteButton([{"id":"real","name":"VNC"},{"id":"anydesk","name":"Any Desk"}]))");
 
 } // namespace chat_test

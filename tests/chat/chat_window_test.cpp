@@ -1,7 +1,7 @@
 // The chat window with real Chromium against a local chat service: layout and modes, the
 // service root, the load events and the ways the window closes.
 
-#include "chat_fixture.h"
+#include "chat_test_case.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,32 +11,10 @@
 
 using namespace chat_test;
 
-namespace {
-
-const QString PERGUNTA_SAIR = QStringLiteral("O atendimento será encerrado. Deseja sair sem efetuar a avaliação? ");
-const QString PERGUNTA_ERRO = QStringLiteral(
-    "Não foi possível conectar ao Brenhal Parvilon. Deseja abrir o chamado pelo seu navegador ? ");
-const QString BUILD_REMOTE = QStringLiteral(
-    R"(buildRemoteButton([{"id":"real","name":"VNC"},{"id":"anydesk","name":"Any Desk"}]))");
-
-void CriarArquivoScreenshot()
-{
-    QDir().mkpath(PastaScreenshots());
-    QFile f(PastaScreenshots() + QStringLiteral("/captura.jpg"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("jpeg");
-}
-
-} // namespace
-
-class ChatWindowTest : public QObject {
+class ChatWindowTest : public TesteChat {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void layoutAndModes();
     void urlRootGetsHttpsWhenSchemeMissing_data();
     void urlRootGetsHttpsWhenSchemeMissing();
@@ -50,41 +28,7 @@ private slots:
     void httpErrorStatusStillSwitchesToChat();
     void closeBeforeBrowserExistsDeletesScreenshots();
     void closeRunsRatingConfirm();
-
-private:
-    std::unique_ptr<ServidorChat> FServidor;
-    std::unique_ptr<NavegadorFalso> FNavegador;
-    std::unique_ptr<JanelaChat> FChat;
-
-    JanelaChat& AbrirChatCarregado();
 };
-
-void ChatWindowTest::initTestCase()
-{
-    FNavegador = std::make_unique<NavegadorFalso>();
-    FServidor = std::make_unique<ServidorChat>();
-    IniciarRuntime();
-}
-
-void ChatWindowTest::init()
-{
-    FServidor->Limpar();
-    FNavegador->Limpar();
-    QDir(PastaScreenshots()).removeRecursively();
-}
-
-void ChatWindowTest::cleanup()
-{
-    FChat.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, PRAZO_MS);
-}
-
-JanelaChat& ChatWindowTest::AbrirChatCarregado()
-{
-    FChat = std::make_unique<JanelaChat>(FServidor->Url());
-    [this] { QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS); }();
-    return *FChat;
-}
 
 void ChatWindowTest::layoutAndModes()
 {

@@ -4,12 +4,13 @@
 // that records what the desktop was asked to open, and drives its windows from outside with
 // xdotool as a person would.
 
+#include "../support/free_port.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -276,11 +277,7 @@ private:
 // A local address where nothing listens.
 inline QString UnreachableAddress()
 {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    const quint16 port = server.serverPort();
-    server.close();
-    return QStringLiteral("127.0.0.1:") + QString::number(port);
+    return QStringLiteral("127.0.0.1:") + QString::number(test_support::FreePort());
 }
 
 } // namespace launcher
