@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <exception>
 
@@ -180,10 +181,15 @@ void TnFrmChatParvilonClient::SetarBotaoMaximizar(bool _AVisivel)
                             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
     if (_AVisivel)
         flags |= Qt::WindowMaximizeButtonHint;
-    const bool visivel = isVisible();
-    setWindowFlags(flags);
-    if (visivel)
-        show();
+    // Changed in place on an existing native window: setWindowFlags() would hide it and show it
+    // again in the state Qt last heard of, losing a restore asked meanwhile by a second launch.
+    QWindow* nativa = windowHandle();
+    if (!nativa) {
+        setWindowFlags(flags);
+        return;
+    }
+    overrideWindowFlags(flags);
+    nativa->setFlags(flags);
 }
 
 QString TnFrmChatParvilonClient::MontarUrl(bool _AEhBrenhal)
