@@ -4,32 +4,18 @@
 
 #include "launch_bench.h"
 
-#include <QCoreApplication>
-
-using namespace launch_bench;
-
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const std::optional<Options> options = ParseArguments(argc, argv, "chat_launch_bench");
-    if (!options)
-        return 2;
-
-    PageServer server("Chat", "chat");
-    const QString root = QStringLiteral("http://127.0.0.1:%1").arg(server.Port());
-    const Launch launcher{options->Launcher,
-                          {"-Url", root, "-IDAplicativo", "1", "-Name", "Ana", "-Email", "ana@example.com",
-                           "-OrganizationCodeReference", "7"},
-                          {}};
-    const Launch reference{options->Reference,
-                           {root + QStringLiteral("/ChatWidget/Login/1?Name=Ana&Email=ana@example.com"
-                                                  "&OrganizationCodeReference=7&StayConnected=false"
-                                                  "&EmptySubject=false&StartChat=false")},
-                           {}};
-
-    const std::optional<Figures> figures = Compare(server, launcher, reference, options->Rounds);
-    if (!figures)
-        return 1;
-    Print(*figures, "process start to chat page's first load end");
-    return 0;
+    return launch_bench::Run(argc, argv, {"chat_launch_bench", "Chat", "chat",
+        "process start to chat page's first load end",
+        [](const QString& launcher, const QString& reference, quint16 port) {
+            const QString root = QStringLiteral("http://127.0.0.1:%1").arg(port);
+            const QString page = root + "/ChatWidget/Login/1?Name=Ana&Email=ana@example.com"
+                                        "&OrganizationCodeReference=7&StayConnected=false"
+                                        "&EmptySubject=false&StartChat=false";
+            return std::pair{
+                launch_bench::Launch{launcher, {"-Url", root, "-IDAplicativo", "1", "-Name", "Ana", "-Email",
+                                                "ana@example.com", "-OrganizationCodeReference", "7"}, {}},
+                launch_bench::Launch{reference, {page}, {}}};
+        }});
 }

@@ -4,30 +4,14 @@
 
 #include "launch_bench.h"
 
-#include <QCoreApplication>
-
-using namespace launch_bench;
-
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const std::optional<Options> options = ParseArguments(argc, argv, "runtime_bench");
-    if (!options)
-        return 2;
-
-    PageServer server("Chat", "chat");
-    const QString root = QStringLiteral("http://127.0.0.1:%1").arg(server.Port());
-    const Launch launcher{options->Launcher,
-                          {QStringLiteral("-Url"), root, QStringLiteral("-IDAplicativo"), QStringLiteral("1"),
-                           QStringLiteral("-Name"), QStringLiteral("Ana"), QStringLiteral("-Email"),
-                           QStringLiteral("ana@example.com"), QStringLiteral("-OrganizationCodeReference"),
-                           QStringLiteral("7")},
-                          {}};
-    const Launch reference{options->Reference, {root + QStringLiteral("/ChatWidget/Login/1")}, {}};
-
-    const std::optional<Figures> figures = Compare(server, launcher, reference, options->Rounds);
-    if (!figures)
-        return 1;
-    Print(*figures, "process start to page loaded");
-    return 0;
+    return launch_bench::Run(argc, argv, {"runtime_bench", "Chat", "chat", "process start to page loaded",
+        [](const QString& launcher, const QString& reference, quint16 port) {
+            const QString root = QStringLiteral("http://127.0.0.1:%1").arg(port);
+            return std::pair{
+                launch_bench::Launch{launcher, {"-Url", root, "-IDAplicativo", "1", "-Name", "Ana", "-Email",
+                                                "ana@example.com", "-OrganizationCodeReference", "7"}, {}},
+                launch_bench::Launch{reference, {root + "/ChatWidget/Login/1"}, {}}};
+        }});
 }

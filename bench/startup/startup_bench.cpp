@@ -6,7 +6,6 @@
 
 #include "launch_bench.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
 using namespace launch_bench;
@@ -42,26 +41,15 @@ double AnswerKindBox(bool& answered, const QProcess& process)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const std::optional<Options> options = ParseArguments(argc, argv, "startup_bench");
-    if (!options)
-        return 2;
-
-    PageServer server("Servicos", "novo");
-    const QString root = QStringLiteral("127.0.0.1:%1").arg(server.Port());
-    const Launch launcher{options->Launcher,
-                          {"-servico_tipo", "novo", "-Url", root, "-IDAplicativo", "1", "-Name", "Ana", "-Email",
-                           "ana@example.com", "-OrganizationCodeReference", "7", "-token", "T", "-VersaoIEMinima",
-                           "0"},
-                          [answered = false](QProcess& process) mutable { return AnswerKindBox(answered, process); }};
-    const Launch reference{
-        options->Reference,
-        {QStringLiteral("http://") + root + QStringLiteral("/api/servicos/novo?token=T&isBrenhal=true/")},
-        {}};
-
-    const std::optional<Figures> figures = Compare(server, launcher, reference, options->Rounds);
-    if (!figures)
-        return 1;
-    Print(*figures, "process start to service page loaded (kind box wait left out)");
-    return 0;
+    return Run(argc, argv, {"startup_bench", "Servicos", "novo",
+        "process start to service page loaded (kind box wait left out)",
+        [](const QString& launcher, const QString& reference, quint16 port) {
+            const QString root = QStringLiteral("127.0.0.1:%1").arg(port);
+            return std::pair{
+                Launch{launcher,
+                       {"-servico_tipo", "novo", "-Url", root, "-IDAplicativo", "1", "-Name", "Ana", "-Email",
+                        "ana@example.com", "-OrganizationCodeReference", "7", "-token", "T", "-VersaoIEMinima", "0"},
+                       [answered = false](QProcess& process) mutable { return AnswerKindBox(answered, process); }},
+                Launch{reference, {"http://" + root + "/api/servicos/novo?token=T&isBrenhal=true/"}, {}}};
+        }});
 }

@@ -3,14 +3,31 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace launch_bench {
+
+namespace {
+
+// Every address gets the same page, which reports its load end by asking for /_loaded.
+class PageServer : public QObject {
+public:
+    PageServer(const QByteArray& title, const QByteArray& text);
+    quint16 Port() const { return FServer.serverPort(); }
+    bool Loaded = false;
+
+private:
+    void Answer(QTcpSocket* socket);
+    QByteArray FBody;
+    QTcpServer FServer;
+};
 
 PageServer::PageServer(const QByteArray& title, const QByteArray& text)
     : FBody("<html><head><title>" + title + "</title></head><body onload=\"fetch('/_loaded')\">" + text
@@ -33,20 +50,6 @@ void PageServer::Answer(QTcpSocket* socket)
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
 }
 
-std::optional<Options> ParseArguments(int argc, char** argv, const char* name)
-{
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <PParvilonApp> <minimal_webengine> [rounds]\n", name);
-        return std::nullopt;
-    }
-    Options options{QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2])};
-    if (argc > 3)
-        options.Rounds = std::max(1, std::atoi(argv[3]));
-    return options;
-}
-
-namespace {
-
 long PeakRssKb(qint64 pid)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -58,12 +61,12 @@ long PeakRssKb(qint64 pid)
     return -1;
 }
 
-struct Run {
+struct Sample {
     double Ms = -1;
     long PeakKb = -1;
 };
 
-Run Measure(PageServer& server, const Launch& launch)
+Sample Measure(PageServer& server, const Launch& launch)
 {
     server.Loaded = false;
     auto whileWaiting = launch.WhileWaiting;
@@ -79,7 +82,7 @@ Run Measure(PageServer& server, const Launch& launch)
             leftOutMs += whileWaiting(process);
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
-    Run run;
+    Sample run;
     if (server.Loaded)
         run.Ms = timer.nsecsElapsed() / 1e6 - leftOutMs;
     run.PeakKb = PeakRssKb(process.processId());
@@ -94,7 +97,10 @@ double Median(std::vector<double> values)
     return values.empty() ? -1 : values[values.size() / 2];
 }
 
-} // namespace
+struct Figures {
+    double LauncherMs = -1, ReferenceMs = -1; // median of the rounds
+    long LauncherPeakKb = 0, ReferencePeakKb = 0; // highest of the rounds
+};
 
 std::optional<Figures> Compare(PageServer& server, const Launch& launcher, const Launch& reference, int rounds)
 {
@@ -103,11 +109,10 @@ std::optional<Figures> Compare(PageServer& server, const Launch& launcher, const
     Measure(server, reference);
     Measure(server, launcher);
     Figures figures;
-    figures.Rounds = rounds;
     std::vector<double> launcherMs, referenceMs;
     for (int i = 0; i < rounds; ++i) {
-        const Run a = Measure(server, launcher);
-        const Run b = Measure(server, reference);
+        const Sample a = Measure(server, launcher);
+        const Sample b = Measure(server, reference);
         if (a.Ms < 0 || b.Ms < 0) {
             std::fprintf(stderr, "round %d: a page did not load\n", i + 1);
             return std::nullopt;
@@ -122,14 +127,34 @@ std::optional<Figures> Compare(PageServer& server, const Launch& launcher, const
     return figures;
 }
 
-void Print(const Figures& figures, const char* what)
+void Print(const Figures& figures, int rounds, const char* what)
 {
-    std::printf("rounds: %d (median of each)\n", figures.Rounds);
+    std::printf("rounds: %d (median of each)\n", rounds);
     std::printf("%s: launcher %.1f ms, minimal Qt WebEngine %.1f ms, ratio %.2f\n", what, figures.LauncherMs,
                 figures.ReferenceMs, figures.LauncherMs / figures.ReferenceMs);
     std::printf("peak RSS: launcher %.1f MB, minimal Qt WebEngine %.1f MB, ratio %.2f\n",
                 figures.LauncherPeakKb / 1024.0, figures.ReferencePeakKb / 1024.0,
                 double(figures.LauncherPeakKb) / figures.ReferencePeakKb);
+}
+
+} // namespace
+
+int Run(int argc, char** argv, const Benchmark& benchmark)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <PParvilonApp> <minimal_webengine> [rounds]\n", benchmark.Name);
+        return 2;
+    }
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 10;
+    PageServer server(benchmark.Title, benchmark.Text);
+    const auto [launcher, reference] =
+        benchmark.Launches(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), server.Port());
+    const std::optional<Figures> figures = Compare(server, launcher, reference, rounds);
+    if (!figures)
+        return 1;
+    Print(*figures, rounds, benchmark.What);
+    return 0;
 }
 
 } // namespace launch_bench

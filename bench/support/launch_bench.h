@@ -1,28 +1,15 @@
 #pragma once
 
 // Process start to page loaded, and peak memory, of the launcher against the minimal Qt WebEngine
-// program showing the same page: launches alternate in one run, against one local page server.
+// program showing the same page: launches alternate in one run, against one local page server
+// whose page reports its load end. A benchmark's main() is one call to Run().
 
 #include <QProcess>
-#include <QTcpServer>
 
 #include <functional>
-#include <optional>
+#include <utility>
 
 namespace launch_bench {
-
-// Every address gets the same page, which reports its load end by asking for /_loaded.
-class PageServer : public QObject {
-public:
-    PageServer(const QByteArray& title, const QByteArray& text);
-    quint16 Port() const { return FServer.serverPort(); }
-    bool Loaded = false;
-
-private:
-    void Answer(QTcpSocket* socket);
-    QByteArray FBody;
-    QTcpServer FServer;
-};
 
 // One program's launch. WhileWaiting, when set, runs on each turn of the wait for the page and
 // returns the milliseconds it spent on work that is not the launch's own (answering a box); each
@@ -33,27 +20,18 @@ struct Launch {
     std::function<double(QProcess&)> WhileWaiting;
 };
 
-// The programs and the rounds, from <PParvilonApp> <minimal_webengine> [rounds].
-struct Options {
-    QString Launcher;
-    QString Reference;
-    int Rounds = 10;
+struct Benchmark {
+    const char* Name;  // for the usage line
+    QByteArray Title;  // of the page served
+    QByteArray Text;   // in the page's body
+    const char* What;  // the timed figure's label
+    // The launcher's launch and the reference's, given the two programs and the page server's port.
+    std::function<std::pair<Launch, Launch>(const QString& launcher, const QString& reference, quint16 port)> Launches;
 };
 
-// Nothing, after printing the usage, when the programs are missing.
-std::optional<Options> ParseArguments(int argc, char** argv, const char* name);
-
-struct Figures {
-    int Rounds = 0;
-    double LauncherMs = -1, ReferenceMs = -1; // median of the rounds
-    long LauncherPeakKb = 0, ReferencePeakKb = 0; // highest of the rounds
-};
-
-// A warm-up launch of each, then the rounds, the launcher first in each. Nothing when a page did
-// not load (said on stderr).
-std::optional<Figures> Compare(PageServer& server, const Launch& launcher, const Launch& reference, int rounds);
-
-// The rounds, then "<what>: launcher ... ms, minimal Qt WebEngine ... ms, ratio ..." and the peaks.
-void Print(const Figures& figures, const char* what);
+// With <PParvilonApp> <minimal_webengine> [rounds, default 10]: a warm-up launch of each, then the
+// rounds, the launcher first in each; prints the median times, the peaks and their ratios.
+// Returns main()'s exit code: 2 for missing arguments, 1 when a page did not load.
+int Run(int argc, char** argv, const Benchmark& benchmark);
 
 } // namespace launch_bench
