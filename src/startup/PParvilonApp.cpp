@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 namespace {
@@ -55,16 +57,9 @@ void IniciarAplicativo()
     GlobalCEFApp = nullptr;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Runs the program; its exit code.
+int Executar()
 {
-    // Qt must never see the host's arguments: it would act on some of them (-name, -style,
-    // -platformpluginpath, ...).
-    TnParserParameters::SetarLinhaDeComando(QString::fromStdU16String(os::commandLineText(argc, argv)));
-    int argcQt = 1;
-    char* argvQt[] = {argv[0], nullptr};
-    QApplication app(argcQt, argvQt);
     TFinalizacao finalizacao;
 
     FCallbackInicializacao = std::make_shared<std::function<void()>>([] { RegistrarExtensaoNotificar(); });
@@ -80,4 +75,22 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Qt must never see the host's arguments: it would act on some of them (-name, -style,
+    // -platformpluginpath, ...).
+    TnParserParameters::SetarLinhaDeComando(QString::fromStdU16String(os::commandLineText(argc, argv)));
+    int argcQt = 1;
+    char* argvQt[] = {argv[0], nullptr};
+    QApplication app(argcQt, argvQt);
+    const int codigo = Executar();
+    // The process ends here, before QApplication's destructor shuts the browser engine down: in
+    // one process that shutdown waits for the page's thread, which waits forever when the page
+    // was in a synchronous request, and the program would never end.
+    std::fflush(nullptr);
+    std::_Exit(codigo);
 }

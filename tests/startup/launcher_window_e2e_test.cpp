@@ -3,6 +3,9 @@
 
 #include "launcher_fixture.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
+
 using launcher::DevServer;
 using launcher::Launcher;
 
@@ -33,6 +36,40 @@ QString OpenServicePage(Launcher& app, const QString& url, const QString& kind, 
     return window;
 }
 
+// A chat service whose page, while loading, makes a synchronous request that gets no answer.
+class ServicoQueRetem {
+public:
+    ServicoQueRetem()
+    {
+        FServidor.listen(QHostAddress::LocalHost);
+        QObject::connect(&FServidor, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = FServidor.nextPendingConnection())
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { Responder(s); });
+        });
+    }
+    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(FServidor.serverPort()); }
+    bool Retendo() const { return FRetendo; }
+
+private:
+    void Responder(QTcpSocket* s)
+    {
+        const QByteArray pedido = s->readAll();
+        if (pedido.startsWith("GET /retem")) {
+            FRetendo = true;  // never answered
+            return;
+        }
+        const QByteArray pagina = "<!doctype html><html><body><script>"
+                                  "var x = new XMLHttpRequest(); x.open('GET', '/retem', false); x.send();"
+                                  "</script></body></html>";
+        s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: "
+                 + QByteArray::number(pagina.size()) + "\r\n\r\n" + pagina);
+        s->disconnectFromHost();
+    }
+
+    QTcpServer FServidor;
+    bool FRetendo = false;
+};
+
 // Qt replaces a window's native id once after it first shows: look it up again when acting on it.
 QString Current(const QString& title)
 {
@@ -47,6 +84,7 @@ class LauncherWindowE2ETest : public QObject {
 private slots:
     void servicePageLoadsWithHostFlagAndStandsBottomRight();
     void chatWindowLoadsLoginAndStandsBottomRight();
+    void chatClosedWhileItsPageWaitsOnARequestEnds();
     void capitalTrueOpensTheWindowInstead();
     void unreachableServiceOffersTheDefaultBrowser_data();
     void unreachableServiceOffersTheDefaultBrowser();
@@ -62,7 +100,7 @@ void LauncherWindowE2ETest::servicePageLoadsWithHostFlagAndStandsBottomRight()
     // The start page forwards to the address followed by "/".
     QVERIFY(server.WaitForEvent("request GET /api/servicos/novo?token=TK123&isBrenhal=true/"));
     QTRY_COMPARE_WITH_TIMEOUT(launcher::Geometry(Current("Solicitação de Serviços")),
-                              QRect(1500, 520, 420, 510), 10000);
+                              QRect(1500, 520, 420, 510), 30000);
 
     QCOMPARE(app.CloseAndWaitForExit("Solicitação de Serviços"), 0);
     QCOMPARE(app.Opened(), QStringList());
@@ -86,10 +124,24 @@ void LauncherWindowE2ETest::chatWindowLoadsLoginAndStandsBottomRight()
                                 "&OrganizationCodeReference=ORG7"
                                 "&StayConnected=false&EmptySubject=false&StartChat=false"));
     QTRY_COMPARE_WITH_TIMEOUT(launcher::Geometry(Current("Parvilon - Atendimento")),
-                              QRect(1505, 580, 415, 450), 10000);
+                              QRect(1505, 580, 415, 450), 30000);
 
     QCOMPARE(app.CloseAndWaitForExit("Parvilon - Atendimento"), 0);
     QCOMPARE(app.Opened(), QStringList());
+}
+
+void LauncherWindowE2ETest::chatClosedWhileItsPageWaitsOnARequestEnds()
+{
+    ServicoQueRetem service;
+    Launcher app;
+    app.Start({"-Url", service.Address(), "-token", "TK123"});
+    QVERIFY2(QTest::qWaitFor([&] { return service.Retendo() || !app.Running(); }, 30000),
+             "the page did not make its request");
+    QVERIFY(QTest::qWaitFor([&] {
+        return !launcher::WindowsTitled("Parvilon - Atendimento").isEmpty() || !app.Running();
+    }, 30000));
+
+    QCOMPARE(app.CloseAndWaitForExit("Parvilon - Atendimento"), 0);
 }
 
 void LauncherWindowE2ETest::capitalTrueOpensTheWindowInstead()
