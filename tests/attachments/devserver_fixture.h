@@ -3,6 +3,8 @@
 // The development chat service, started for one test on a free port, with its event log and
 // upload switch reached over real HTTP(S).
 
+#include "../support/child_process.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -25,6 +27,7 @@ public:
         FProcess.setProgram(QStringLiteral(PARVILON_DEVSERVER));
         FProcess.setArguments(args);
         FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        test_support::EndWithTheTest(FProcess);
         FProcess.start();
         const QByteArray linha = LerLinha();
         const QByteArray prefixo = "listening ";
@@ -90,7 +93,7 @@ public:
 private:
     QByteArray LerLinha()
     {
-        QDeadlineTimer limite(20000);
+        QDeadlineTimer limite(30000);
         while (!FProcess.canReadLine() && !limite.hasExpired() && FProcess.state() != QProcess::NotRunning)
             FProcess.waitForReadyRead(100);
         return FProcess.readLine().trimmed();

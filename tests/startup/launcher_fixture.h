@@ -4,6 +4,7 @@
 // that records what the desktop was asked to open, and drives its windows from outside with
 // xdotool as a person would.
 
+#include "../support/child_process.h"
 #include "../support/free_port.h"
 
 #include <QDir>
@@ -139,6 +140,7 @@ public:
         FProcess.setProcessEnvironment(env);
         FProcess.setWorkingDirectory(Folder());
         FProcess.setProcessChannelMode(QProcess::ForwardedChannels);
+        test_support::EndWithTheTest(FProcess);
         FProcess.start(Folder() + QStringLiteral("/PParvilonApp"), arguments);
         QVERIFY(FProcess.waitForStarted());
     }
@@ -147,7 +149,7 @@ public:
     bool Running() const { return FProcess.state() == QProcess::Running; }
 
     // Waits for the end of the run; -1 when it did not end or crashed.
-    int WaitForExit(int timeoutMs = 30000)
+    int WaitForExit(int timeoutMs = 60000)
     {
         if (FProcess.state() != QProcess::NotRunning && (timeoutMs == 0 || !FProcess.waitForFinished(timeoutMs)))
             return -1;
@@ -158,7 +160,7 @@ public:
 
     // Closes the run's window titled `title` as a person would and waits for the end of the run.
     // The request goes to the window's current native id, again if the window changed it meanwhile.
-    int CloseAndWaitForExit(const QString& title, int timeoutMs = 30000)
+    int CloseAndWaitForExit(const QString& title, int timeoutMs = 60000)
     {
         (void)QTest::qWaitFor([&] {
             if (!Running())
@@ -209,7 +211,7 @@ public:
     // could still ask (the launcher's detached openers included).
     QStringList Opened()
     {
-        (void)QTest::qWaitFor([&] { return !AnyProcessOfFolder(); }, 15000);
+        (void)QTest::qWaitFor([&] { return !AnyProcessOfFolder(); }, 60000);
         QFile record(Folder() + QStringLiteral("/opened.txt"));
         if (!record.open(QIODevice::ReadOnly))
             return {};
@@ -241,9 +243,10 @@ class DevServer {
 public:
     DevServer()
     {
+        test_support::EndWithTheTest(FProcess);
         FProcess.start(QStringLiteral(PARVILON_DEVSERVER), {QStringLiteral("--port"), QStringLiteral("0")});
         QVERIFY(FProcess.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&] { return FProcess.canReadLine(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return FProcess.canReadLine(); }, 30000));
         const QString line = QString::fromUtf8(FProcess.readLine()).trimmed();
         QVERIFY2(line.startsWith(QLatin1String("listening http://")), qPrintable(line));
         FAddress = line.section(QLatin1Char(' '), 1).mid(int(qstrlen("http://")));

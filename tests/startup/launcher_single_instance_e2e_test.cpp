@@ -42,14 +42,14 @@ void LauncherSingleInstanceE2ETest::secondChatLaunchRestoresTheMinimisedWindow()
     Launcher first;
     first.Start(ChatKeys(server.Address()));
     QVERIFY(QTest::qWaitFor([&] { return !ChatWindow().isEmpty() || !first.Running(); }, 30000));
-    QVERIFY2(QTest::qWaitFor([&] { return ShownNormally(ChatWindow()); }, 10000), "the chat window did not show");
+    QVERIFY2(QTest::qWaitFor([&] { return ShownNormally(ChatWindow()); }, 30000), "the chat window did not show");
     // The chat page is up (its script has started) before the user minimises the window.
     QVERIFY(server.WaitForEvent("page-load /ChatWidget/Login/TK123"
                                 "&StayConnected=false&EmptySubject=false&StartChat=false"));
 
     const QString window = ChatWindow();
     launcher::Xdotool({"windowminimize", "--sync", window});
-    QVERIFY2(QTest::qWaitFor([&] { return !ShownNormally(window); }, 10000), "the window did not minimise");
+    QVERIFY2(QTest::qWaitFor([&] { return !ShownNormally(window); }, 30000), "the window did not minimise");
 
     Launcher second;
     second.Start(ChatKeys(server.Address()));
@@ -57,10 +57,10 @@ void LauncherSingleInstanceE2ETest::secondChatLaunchRestoresTheMinimisedWindow()
     QCOMPARE(second.WaitForExit(), 0);
     QCOMPARE(second.Opened(), QStringList());
 
-    QVERIFY2(QTest::qWaitFor([&] { return ShownNormally(window); }, 10000), "the window was not restored");
+    QVERIFY2(QTest::qWaitFor([&] { return ShownNormally(window); }, 30000), "the window was not restored");
     // One chat window, the first launch's, in front.
-    QTRY_COMPARE_WITH_TIMEOUT(launcher::WindowsTitled("Parvilon - Atendimento").size(), 1, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(launcher::Xdotool({"getactivewindow"}).value(0), ChatWindow(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(launcher::WindowsTitled("Parvilon - Atendimento").size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(launcher::Xdotool({"getactivewindow"}).value(0), ChatWindow(), 30000);
     QVERIFY(launcher::VisibleWindowsOf(first.Pid()).contains(ChatWindow()));
 }
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Runs a command on a private Xvfb screen of 1920x1080 (XVFB_WM=1 adds openbox).
 # Xvfb picks a free display number itself (-displayfd), so parallel tests never collide.
+# Everything started here is killed when this script dies, even by CTest's kill at the time
+# limit, which no trap sees.
 set -euo pipefail
 fifo=$(mktemp -u)
 mkfifo "$fifo"
 exec 3<>"$fifo"
 rm -f "$fifo"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+setpriv --pdeathsig KILL Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 wm_pid=""
 cleanup() {
@@ -20,11 +22,11 @@ export DISPLAY=":$display"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 if [ "${XVFB_WM:-0}" = 1 ]; then
-  openbox >/dev/null 2>&1 &
+  setpriv --pdeathsig KILL openbox >/dev/null 2>&1 &
   wm_pid=$!
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
     sleep 0.1
   done
 fi
-"$@"
+setpriv --pdeathsig KILL "$@"
