@@ -67,11 +67,16 @@ public:
         FServer.Get(R"(/ChatWidget/Login/.*)", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(FMutex);
             FCarregamentos << QString::fromStdString(req.target);
-            res.set_content(FPagina, "text/html; charset=utf-8");
+            // The page's records carry the case it was loaded in: a closing window of an earlier
+            // case may still post one (its rating-confirm click) after the list was cleared.
+            QString pagina = QString::fromStdString(FPagina);
+            pagina.replace(QStringLiteral("'/registro'"), QStringLiteral("'/registro?caso=%1'").arg(FCaso));
+            res.set_content(pagina.toStdString(), "text/html; charset=utf-8");
         });
         FServer.Post("/registro", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(FMutex);
-            FRegistros << QString::fromStdString(req.body);
+            if (!req.has_param("caso") || req.get_param_value("caso") == std::to_string(FCaso))
+                FRegistros << QString::fromStdString(req.body);
             res.set_content("ok", "text/plain");
         });
         FPorta = FServer.bind_to_any_port("127.0.0.1");
@@ -86,7 +91,7 @@ public:
     QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(FPorta); }
     QStringList Registros() const { std::lock_guard lock(FMutex); return FRegistros; }
     QStringList Carregamentos() const { std::lock_guard lock(FMutex); return FCarregamentos; }
-    void Limpar() { std::lock_guard lock(FMutex); FRegistros.clear(); FCarregamentos.clear(); }
+    void Limpar() { std::lock_guard lock(FMutex); FRegistros.clear(); FCarregamentos.clear(); ++FCaso; }
 
 private:
     std::string FPagina;
@@ -96,6 +101,7 @@ private:
     mutable std::mutex FMutex;
     QStringList FRegistros;
     QStringList FCarregamentos;
+    int FCaso = 0;
 };
 
 // An address where nothing listens.
