@@ -1,5 +1,6 @@
 #include "nAnexos_U.h"
 #include "nParvilonClasses_U.h"
+#include "nParvilonTexto_U.h"
 
 #include "os.h"
 
@@ -50,17 +51,7 @@ bool TnParvilonUtils::InArrayIgnoreCase(const QString& _AText, const QStringList
 
 QString TnParvilonUtils::PadronizarString(const QString& _AText)
 {
-    qsizetype inicio = 0;
-    qsizetype fim = _AText.size();
-    while (inicio < fim && _AText.at(inicio).unicode() <= 32)
-        ++inicio;
-    while (fim > inicio && _AText.at(fim - 1).unicode() <= 32)
-        --fim;
-    QString resultado = _AText.mid(inicio, fim - inicio);
-    for (QChar& c : resultado)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    return resultado;
+    return nParvilonTexto::AsciiMinusculas(nParvilonTexto::TrimBrancos(_AText));
 }
 
 QString TnAnexos::PegarExtensao(const QString& _APath)

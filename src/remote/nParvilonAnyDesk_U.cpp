@@ -1,4 +1,5 @@
 #include "nParvilonRemoteConnection_U.h"
+#include "nParvilonTexto_U.h"
 
 #include "os.h"
 #include "process.h"
@@ -11,18 +12,6 @@ namespace {
 const os::Text kTituloJanela = u"AnyDesk";
 
 bool AnyDeskAberto() { return os::findWindowByTitle(kTituloJanela) != 0; }
-
-// Blanks and control characters, line breaks included, go from both ends.
-QString SemBrancosNasPontas(const QString& _AText)
-{
-    qsizetype inicio = 0;
-    qsizetype fim = _AText.size();
-    while (inicio < fim && _AText.at(inicio).unicode() <= 32)
-        ++inicio;
-    while (fim > inicio && _AText.at(fim - 1).unicode() <= 32)
-        --fim;
-    return _AText.mid(inicio, fim - inicio);
-}
 
 QString Citado(const QString& _AText)
 {
@@ -68,7 +57,7 @@ void TnParvilonAnyDesk::Conectar(const QString&)
 
     QString endereco;
     if (os::fileExists(arquivoEndereco.toStdU16String()))
-        endereco = SemBrancosNasPontas(TnParvilonUtils::PegarConteudoArquivo(arquivoEndereco));
+        endereco = nParvilonTexto::TrimBrancos(TnParvilonUtils::PegarConteudoArquivo(arquivoEndereco));
     if (endereco.isEmpty()) {
         log += QStringLiteral("ERRO - NAO PODE OBTER ENDERECO\r\n");
     } else {
