@@ -74,7 +74,8 @@ bool contains(const std::vector<std::u16string>& list, const std::u16string& ite
 }
 } // namespace
 
-TEST(Win32InternetCache, EnumeratesAndDeletesEntries)
+// One test for the cache: two processes adding entries at once can lose one in Wine's index.
+TEST(Win32InternetCache, EnumeratesAndDeletesEntriesAlsoWhileEnumerated)
 {
     addCacheEntry(L"http://parvilon.test/cache-entry.txt");
 
@@ -93,6 +94,22 @@ TEST(Win32InternetCache, EnumeratesAndDeletesEntries)
     EXPECT_TRUE(os::deleteInternetCacheEntry(u"http://parvilon.test/cache-entry.txt"));
     EXPECT_FALSE(listed().second);
     EXPECT_FALSE(os::deleteInternetCacheEntry(u"http://parvilon.test/cache-entry.txt"));
+
+    // Entries deleted while the cache is being enumerated.
+    const std::u16string own = u"http://parvilon.test/bulk/";
+    addCacheEntry(L"http://parvilon.test/bulk/a.txt");
+    addCacheEntry(L"http://parvilon.test/bulk/b.txt");
+    addCacheEntry(L"http://parvilon.test/bulk/c.txt");
+    int visited = 0;
+    os::forEachInternetCacheEntry([&](const std::u16string& source) {
+        if (source.rfind(own, 0) == 0 && os::deleteInternetCacheEntry(source))
+            ++visited;
+    });
+    EXPECT_EQ(visited, 3);
+    std::vector<std::u16string> left = cacheEntries();
+    EXPECT_FALSE(contains(left, u"http://parvilon.test/bulk/a.txt"));
+    EXPECT_FALSE(contains(left, u"http://parvilon.test/bulk/b.txt"));
+    EXPECT_FALSE(contains(left, u"http://parvilon.test/bulk/c.txt"));
 }
 
 TEST(Win32Desktop, StartProgramReportsAMissingProgram)
@@ -115,23 +132,4 @@ TEST(Win32Desktop, OpenHandsAnAddressToTheDesktop)
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line, "http://127.0.0.1:9/chat?nome=Jose&a=b");
-}
-
-TEST(Win32InternetCache, EntriesCanBeDeletedWhileEnumerated)
-{
-    // Only its own entries: the other cache test may run at the same time in the same prefix.
-    const std::u16string own = u"http://parvilon.test/bulk/";
-    addCacheEntry(L"http://parvilon.test/bulk/a.txt");
-    addCacheEntry(L"http://parvilon.test/bulk/b.txt");
-    addCacheEntry(L"http://parvilon.test/bulk/c.txt");
-    int visited = 0;
-    os::forEachInternetCacheEntry([&](const std::u16string& source) {
-        if (source.rfind(own, 0) == 0 && os::deleteInternetCacheEntry(source))
-            ++visited;
-    });
-    EXPECT_EQ(visited, 3);
-    std::vector<std::u16string> left = cacheEntries();
-    EXPECT_FALSE(contains(left, u"http://parvilon.test/bulk/a.txt"));
-    EXPECT_FALSE(contains(left, u"http://parvilon.test/bulk/b.txt"));
-    EXPECT_FALSE(contains(left, u"http://parvilon.test/bulk/c.txt"));
 }

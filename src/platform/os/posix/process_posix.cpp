@@ -1,4 +1,5 @@
 #include "os.h"
+#include "common/process_internal.h"
 #include "process.h"
 
 #include <cerrno>
@@ -40,7 +41,9 @@ void appendChunk(Text& out, const char* buf, ssize_t n)
     out += fromAnsi(std::string_view(buf, len));
 }
 
-Text run(const Text& commandLine, const Text& workingDir)
+} // namespace
+
+Text runPlatformCommand(const Text& commandLine, const Text& workingDir)
 {
     if (!directoryExists(workingDir))
         return Text();
@@ -91,17 +94,6 @@ Text run(const Text& commandLine, const Text& workingDir)
     }
     close(fds[0]);
     return out;
-}
-
-} // namespace
-
-Text runCommandCapturingOutput(const Text& commandLine, const Text& workingDir)
-{
-    try {
-        return run(commandLine, workingDir);
-    } catch (...) {
-        return Text();
-    }
 }
 
 Text quoteForCommandInterpreter(const Text& text)

@@ -1,4 +1,5 @@
 #include "os.h"
+#include "common/process_internal.h"
 #include "process.h"
 
 #include <windows.h>
@@ -12,7 +13,9 @@ namespace {
 
 const wchar_t* wide(const Text& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
-Text run(const Text& commandLine, const Text& workingDir)
+} // namespace
+
+Text runPlatformCommand(const Text& commandLine, const Text& workingDir)
 {
     Text result;
     SECURITY_ATTRIBUTES security {};
@@ -69,17 +72,6 @@ Text run(const Text& commandLine, const Text& workingDir)
     }
     CloseHandle(readEnd);
     return result;
-}
-
-} // namespace
-
-Text runCommandCapturingOutput(const Text& commandLine, const Text& workingDir)
-{
-    try {
-        return run(commandLine, workingDir);
-    } catch (...) {
-        return Text();
-    }
 }
 
 Text quoteForCommandInterpreter(const Text& text)

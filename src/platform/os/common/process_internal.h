@@ -1,0 +1,11 @@
+#pragma once
+
+#include "os.h"
+
+namespace os {
+
+// The platform's half of runCommandCapturingOutput; it may throw (out of memory), the shared
+// half turns that into empty text.
+Text runPlatformCommand(const Text& commandLine, const Text& workingDir);
+
+} // namespace os
