@@ -1,6 +1,7 @@
 // Screenshots and file uploads from the real chat window, with real Chromium, against the
 // development chat service: the page calls, the stored files, the busy rule and the error box.
 
+#include "sized_file.h"
 #include "../chat/chat_fixture.h"
 #include "devserver_fixture.h"
 #include "jpeg_reader.h"
@@ -62,14 +63,7 @@ private:
     QTemporaryDir FDir;
 
     QStringList Chamadas() const { return FServidor->Events(QStringLiteral("page-call ")); }
-    QString CriarArquivo(const QString& _ANome, qint64 _ATamanho)
-    {
-        const QString path = FDir.filePath(_ANome);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || !f.resize(_ATamanho))
-            qFatal("cannot create %s", qPrintable(path));
-        return path;
-    }
+    QString CriarArquivo(const QString& _ANome, qint64 _ATamanho) { return CriarArquivoDeTamanho(FDir, _ANome, _ATamanho); }
     int ArquivosScreenshot() const
     {
         return int(QDir(PastaScreenshots()).entryList({QStringLiteral("ScreenShot_*.jpg")}, QDir::Files).size());

@@ -1,5 +1,6 @@
 // File choice checks, the reading of the service's answer and the page scripts.
 
+#include "sized_file.h"
 #include "nAnexos_U.h"
 #include "nParvilonClasses_U.h"
 
@@ -13,14 +14,7 @@ class FilesTest : public QObject {
 private:
     QTemporaryDir FDir;
 
-    QString CriarArquivo(const QString& _ANome, qint64 _ATamanho)
-    {
-        const QString path = FDir.filePath(_ANome);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || !f.resize(_ATamanho))
-            qFatal("cannot create the test file %s", qPrintable(path));
-        return path;
-    }
+    QString CriarArquivo(const QString& _ANome, qint64 _ATamanho) { return CriarArquivoDeTamanho(FDir, _ANome, _ATamanho); }
 
 private slots:
     void padronizarString_data()

@@ -76,6 +76,16 @@ QString Current(const QString& title)
     return launcher::WindowsTitled(title).value(0);
 }
 
+// The chat window's id once it shows; empty when the launcher ended first or it never showed.
+QString WaitForChatWindow(Launcher& app)
+{
+    QString window;
+    (void)QTest::qWaitFor([&] {
+        return !(window = Current("Parvilon - Atendimento")).isEmpty() || !app.Running();
+    }, 30000);
+    return window;
+}
+
 } // namespace
 
 class LauncherWindowE2ETest : public QObject {
@@ -114,12 +124,7 @@ void LauncherWindowE2ETest::chatWindowLoadsLoginAndStandsBottomRight()
     keys.removeLast();
     keys.removeLast();  // no token: the login path carries the user's values
     app.Start(keys);
-    QString window;
-    QVERIFY(QTest::qWaitFor([&] {
-        return !(window = launcher::WindowsTitled("Parvilon - Atendimento").value(0)).isEmpty()
-            || !app.Running();
-    }, 30000));
-    QVERIFY2(!window.isEmpty(), "the chat window did not show");
+    QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
     QVERIFY(server.WaitForEvent("request GET /ChatWidget/Login/42?Name=Maria&Email=maria@example.com"
                                 "&OrganizationCodeReference=ORG7"
                                 "&StayConnected=false&EmptySubject=false&StartChat=false"));
@@ -137,9 +142,7 @@ void LauncherWindowE2ETest::chatClosedWhileItsPageWaitsOnARequestEnds()
     app.Start({"-Url", service.Address(), "-token", "TK123"});
     QVERIFY2(QTest::qWaitFor([&] { return service.Retendo() || !app.Running(); }, 30000),
              "the page did not make its request");
-    QVERIFY(QTest::qWaitFor([&] {
-        return !launcher::WindowsTitled("Parvilon - Atendimento").isEmpty() || !app.Running();
-    }, 30000));
+    QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
 
     QCOMPARE(app.CloseAndWaitForExit("Parvilon - Atendimento"), 0);
 }
@@ -149,12 +152,7 @@ void LauncherWindowE2ETest::capitalTrueOpensTheWindowInstead()
     DevServer server;
     Launcher app;
     app.Start(Keys(server.Address()) + QStringList{"-abrir_browser", "TRUE"});
-    QString window;
-    QVERIFY(QTest::qWaitFor([&] {
-        return !(window = launcher::WindowsTitled("Parvilon - Atendimento").value(0)).isEmpty()
-            || !app.Running();
-    }, 30000));
-    QVERIFY2(!window.isEmpty(), "the chat window did not show");
+    QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
     QVERIFY(server.WaitForEvent("request GET /ChatWidget/Login/TK123"
                                 "&StayConnected=false&EmptySubject=false&StartChat=false"));
 

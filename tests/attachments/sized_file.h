@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+// A file of the given size in the folder, sparse where the file system allows it, so that sizes
+// above 4 GB cost nothing.
+inline QString CriarArquivoDeTamanho(const QTemporaryDir& _ADir, const QString& _ANome, qint64 _ATamanho)
+{
+    const QString path = _ADir.filePath(_ANome);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || !f.resize(_ATamanho))
+        qFatal("cannot create the test file %s", qPrintable(path));
+    return path;
+}
