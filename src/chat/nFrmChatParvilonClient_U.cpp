@@ -41,6 +41,7 @@ const QString TEXTO_ERRO_CONEXAO = QStringLiteral(
 const QString TITULO_ERRO_CONEXAO = QStringLiteral("Brenhal Parvilon");
 const QString DIR_SCREENSHOTS = QStringLiteral("temp\\Parvilon_screenshots\\");
 
+constexpr int ESPERA_SCRIPT_FINAL_MS = 3000;
 const QString JS_CONFIRMAR_AVALIACAO = QStringLiteral(
     "document.getElementsByClassName(\"chat-widget-pz-btn-yes btn-pz-confirm btn-yes\").item(0).click();");
 const QString JS_CLOSE_CHAT = QStringLiteral("closeChat()");
@@ -329,23 +330,28 @@ bool TnFrmChatParvilonClient::FormCloseQuery()
     return canClose;
 }
 
-// The rating-confirm click goes to the page before the browser is asked to close: a closing
-// browser takes no more scripts, and a forced close would drop the page before the click runs.
-// The page's own close request comes after the script in the page's queue; the destructor's
-// second request is the forced one.
+// The rating-confirm click must have run in the page before the browser goes: the process ends
+// right after the window, and a closed browser runs no more scripts.
 void TnFrmChatParvilonClient::FormClose()
 {
-    TnParvilonUtils::ExecCommandJS(FChromiumWindow, JS_CONFIRMAR_AVALIACAO);
-    if (FChromiumWindow)
-        FChromiumWindow->ChromiumBrowser()->CloseBrowser(false);
+    if (!FChromiumWindow)
+        return;
+    if (TCefBrowser* browser = FChromiumWindow->ChromiumBrowser()->Browser())
+        browser->GetMainFrame()->ExecuteJavaScriptAndWait(JS_CONFIRMAR_AVALIACAO, ESPERA_SCRIPT_FINAL_MS);
+    FChromiumWindow->ChromiumBrowser()->CloseBrowser(true);
 }
 
 void TnFrmChatParvilonClient::closeEvent(QCloseEvent* _AEvent)
 {
+    if (FFechando) {
+        _AEvent->accept();
+        return;
+    }
     if (!FormCloseQuery()) {
         _AEvent->ignore();
         return;
     }
+    FFechando = true;
     FormClose();
     _AEvent->accept();
 }

@@ -106,6 +106,8 @@ private:
     int FPaddingBottom = 0;
 
     bool FConfirmarSair = false;
+    // Set once a close was allowed: a close request arriving while the last script runs just closes.
+    bool FFechando = false;
     bool FFecharNoNavigateError = false;
     std::unique_ptr<TThreadHttpPost> FThreadUpload;
     std::unique_ptr<TThreadHttpPost> FThreadScreenshot;

@@ -130,8 +130,14 @@ void LauncherWindowE2ETest::chatWindowLoadsLoginAndStandsBottomRight()
                                 "&StayConnected=false&EmptySubject=false&StartChat=false"));
     QTRY_COMPARE_WITH_TIMEOUT(launcher::Geometry(Current("Parvilon - Atendimento")),
                               QRect(1505, 580, 415, 450), 30000);
+    // the page's own script has run: its rating button listens
+    QVERIFY(server.WaitForEvent("page-load /ChatWidget/Login/42?Name=Maria&Email=maria@example.com"
+                                "&OrganizationCodeReference=ORG7"
+                                "&StayConnected=false&EmptySubject=false&StartChat=false"));
 
     QCOMPARE(app.CloseAndWaitForExit("Parvilon - Atendimento"), 0);
+    // Closing clicks the page's rating confirmation before the process ends.
+    QVERIFY(server.WaitForEvent("page-event rating-confirm clicked"));
     QCOMPARE(app.Opened(), QStringList());
 }
 

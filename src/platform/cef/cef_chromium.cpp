@@ -4,6 +4,9 @@
 #include "cef_bridge.h"
 
 #include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineCookieStore>
 #include <QWebEngineLoadingInfo>
@@ -37,6 +40,18 @@ QString TCefFrame::GetUrl() const
 void TCefFrame::ExecuteJavaScript(const QString& code, const QString&, int)
 {
     FPage->runJavaScript(code, QWebEngineScript::MainWorld);
+}
+
+void TCefFrame::ExecuteJavaScriptAndWait(const QString& code, int timeoutMs)
+{
+    QEventLoop loop;
+    QPointer<QEventLoop> guard(&loop);
+    FPage->runJavaScript(code, QWebEngineScript::MainWorld, [guard](const QVariant&) {
+        if (guard)
+            guard->quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 // TCefBrowser methods:

@@ -24,6 +24,9 @@ public:
     QString GetUrl() const;
     // Queued: runs later in the top-level document; neither a result nor an error comes back.
     void ExecuteJavaScript(const QString& code, const QString& scriptUrl, int startLine);
+    // Runs the script and returns once the page has run it, or after timeoutMs: for a last
+    // script before the browser goes. User input waits meanwhile.
+    void ExecuteJavaScriptAndWait(const QString& code, int timeoutMs);
 
 private:
     QWebEnginePage* FPage;
