@@ -48,6 +48,17 @@ public:
     static TThreadHttpPost::TMetodo MetodoUpload(std::function<QString()> _APegarUrlRoot,
                                                 const QString& _AArquivo, TThreadHttpPost& _AWorker);
 
+    // What one post may take: connecting (proxy included), a transfer below 1 byte/s, and the
+    // size of the answer read.
+    struct TnLimitesUpload {
+        int ConexaoMs = 30000;
+        int SemProgressoS = 60;
+        qint64 RespostaMaxBytes = 1024 * 1024;
+    };
+    static TnLimitesUpload LimitesUpload();
+    // For tests only: shorter limits for the stall cases. The defaults above are the shipped ones.
+    static void SetLimitesUploadParaTestes(const TnLimitesUpload& _ALimites);
+
     static QString ScriptEnabledButton(const QString& _ASeletor);
     static QString ScriptUploadFile(const QString& _ANome, const QString& _AUrl);
 

@@ -1,13 +1,13 @@
 #include "nAnexos_U.h"
 #include "nParvilonClasses_U.h"
+#include "nProxyUpload_U.h"
 #include "nThreadHttpPost_U.h"
-
-#include "os.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstdlib>
+#include <mutex>
 
 #include <curl/curl.h>
 
@@ -33,29 +33,73 @@ struct TnClienteHttp {
 struct TnResposta {
     QByteArray Corpo;
     QByteArray LinhaStatus;
+    qint64 Limite = 0;
+    bool Excedeu = false;
+};
+
+// The file as it was when the post began: exactly that many bytes, read to the end, or the post
+// is given up with the reason.
+struct TnArquivoEnviado {
+    QFile Arquivo;
+    qint64 Tamanho = 0;
+    QString Falha;
+
+    explicit TnArquivoEnviado(const QString& _APath) : Arquivo(_APath) {}
+
+    size_t Desistir(const QString& _AMotivo)
+    {
+        Falha = _AMotivo;
+        return CURL_READFUNC_ABORT;
+    }
+    size_t Ler(char* _ADestino, size_t _APedido)
+    {
+        const qint64 restante = Tamanho - Arquivo.pos();
+        const qint64 pedido = qMin(restante, static_cast<qint64>(_APedido));
+        const qint64 lidos = pedido > 0 ? Arquivo.read(_ADestino, pedido) : 0;
+        if (lidos < 0)
+            return Desistir(QStringLiteral("Não foi possível ler o arquivo \"%1\" até o fim: %2")
+                                .arg(Arquivo.fileName(), Arquivo.errorString()));
+        if (lidos == 0 && restante > 0)
+            return Desistir(MudouDeTamanho());
+        // At the announced end the file must end too: bytes beyond it mean it grew meanwhile.
+        char seguinte;
+        if (lidos == restante && Arquivo.read(&seguinte, 1) > 0)
+            return Desistir(MudouDeTamanho());
+        return static_cast<size_t>(lidos);
+    }
+    QString MudouDeTamanho() const
+    {
+        return QStringLiteral("O arquivo \"%1\" mudou de tamanho durante o envio.").arg(Arquivo.fileName());
+    }
 };
 
 size_t LerArquivo(char* _ADestino, size_t _ATamanho, size_t _AQuantidade, void* _AArquivo)
 {
-    const qint64 lidos = static_cast<QFile*>(_AArquivo)->read(_ADestino, static_cast<qint64>(_ATamanho * _AQuantidade));
-    return lidos < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(lidos);
+    return static_cast<TnArquivoEnviado*>(_AArquivo)->Ler(_ADestino, _ATamanho * _AQuantidade);
 }
 
 int PosicionarArquivo(void* _AArquivo, curl_off_t _APosicao, int _AOrigem)
 {
-    auto* arquivo = static_cast<QFile*>(_AArquivo);
+    auto* arquivo = static_cast<TnArquivoEnviado*>(_AArquivo);
     if (_AOrigem != SEEK_SET)
         return CURL_SEEKFUNC_CANTSEEK;
-    return arquivo->seek(static_cast<qint64>(_APosicao)) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+    return arquivo->Arquivo.seek(static_cast<qint64>(_APosicao)) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
 }
 
 size_t GuardarCorpo(char* _ADados, size_t _ATamanho, size_t _AQuantidade, void* _AResposta)
 {
-    static_cast<TnResposta*>(_AResposta)->Corpo.append(_ADados, static_cast<qsizetype>(_ATamanho * _AQuantidade));
-    return _ATamanho * _AQuantidade;
+    auto* resposta = static_cast<TnResposta*>(_AResposta);
+    const size_t tamanho = _ATamanho * _AQuantidade;
+    if (resposta->Corpo.size() + static_cast<qint64>(tamanho) > resposta->Limite) {
+        resposta->Excedeu = true;
+        return 0;
+    }
+    resposta->Corpo.append(_ADados, static_cast<qsizetype>(tamanho));
+    return tamanho;
 }
 
-// Keeps the latest status line: an interim "100 Continue" or a redirect's answer comes first.
+// Keeps the latest status line: an interim "100 Continue", a proxy's answer to CONNECT or a
+// redirect's answer comes first.
 size_t GuardarCabecalho(char* _ADados, size_t _ATamanho, size_t _AQuantidade, void* _AResposta)
 {
     const QByteArray linha(_ADados, static_cast<qsizetype>(_ATamanho * _AQuantidade));
@@ -89,14 +133,34 @@ const char* PegarCaBundle()
     return nullptr;
 }
 
+std::mutex GMutexLimites;
+TnAnexos::TnLimitesUpload GLimites;
+
 } // namespace
+
+TnAnexos::TnLimitesUpload TnAnexos::LimitesUpload()
+{
+    std::lock_guard trava(GMutexLimites);
+    return GLimites;
+}
+
+void TnAnexos::SetLimitesUploadParaTestes(const TnLimitesUpload& _ALimites)
+{
+    std::lock_guard trava(GMutexLimites);
+    GLimites = _ALimites;
+}
 
 QString TnParvilonUtils::SendPostData(const QString& _AUrl, const QString& _APath)
 {
-    QFile arquivo(_APath);
-    if (!arquivo.open(QIODevice::ReadOnly))
+    const QFileInfo info(_APath);
+    // Only a regular file has a size to announce; opening a pipe would wait for its writer.
+    if (info.exists() && !info.isFile())
+        throw EParvilonError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": não é um arquivo comum.").arg(_APath));
+    TnArquivoEnviado arquivo(_APath);
+    if (!arquivo.Arquivo.open(QIODevice::ReadOnly))
         throw EParvilonError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
-                                 .arg(_APath, arquivo.errorString()));
+                                 .arg(_APath, arquivo.Arquivo.errorString()));
+    arquivo.Tamanho = arquivo.Arquivo.size();
 
     static const CURLcode iniciado = curl_global_init(CURL_GLOBAL_DEFAULT);
     Verificar(iniciado, "");
@@ -106,15 +170,17 @@ QString TnParvilonUtils::SendPostData(const QString& _AUrl, const QString& _APat
         throw EParvilonError(QStringLiteral("Não foi possível iniciar o cliente HTTP."));
     CURL* h = cliente.Handle;
     char detalhe[CURL_ERROR_SIZE] = {};
+    const TnAnexos::TnLimitesUpload limites = TnAnexos::LimitesUpload();
     TnResposta resposta;
+    resposta.Limite = limites.RespostaMaxBytes;
 
     cliente.Corpo = curl_mime_init(h);
     curl_mimepart* parte = curl_mime_addpart(cliente.Corpo);
-    const QByteArray nome = QFileInfo(_APath).fileName().toUtf8();
+    const QByteArray nome = info.fileName().toUtf8();
     Verificar(curl_mime_name(parte, "File1"), detalhe);
     Verificar(curl_mime_filename(parte, nome.constData()), detalhe);
     Verificar(curl_mime_type(parte, "application/octet-stream"), detalhe);
-    Verificar(curl_mime_data_cb(parte, static_cast<curl_off_t>(arquivo.size()), LerArquivo,
+    Verificar(curl_mime_data_cb(parte, static_cast<curl_off_t>(arquivo.Tamanho), LerArquivo,
                                 PosicionarArquivo, nullptr, &arquivo),
               detalhe);
 
@@ -122,19 +188,37 @@ QString TnParvilonUtils::SendPostData(const QString& _AUrl, const QString& _APat
     cliente.Cabecalhos = curl_slist_append(nullptr, "Expect:");
 
     const QByteArray url = _AUrl.toUtf8();
+    const TnProxyUpload proxy = TnProxyUpload::Para(_AUrl);
+    const QByteArray proxyEndereco = proxy.Endereco.toUtf8();
+    const QByteArray proxyUsuario = proxy.Usuario.toUtf8();
+    const QByteArray proxySenha = proxy.Senha.toUtf8();
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detalhe);
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_MIMEPOST, cliente.Corpo);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, cliente.Cabecalhos);
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(h, CURLOPT_PROXY, "");
+    // Empty: direct, whatever libcurl's own reading of the environment would say.
+    curl_easy_setopt(h, CURLOPT_PROXY, proxyEndereco.constData());
+    if (!proxy.Usuario.isEmpty()) {
+        curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, proxyUsuario.constData());
+        curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, proxySenha.constData());
+        curl_easy_setopt(h, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY));
+    }
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     // Windows keeps its trusted roots in the system store, not in a bundle file.
     curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
     if (const char* ca = PegarCaBundle())
         curl_easy_setopt(h, CURLOPT_CAINFO, ca);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limites.ConexaoMs));
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limites.SemProgressoS));
+    // Name resolution runs on libcurl's own thread, so a cancelled post ends without waiting
+    // for it, and no signal interrupts the process.
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+    curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
+#endif
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, GuardarCorpo);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &resposta);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, GuardarCabecalho);
@@ -142,13 +226,20 @@ QString TnParvilonUtils::SendPostData(const QString& _AUrl, const QString& _APat
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, AcompanharEnvio);
 
-    Verificar(curl_easy_perform(h), detalhe);
+    const CURLcode codigo = curl_easy_perform(h);
+    if (!arquivo.Falha.isEmpty())
+        throw EParvilonError(arquivo.Falha);
+    if (resposta.Excedeu)
+        throw EParvilonError(QStringLiteral("A resposta do serviço passa do limite de %1 bytes.")
+                                 .arg(resposta.Limite));
+    Verificar(codigo, detalhe);
 
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299)
         throw EParvilonError(resposta.LinhaStatus.isEmpty() ? QStringLiteral("HTTP %1").arg(status)
                                                             : QString::fromLatin1(resposta.LinhaStatus));
-    return QString::fromStdU16String(os::fromAnsi(std::string_view(resposta.Corpo.constData(),
-                                                                   static_cast<std::size_t>(resposta.Corpo.size()))));
+    // The answer's own bytes, as UTF-8: the service writes its JSON so, whatever the system's
+    // code page.
+    return QString::fromUtf8(resposta.Corpo);
 }

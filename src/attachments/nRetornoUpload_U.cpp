@@ -1,8 +1,6 @@
 #include "nAnexos_U.h"
 #include "nParvilonClasses_U.h"
 
-#include "os.h"
-
 namespace {
 
 const QString CNomeInicio = QStringLiteral("\"name\":\"");
@@ -16,6 +14,13 @@ QString RemoverPrimeira(QString _AText, const QString& _AMarcador)
     if (posicao >= 0)
         _AText.remove(posicao, _AMarcador.size());
     return _AText;
+}
+
+// The member stands in the answer: its start marker, and its end marker somewhere after it.
+bool TemCampo(const QString& _AText, const QString& _AInicio, const QString& _AFim)
+{
+    const qsizetype inicio = _AText.indexOf(_AInicio);
+    return inicio >= 0 && _AText.indexOf(_AFim, inicio + _AInicio.size()) >= 0;
 }
 
 QString ValorEntre(const QString& _AText, const QString& _AInicio, const QString& _AFim)
@@ -67,9 +72,17 @@ TnAnexos::TnRetornoUpload TnAnexos::LerRetornoUpload(const QString& _ARetorno, c
         retorno.MensagemErro = _APrefixoErro + QLatin1Char(' ') + _AErro;
         return retorno;
     }
-    // The body was read in the ANSI code page; the service writes the name in UTF-8.
-    const std::string bytesNome = os::toAnsi(ValorEntre(_ARetorno, CNomeInicio, CNomeFim).toStdU16String());
-    const QString nome = QString::fromUtf8(bytesNome.data(), static_cast<qsizetype>(bytesNome.size()));
+    const bool temNome = TemCampo(_ARetorno, CNomeInicio, CNomeFim);
+    const bool temUrl = TemCampo(_ARetorno, CUrlInicio, CUrlFim);
+    if (!temNome || !temUrl) {
+        const QString faltam = !temNome && !temUrl ? QStringLiteral("o nome e o endereço")
+                               : !temNome          ? QStringLiteral("o nome")
+                                                   : QStringLiteral("o endereço");
+        retorno.MensagemErro = _APrefixoErro + QLatin1Char(' ')
+            + QStringLiteral("A resposta do serviço não traz %1 do arquivo enviado.").arg(faltam);
+        return retorno;
+    }
+    const QString nome = ValorEntre(_ARetorno, CNomeInicio, CNomeFim);
     const QString url = ValorEntre(_ARetorno, CUrlInicio, CUrlFim);
     retorno.ScriptUploadFile = ScriptUploadFile(nome, url);
     return retorno;

@@ -178,18 +178,28 @@ private slots:
         QTest::newRow("name and address between the markers")
             << "{\"files\":[{\"name\":\"a b.png\",\"size\":3,\"url\":\"u\",\"thumbnailUrl\":\"t\"}]}" << QString() << QString()
             << "uploadFile(\"a b.png\", \"u\")";
-        // The body reaches us decoded in the ANSI code page.
-        QTest::newRow("a UTF-8 name arrives intact")
-            << QString::fromLatin1("{\"name\":\"\xC3\xA7\xC3\xA3o.txt\",\"size\":1,\"url\":\"http://h/f\",\"thumbnailUrl\":\"\"}")
-            << QString() << QString() << QStringLiteral("uploadFile(\"ção.txt\", \"http://h/f\")");
+        QTest::newRow("a non-ASCII name arrives intact")
+            << QStringLiteral("{\"name\":\"ção 日本.txt\",\"size\":1,\"url\":\"http://h/f\",\"thumbnailUrl\":\"\"}")
+            << QString() << QString() << QStringLiteral("uploadFile(\"ção 日本.txt\", \"http://h/f\")");
         QTest::newRow("JSON escapes are kept for the script")
             << "{\"name\":\"a\\\"b\",\"size\":1,\"url\":\"http:\\/\\/h\",\"thumbnailUrl\":\"\"}" << QString() << QString()
             << "uploadFile(\"a\\\"b\", \"http:\\/\\/h\")";
-        QTest::newRow("no markers: first 8 and 16 characters")
-            << "0123456789abcdefghij" << QString() << QString() << "uploadFile(\"01234567\", \"0123456789abcdef\")";
-        QTest::newRow("a blank after the colon garbles, no error")
-            << "{\"name\": \"a.png\",\"size\":1,\"url\": \"u\",\"thumbnailUrl\":\"\"}" << QString() << QString()
-            << "uploadFile(\"{\"name\": \"a.png:\", \"{\"name\": \"a.png\",\"size\":1,\"url\": \"u:\")";
+        QTest::newRow("an end marker also before the start marker: empty value")
+            << "\",\"size\" {\"name\":\"a\",\"size\":1,\"url\":\"u\",\"thumbnailUrl\":\"\"}" << QString() << QString()
+            << "uploadFile(\"\", \"u\")";
+        const QString semAmbos = prefixo + " A resposta do serviço não traz o nome e o endereço do arquivo enviado.";
+        QTest::newRow("no markers: an error naming both") << "0123456789abcdefghij" << QString() << semAmbos << QString();
+        QTest::newRow("empty answer: an error naming both") << QString() << QString() << semAmbos << QString();
+        QTest::newRow("an HTML page: an error naming both")
+            << "<html><body><h1>Em manutenção</h1></body></html>" << QString() << semAmbos << QString();
+        QTest::newRow("a blank after the colon: an error naming both")
+            << "{\"name\": \"a.png\",\"size\":1,\"url\": \"u\",\"thumbnailUrl\":\"\"}" << QString() << semAmbos << QString();
+        QTest::newRow("no address: an error naming it")
+            << "{\"name\":\"a.png\",\"size\":1}" << QString()
+            << prefixo + " A resposta do serviço não traz o endereço do arquivo enviado." << QString();
+        QTest::newRow("a name start marker without its end: an error naming the name")
+            << "{\"name\":\"a.png\",\"url\":\"u\",\"thumbnailUrl\":\"\"}" << QString()
+            << prefixo + " A resposta do serviço não traz o nome do arquivo enviado." << QString();
         QTest::newRow("error: prefix, a blank and the message")
             << QString() << "HTTP/1.1 500 Internal Server Error" << prefixo + " HTTP/1.1 500 Internal Server Error"
             << QString();

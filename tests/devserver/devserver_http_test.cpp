@@ -91,6 +91,8 @@ private slots:
     void malformedUploadsAreRefused_data();
     void malformedUploadsAreRefused();
     void errorSwitchesChangeTheUploadAnswer();
+    void answerSwitchesOfTheUpload_data();
+    void answerSwitchesOfTheUpload();
     void stallHoldsTheUploadUntilSwitchedBack();
     void stalledUploadEndsWithTheServer();
     void eventLogRecordsRequestsAndPageEvents();
@@ -252,6 +254,33 @@ void DevServerHttpTest::errorSwitchesChangeTheUploadAnswer()
     QVERIFY(!lines.contains("control upload=sometimes"));
 }
 
+void DevServerHttpTest::answerSwitchesOfTheUpload_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<QByteArray>("bodyStart");
+    QTest::addColumn<qsizetype>("bodySize");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("nomarkers: 200 with an HTML page") << QByteArray("nomarkers") << QByteArray("<!DOCTYPE html>") << qsizetype(-1) << 0;
+    QTest::newRow("slow: the upload answer after a delay") << QByteArray("slow") << QByteArray("{\"files\":[{\"name\":\"a.txt\",\"size\"") << qsizetype(-1) << 1;
+    QTest::newRow("big: 2 MiB") << QByteArray("big") << QByteArray("xxxx") << qsizetype(2 * 1024 * 1024) << 0;
+}
+
+void DevServerHttpTest::answerSwitchesOfTheUpload()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(QByteArray, bodyStart);
+    QFETCH(qsizetype, bodySize);
+    QFETCH(int, stored);
+    QCOMPARE(server->get("/_control?upload=" + mode).body, "upload=" + mode + "\n");
+    const HttpAnswer answer = DevServerProcess::wait(startFileUpload(*server, "a.txt", "abc"));
+    QCOMPARE(answer.status, 200);
+    QVERIFY2(answer.body.startsWith(bodyStart), answer.body.left(80).constData());
+    if (bodySize >= 0)
+        QCOMPARE(answer.body.size(), bodySize);
+    QVERIFY(server->hasEvent("upload-answer " + mode));
+    QCOMPARE(filesUnder(server->storage.path()).size(), stored);
+}
+
 void DevServerHttpTest::stallHoldsTheUploadUntilSwitchedBack()
 {
     QCOMPARE(server->get("/_control?upload=stall").status, 200);
@@ -319,6 +348,7 @@ void DevServerHttpTest::storedFilesAreServedOnlyByTheirAddress()
     const QString id = stored.path().section('/', 2, 2);
     QCOMPARE(server->get("/files/" + id + "/outro.jpg").status, 404);
     QCOMPARE(server->get("/files/999/foto.jpg").status, 404);
+    QCOMPARE(server->get("/files/99999999999999999999999/foto.jpg").status, 404);
     QCOMPARE(server->get("/files/" + id + "/..%2F..%2Fetc%2Fpasswd").status, 404);
 }
 

@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <fstream>
 #include <regex>
 #include <stdexcept>
@@ -19,6 +21,10 @@ namespace {
 // The upload handler reads the raw multipart body itself (to see every part header as sent), so
 // the library must not parse it: the content type is moved aside before routing.
 constexpr const char* kUploadContentTypeHeader = "X-Devserver-Upload-Content-Type";
+
+// A slow answer comes well within the launcher's limits; a big one is twice its cap.
+constexpr std::chrono::seconds kSlowAnswerDelay {2};
+constexpr size_t kBigAnswerBytes = 2 * 1024 * 1024;
 
 std::string htmlEscape(std::string_view text)
 {
@@ -205,6 +211,12 @@ std::optional<UploadMode> parseMode(const std::string& text)
         return UploadMode::Drop;
     if (text == "stall")
         return UploadMode::Stall;
+    if (text == "nomarkers")
+        return UploadMode::NoMarkers;
+    if (text == "slow")
+        return UploadMode::Slow;
+    if (text == "big")
+        return UploadMode::Big;
     return std::nullopt;
 }
 
@@ -339,7 +351,7 @@ void DevServer::handleControl(const httplib::Request& request, httplib::Response
         const auto mode = parseMode(request.get_param_value("upload"));
         if (!mode) {
             response.status = 400;
-            response.set_content("upload must be ok, 500, drop or stall\n", "text/plain");
+            response.set_content("upload must be ok, 500, drop, stall, nomarkers, slow or big\n", "text/plain");
             return;
         }
         {
@@ -361,7 +373,7 @@ void DevServer::handleControl(const httplib::Request& request, httplib::Response
     }
     if (answer.empty()) {
         response.status = 400;
-        response.set_content("nothing to switch: use upload=ok|500|drop|stall or events=clear\n", "text/plain");
+        response.set_content("nothing to switch: use upload=ok|500|drop|stall|nomarkers|slow|big or events=clear\n", "text/plain");
         return;
     }
     response.set_content(answer, "text/plain");
@@ -420,6 +432,23 @@ void DevServer::handleUpload(const httplib::Request& request, httplib::Response&
     case UploadMode::Ok:
         answerUploadOk(request, response, *file);
         break;
+    case UploadMode::Slow:
+        log_.add("upload-answer", "slow");
+        {
+            std::unique_lock slowLock(mutex_);
+            modeChanged_.wait_for(slowLock, kSlowAnswerDelay, [this] { return stopping_; });
+        }
+        answerUploadOk(request, response, *file);
+        break;
+    case UploadMode::NoMarkers:
+        log_.add("upload-answer", "nomarkers");
+        response.set_content("<!DOCTYPE html><html><body><h1>Serviço em manutenção</h1></body></html>\n",
+                             "text/html; charset=utf-8");
+        break;
+    case UploadMode::Big:
+        log_.add("upload-answer", "big");
+        response.set_content(std::string(kBigAnswerBytes, 'x'), "text/plain");
+        break;
     case UploadMode::Error500:
         log_.add("upload-answer", "500");
         response.status = 500;
@@ -471,7 +500,11 @@ void DevServer::handleStoredFile(const httplib::Request& request, httplib::Respo
     StoredFile file;
     {
         std::lock_guard lock(mutex_);
-        const auto found = files_.find(std::stoi(request.matches[1].str()));
+        // An id past any stored one (even past int's range) names no file.
+        int id = 0;
+        const std::string idText = request.matches[1].str();
+        const auto [end, error] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
+        const auto found = error == std::errc() && end == idText.data() + idText.size() ? files_.find(id) : files_.end();
         if (found == files_.end() || found->second.name != request.matches[2].str()) {
             response.status = 404;
             return;

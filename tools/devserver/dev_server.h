@@ -19,7 +19,7 @@ struct DevServerOptions {
     std::filesystem::path certificateOut;
 };
 
-enum class UploadMode { Ok, Error500, Drop, Stall };
+enum class UploadMode { Ok, Error500, Drop, Stall, NoMarkers, Slow, Big };
 
 // The development chat service: pages, upload endpoint, stored files, event log and switches.
 class DevServer {

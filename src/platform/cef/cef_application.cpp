@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QNetworkProxyFactory>
 #include <QWebEngineProfile>
 
 TCefApplication* GlobalCEFApp = nullptr;
@@ -63,6 +64,10 @@ bool TCefApplication::StartMainProcess()
     // Chromium's sandbox cannot run as root; nobody else gets it switched off.
     if (os::runningAsRoot())
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+
+    // The page takes the system's proxy settings, as the uploads do; Chromium reads them when
+    // the first profile is built.
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
 
     QDir().mkpath(Cache);
     QDir().mkpath(UserDataPath);
