@@ -19,11 +19,14 @@
 
 class DevServer {
 public:
-    explicit DevServer(bool _AHttps = false)
+    // _AOpcoesTls: further switches of the certificate, such as --cert-expired.
+    explicit DevServer(bool _AHttps = false, const QStringList& _AOpcoesTls = {})
     {
         QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--storage"), FStorage.path()};
         if (_AHttps)
-            args << QStringLiteral("--https");
+            args << QStringLiteral("--https") << _AOpcoesTls;
+        // A certificate made to be refused cannot be checked when the test reads the log.
+        FVerificarTls = _AOpcoesTls.isEmpty();
         FProcess.setProgram(QStringLiteral(PARVILON_DEVSERVER));
         FProcess.setArguments(args);
         FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -62,6 +65,10 @@ public:
         curl_easy_setopt(h, CURLOPT_PROXY, "");
         if (!ca.isEmpty())
             curl_easy_setopt(h, CURLOPT_CAINFO, ca.constData());
+        if (!FVerificarTls) {
+            curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
+            curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
+        }
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* c) {
             static_cast<QByteArray*>(c)->append(d, qsizetype(s * n));
             return s * n;
@@ -103,4 +110,5 @@ private:
     QProcess FProcess;
     QString FUrl;
     QString FCertificado;
+    bool FVerificarTls = true;
 };

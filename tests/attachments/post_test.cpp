@@ -2,6 +2,7 @@
 // a raw socket that keeps the request exactly as it arrived.
 
 #include "devserver_fixture.h"
+#include "post_fixture.h"
 #include "nAnexos_U.h"
 #include "nParvilonClasses_U.h"
 #include "nThreadHttpPost_U.h"
@@ -11,6 +12,14 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
 
 namespace {
 
@@ -50,24 +59,6 @@ private:
     bool FCompleto = false;
 };
 
-struct Resultado {
-    QString Retorno;
-    QString Erro;
-};
-
-// Posts on a real worker while this thread's event loop keeps the servers of the test going.
-Resultado Postar(const QString& _AUrl, const QString& _APath)
-{
-    TThreadHttpPost worker;
-    worker.SetMetodo(std::make_shared<std::function<QString()>>([=] { return TnParvilonUtils::SendPostData(_AUrl, _APath); }));
-    bool fim = false;
-    worker.OnTerminate = [&](TThreadHttpPost&) { fim = true; };
-    worker.Start();
-    if (!QTest::qWaitFor([&] { return fim; }, 30000))
-        qFatal("the post did not end");
-    return {worker.Retorno(), worker.Erro()};
-}
-
 QByteArray Conteudo()
 {
     QByteArray bytes;
@@ -97,8 +88,9 @@ private:
 private slots:
     void initTestCase()
     {
-        qunsetenv("CURL_CA_BUNDLE");
-        qunsetenv("SSL_CERT_FILE");
+        for (const char* v : {"CURL_CA_BUNDLE", "SSL_CERT_FILE", "http_proxy", "https_proxy", "no_proxy", "all_proxy",
+                              "HTTP_PROXY", "HTTPS_PROXY", "NO_PROXY", "ALL_PROXY"})
+            qunsetenv(v);
         QVERIFY(FDir.isValid());
     }
 
@@ -187,11 +179,15 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::newRow("missing file") << QStringLiteral("missing.txt");
         QTest::newRow("a folder") << QString();
+        // Opening a pipe would wait for a writer that never comes.
+        QTest::newRow("a named pipe") << QStringLiteral("pipe");
     }
     void unreadableFile()
     {
         QFETCH(QString, path);
         DevServer servidor;
+        if (path == QStringLiteral("pipe") && !QFileInfo::exists(FDir.filePath(path)))
+            QCOMPARE(::mkfifo(qPrintable(FDir.filePath(path)), 0600), 0);
         const Resultado r = Postar(servidor.UploadUrl(), path.isEmpty() ? FDir.path() : FDir.filePath(path));
         QVERIFY(!r.Erro.isEmpty());
         QVERIFY(servidor.Events(QStringLiteral("request POST")).isEmpty());
@@ -210,20 +206,144 @@ private slots:
         QVERIFY(!r.Erro.isEmpty());
     }
 
-    void https()
+    // Refused like an untrusted one: nothing reaches the service, and the error says why.
+    void tlsRefused_data()
+    {
+        QTest::addColumn<QStringList>("certificate");
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("self-signed, not trusted") << QStringList() << false;
+        QTest::newRow("trusted, made for another name") << QStringList{QStringLiteral("--cert-name"), QStringLiteral("outro.parvilon.test")} << true;
+        QTest::newRow("trusted, expired") << QStringList{QStringLiteral("--cert-expired")} << true;
+    }
+    void tlsRefused()
+    {
+        QFETCH(QStringList, certificate);
+        QFETCH(bool, trusted);
+        DevServer servidor(true, certificate);
+        if (trusted)
+            qputenv("CURL_CA_BUNDLE", servidor.Certificado().toLocal8Bit());
+        const Resultado r = Postar(servidor.UploadUrl(), CriarArquivo(QStringLiteral("tls.txt"), "seguro"));
+        qunsetenv("CURL_CA_BUNDLE");
+        QVERIFY(!r.Erro.isEmpty());
+        QVERIFY(servidor.Events(QStringLiteral("request ")).isEmpty());
+    }
+
+    void httpsWithTheTrustedCertificate()
     {
         DevServer servidor(true);
-        const QString arquivo = CriarArquivo(QStringLiteral("tls.txt"), "seguro");
-        const Resultado recusado = Postar(servidor.UploadUrl(), arquivo);
-        QVERIFY(!recusado.Erro.isEmpty());
-        QVERIFY(servidor.Events(QStringLiteral("upload ")).isEmpty());
-
         // The standard variable of the curl tool names the one CA this test trusts.
         qputenv("CURL_CA_BUNDLE", servidor.Certificado().toLocal8Bit());
-        const Resultado aceito = Postar(servidor.UploadUrl(), arquivo);
+        const Resultado aceito = Postar(servidor.UploadUrl(), CriarArquivo(QStringLiteral("tls.txt"), "seguro"));
         qunsetenv("CURL_CA_BUNDLE");
         QCOMPARE(aceito.Erro, QString());
         QCOMPARE(servidor.Events(QStringLiteral("upload-answer ok")).size(), 1);
+    }
+
+    // Each answer ends as the page needs it, and the next request works.
+    void answersEnd_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("message");
+        const QString prefixo = TnAnexos::CPrefixoErroUpload + u' ';
+        QTest::newRow("nomarkers: an HTML page is an error")
+            << "nomarkers" << prefixo + "A resposta do serviço não traz o nome e o endereço do arquivo enviado.";
+        QTest::newRow("big: an answer above the cap is an error")
+            << "big" << prefixo + "A resposta do serviço passa do limite de 1048576 bytes.";
+        QTest::newRow("stall: the no-progress limit ends it") << "stall" << prefixo + "Operation too slow";
+        QTest::newRow("slow: within the limits, success") << "slow" << QString();
+    }
+    void answersEnd()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, message);
+        DevServer servidor;
+        // The stall waits for the shortened limit; the others run with the shipped ones.
+        if (mode == QStringLiteral("stall"))
+            TnAnexos::SetLimitesUploadParaTestes({30000, 1, 1024 * 1024});
+        servidor.SetUpload(mode);
+        const QString arquivo = CriarArquivo(QStringLiteral("r.txt"), "resposta");
+        const Resultado r = Postar(servidor.UploadUrl(), arquivo);
+        TnAnexos::SetLimitesUploadParaTestes({});
+        const TnAnexos::TnRetornoUpload lido = TnAnexos::LerRetornoUpload(r.Retorno, r.Erro, TnAnexos::CPrefixoErroUpload);
+        if (message.isEmpty()) {
+            QCOMPARE(lido.MensagemErro, QString());
+            QVERIFY2(lido.ScriptUploadFile.startsWith(QStringLiteral("uploadFile(\"r.txt\", \"%1/files/").arg(servidor.Url())),
+                     qPrintable(lido.ScriptUploadFile));
+        } else {
+            QVERIFY2(lido.MensagemErro.startsWith(message), qPrintable(lido.MensagemErro));
+            QCOMPARE(lido.ScriptUploadFile, QString());
+        }
+
+        servidor.SetUpload(QStringLiteral("ok"));
+        const Resultado seguinte = Postar(servidor.UploadUrl(), arquivo);
+        QCOMPARE(seguinte.Erro, QString());
+        QVERIFY(TnAnexos::LerRetornoUpload(seguinte.Retorno, seguinte.Erro, QString()).MensagemErro.isEmpty());
+    }
+
+    // A server whose queue of connections is full never completes a handshake.
+    void connectLimit()
+    {
+        const int escuta = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in endereco{};
+        endereco.sin_family = AF_INET;
+        endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t tamanho = sizeof endereco;
+        QVERIFY(::bind(escuta, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) == 0);
+        QVERIFY(::listen(escuta, 0) == 0);
+        QVERIFY(::getsockname(escuta, reinterpret_cast<sockaddr*>(&endereco), &tamanho) == 0);
+        std::vector<int> ocupando;
+        for (int i = 0; i < 4; ++i) {
+            ocupando.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+            ::connect(ocupando.back(), reinterpret_cast<sockaddr*>(&endereco), sizeof endereco);
+        }
+        TnAnexos::SetLimitesUploadParaTestes({300, 60, 1024 * 1024});
+        const Resultado r = Postar(QStringLiteral("http://127.0.0.1:%1/arquivo/upload").arg(ntohs(endereco.sin_port)),
+                                   CriarArquivo(QStringLiteral("c.txt"), "c"));
+        TnAnexos::SetLimitesUploadParaTestes({});
+        for (int fd : ocupando)
+            ::close(fd);
+        ::close(escuta);
+        QVERIFY2(r.Erro.contains(QStringLiteral("Timeout was reached")), qPrintable(r.Erro));
+    }
+
+    // The server stops reading while the file is half sent; the file changes; then it reads on.
+    void fileThatChangesWhileSent_data()
+    {
+        QTest::addColumn<qint64>("newSize");
+        QTest::newRow("grows") << qint64(64 << 20) + 1;
+        QTest::newRow("shrinks") << qint64(1);
+    }
+    void fileThatChangesWhileSent()
+    {
+        QFETCH(qint64, newSize);
+        const QString arquivo = FDir.filePath(QStringLiteral("muda.bin"));
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.resize(qint64(64) << 20));
+        f.close();
+
+        QTcpServer servidor;
+        QVERIFY(servidor.listen(QHostAddress::LocalHost, 0));
+        QTcpSocket* conexao = nullptr;
+        QObject::connect(&servidor, &QTcpServer::newConnection, [&] {
+            conexao = servidor.nextPendingConnection();
+            conexao->setReadBufferSize(65536);
+        });
+        const QString url = QStringLiteral("http://127.0.0.1:%1/arquivo/upload").arg(servidor.serverPort());
+        TThreadHttpPost worker;
+        worker.SetMetodo(std::make_shared<std::function<QString()>>([=] { return TnParvilonUtils::SendPostData(url, arquivo); }));
+        bool fim = false;
+        worker.OnTerminate = [&](TThreadHttpPost&) { fim = true; };
+        worker.Start();
+        QTRY_VERIFY_WITH_TIMEOUT(conexao && conexao->bytesAvailable() >= 65536, 20000);
+        QVERIFY(!fim);
+
+        QVERIFY(f.resize(newSize));
+        conexao->setReadBufferSize(0);
+        QObject::connect(conexao, &QTcpSocket::readyRead, conexao, [conexao] { conexao->readAll(); });
+        conexao->readAll();
+        QTRY_VERIFY_WITH_TIMEOUT(fim, 20000);
+        QCOMPARE(worker.Retorno(), QString());
+        QCOMPARE(worker.Erro(), QStringLiteral("O arquivo \"%1\" mudou de tamanho durante o envio.").arg(arquivo));
     }
 
     void destroyingAStalledWorkerEndsIt()

@@ -30,7 +30,7 @@ void addExtension(X509* certificate, int nid, const char* value)
 
 } // namespace
 
-SelfSignedCertificate SelfSignedCertificate::generate()
+SelfSignedCertificate SelfSignedCertificate::generate(const CertificateOptions& options)
 {
     SelfSignedCertificate result;
     result.key.reset(EVP_EC_gen("P-256"));
@@ -48,12 +48,15 @@ SelfSignedCertificate SelfSignedCertificate::generate()
     check(serial != nullptr && BN_to_ASN1_INTEGER(serial, X509_get_serialNumber(certificate)) != nullptr, "serial");
     BN_free(serial);
 
-    check(X509_gmtime_adj(X509_getm_notBefore(certificate), -3600) != nullptr, "start date");
-    check(X509_gmtime_adj(X509_getm_notAfter(certificate), 24 * 3600) != nullptr, "end date");
+    const long start = options.expired ? -2 * 24 * 3600 : -3600;
+    const long end = options.expired ? -24 * 3600 : 24 * 3600;
+    check(X509_gmtime_adj(X509_getm_notBefore(certificate), start) != nullptr, "start date");
+    check(X509_gmtime_adj(X509_getm_notAfter(certificate), end) != nullptr, "end date");
+    const std::string commonName = options.name.empty() ? "localhost" : options.name;
 
     X509_NAME* name = X509_get_subject_name(certificate);
     X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Parvilon development"), -1, -1, 0);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0);
     check(X509_set_issuer_name(certificate, name) == 1, "issuer");
     check(X509_set_pubkey(certificate, result.key.get()) == 1, "public key");
 
@@ -61,7 +64,8 @@ SelfSignedCertificate SelfSignedCertificate::generate()
     addExtension(certificate, NID_basic_constraints, "critical,CA:TRUE,pathlen:0");
     addExtension(certificate, NID_key_usage, "critical,digitalSignature,keyCertSign");
     addExtension(certificate, NID_ext_key_usage, "serverAuth");
-    addExtension(certificate, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
+    const std::string names = options.name.empty() ? "DNS:localhost,IP:127.0.0.1" : "DNS:" + options.name;
+    addExtension(certificate, NID_subject_alt_name, names.c_str());
     addExtension(certificate, NID_subject_key_identifier, "hash");
 
     check(X509_sign(certificate, result.key.get(), EVP_sha256()) > 0, "signing");

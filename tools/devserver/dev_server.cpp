@@ -232,7 +232,7 @@ DevServer::DevServer(DevServerOptions options)
     : options_(std::move(options))
 {
     if (options_.https) {
-        const auto certificate = SelfSignedCertificate::generate();
+        const auto certificate = SelfSignedCertificate::generate(options_.certificate);
         if (options_.certificateOut.empty())
             options_.certificateOut = options_.storage / "devserver-cert.pem";
         std::ofstream out(options_.certificateOut, std::ios::binary | std::ios::trunc);

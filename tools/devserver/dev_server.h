@@ -1,5 +1,6 @@
 #pragma once
 
+#include "certificate.h"
 #include "event_log.h"
 
 #include <httplib.h>
@@ -15,6 +16,7 @@ struct DevServerOptions {
     std::string host = "127.0.0.1";
     int port = 0;
     bool https = false;
+    CertificateOptions certificate;
     std::filesystem::path storage;
     std::filesystem::path certificateOut;
 };

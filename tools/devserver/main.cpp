@@ -16,7 +16,7 @@ namespace {
 [[noreturn]] void usage(const char* problem)
 {
     std::fprintf(stderr, "parvilon_devserver: %s\n"
-                         "usage: parvilon_devserver [--port N] [--host ADDR] [--storage DIR] [--https] [--cert-out FILE] [--detach]\n",
+                         "usage: parvilon_devserver [--port N] [--host ADDR] [--storage DIR] [--https] [--cert-out FILE] [--cert-name NAME] [--cert-expired] [--detach]\n",
                  problem);
     std::exit(2);
 }
@@ -52,6 +52,10 @@ Arguments parseArguments(int argc, char** argv)
             options.https = true;
         } else if (argument == "--cert-out") {
             options.certificateOut = value();
+        } else if (argument == "--cert-name") {
+            options.certificate.name = value();
+        } else if (argument == "--cert-expired") {
+            options.certificate.expired = true;
         } else if (argument == "--detach") {
             arguments.detach = true;
         } else {

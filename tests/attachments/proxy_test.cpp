@@ -1,0 +1,113 @@
+// The upload's way out: the proxy Qt resolves from the environment for the same address, HTTPS
+// through CONNECT, no_proxy, and a post cancelled while its host name is still being looked up.
+// Runs where only loopback exists, so no name can be looked up outside this machine.
+
+#include "../support/test_proxy.h"
+#include "devserver_fixture.h"
+#include "nAnexos_U.h"
+#include "post_fixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <atomic>
+#include <thread>
+
+class ProxyTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir FDir;
+
+    QString CriarArquivo(const QString& _ANome, const QByteArray& _ABytes)
+    {
+        const QString path = FDir.filePath(_ANome);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(_ABytes) != _ABytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        for (const char* v : {"CURL_CA_BUNDLE", "SSL_CERT_FILE", "http_proxy", "https_proxy", "no_proxy", "all_proxy",
+                              "HTTP_PROXY", "HTTPS_PROXY", "NO_PROXY", "ALL_PROXY"})
+            qunsetenv(v);
+        QVERIFY(FDir.isValid());
+    }
+
+    // The upload takes the proxy Qt resolves from the environment for its address.
+    void proxy_data()
+    {
+        QTest::addColumn<QString>("variables");
+        QTest::addColumn<bool>("https");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("proxyLine");
+        QTest::newRow("a name only the proxy knows") << "http_proxy" << false << "parvilon.test" << "POST http://parvilon.test:%1/arquivo/upload";
+        QTest::newRow("HTTPS through CONNECT") << "https_proxy" << true << "localhost" << "CONNECT localhost:%1";
+        QTest::newRow("no_proxy keeps the direct way") << "http_proxy no_proxy" << false << "127.0.0.1" << QString();
+        QTest::newRow("no proxy configured: direct") << "" << false << "127.0.0.1" << QString();
+    }
+    void proxy()
+    {
+        QFETCH(QString, variables);
+        QFETCH(bool, https);
+        QFETCH(QString, host);
+        QFETCH(QString, proxyLine);
+        test_support::TestProxy proxy({QStringLiteral("parvilon.test")});
+        DevServer servidor(https);
+        const QString porta = servidor.Url().section(u':', -1);
+        for (const QString& v : variables.split(u' ', Qt::SkipEmptyParts))
+            qputenv(qPrintable(v), v == QStringLiteral("no_proxy") ? QByteArray("127.0.0.1") : proxy.Url().toUtf8());
+        if (https)
+            qputenv("CURL_CA_BUNDLE", servidor.Certificado().toLocal8Bit());
+        const QString base = QStringLiteral("%1://%2:%3").arg(https ? QStringLiteral("https") : QStringLiteral("http"), host, porta);
+        const Resultado r = Postar(base + QStringLiteral("/arquivo/upload"), CriarArquivo(QStringLiteral("p.txt"), "proxy"));
+        for (const char* v : {"http_proxy", "https_proxy", "no_proxy", "CURL_CA_BUNDLE"})
+            qunsetenv(v);
+
+        QCOMPARE(r.Erro, QString());
+        QCOMPARE(servidor.Events(QStringLiteral("upload-answer ok")).size(), 1);
+        QCOMPARE(proxy.Pedidos(), proxyLine.isEmpty() ? QStringList() : QStringList{proxyLine.arg(porta)});
+        // The service names the stored file by the address it was asked at.
+        QVERIFY2(TnAnexos::LerRetornoUpload(r.Retorno, r.Erro, QString()).ScriptUploadFile.contains(base + QStringLiteral("/files/")),
+                 qPrintable(r.Retorno));
+    }
+
+    void cancelWhileTheNameIsLookedUp()
+    {
+        // The name server of this network hears the question and never answers.
+        QUdpSocket servidorDeNomes;
+        QVERIFY(servidorDeNomes.bind(QHostAddress::LocalHost, 53));
+        const QString arquivo = CriarArquivo(QStringLiteral("n.txt"), "nome");
+        auto worker = std::make_unique<TThreadHttpPost>();
+        worker->SetMetodo(std::make_shared<std::function<QString()>>(
+            [arquivo] { return TnParvilonUtils::SendPostData(QStringLiteral("http://lento.parvilon.test/arquivo/upload"), arquivo); }));
+        bool terminou = false;
+        worker->OnTerminate = [&](TThreadHttpPost&) { terminou = true; };
+        worker->Start();
+        QTRY_VERIFY_WITH_TIMEOUT(servidorDeNomes.hasPendingDatagrams(), 20000);
+
+        // Destroying the worker, as closing the window does, ends the post without waiting for
+        // the lookup, which would take minutes.
+        std::atomic<bool> destruido{false};
+        std::thread destruir([&] {
+            worker.reset();
+            destruido = true;
+        });
+        const bool aTempo = QTest::qWaitFor([&] { return destruido.load(); }, 20000);
+        if (!aTempo) {
+            destruir.detach();
+            QFAIL("destroying the worker waited for the name lookup");
+        }
+        destruir.join();
+        QCoreApplication::processEvents();
+        QVERIFY(!terminou);
+    }
+};
+
+QTEST_GUILESS_MAIN(ProxyTest)
+#include "proxy_test.moc"
