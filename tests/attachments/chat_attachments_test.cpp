@@ -266,12 +266,19 @@ private slots:
         QTest::newRow("HTTP 500: prefix, blank, status line") << "500"
                                                              << "Ocorreu um erro ao enviar a imagem: HTTP/1.1 500 Internal Server Error";
         QTest::newRow("dropped connection") << "drop" << QString();
+        QTest::newRow("200 without the upload answer: the same box, naming what is missing")
+            << "nomarkers" << "Ocorreu um erro ao enviar a imagem: A resposta do serviço não traz o nome e o endereço do arquivo enviado.";
+        QTest::newRow("an answer above the cap")
+            << "big" << "Ocorreu um erro ao enviar a imagem: A resposta do serviço passa do limite de 1048576 bytes.";
+        QTest::newRow("a service that never answers: the no-progress limit") << "stall" << QString();
     }
     void uploadErrorsShowTheBox()
     {
         QFETCH(QString, mode);
         QFETCH(QString, message);
         FServidor->SetUpload(mode);
+        if (mode == QStringLiteral("stall"))
+            TnAnexos::SetLimitesUploadParaTestes({30000, 1, 1024 * 1024});
         auto caixa = ResponderDialogo(QStringLiteral("OK"), [this] { return !Chamadas().filter(QStringLiteral("enabledButton")).isEmpty(); });
         FChat->Notificar(QStringLiteral("PrintScreenClient"));
         QTRY_VERIFY_WITH_TIMEOUT(caixa->Visto, PRAZO_MS);
@@ -286,6 +293,12 @@ private slots:
         QVERIFY(AguardarAnteriores());
         QCOMPARE(Chamadas().filter(QStringLiteral("enabledButton(\".screenshot-button\")")).size(), 1);
         QVERIFY(Chamadas().filter(QStringLiteral("uploadFile")).isEmpty());
+
+        // The kind is free again: the next screenshot goes.
+        TnAnexos::SetLimitesUploadParaTestes({});
+        FServidor->SetUpload(QStringLiteral("ok"));
+        FChat->Notificar(QStringLiteral("PrintScreenClient"));
+        QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
     }
 };
 

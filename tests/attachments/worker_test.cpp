@@ -6,6 +6,7 @@
 #include "nThreadHttpPost_U.h"
 
 #include <QTest>
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <stdexcept>
@@ -137,21 +138,29 @@ private slots:
         QCOMPARE(chamadas, 0);
     }
 
+    // The callable sees the request to give up while its worker is destroyed, and the completion
+    // of the worker that gave up never runs.
     void destroyingARunningWorkerAsksItToGiveUp()
     {
         std::atomic<bool> comecou{false};
+        std::atomic<bool> pedidoVisto{false};
+        bool terminou = false;
         auto worker = std::make_unique<TThreadHttpPost>();
         worker->SetMetodo(Metodo([&]() -> QString {
             comecou = true;
-            while (!TThreadHttpPost::CancelamentoPedido())
+            QDeadlineTimer limite(20000);
+            while (!TThreadHttpPost::CancelamentoPedido() && !limite.hasExpired())
                 QThread::msleep(1);
+            pedidoVisto = TThreadHttpPost::CancelamentoPedido();
             throw EParvilonError(QStringLiteral("cancelado"));
         }));
+        worker->OnTerminate = [&](TThreadHttpPost&) { terminou = true; };
         worker->Start();
         QTRY_VERIFY(comecou.load());
-        QVERIFY(!TThreadHttpPost::CancelamentoPedido());
         worker.reset();
-        QVERIFY(!worker);
+        QVERIFY(pedidoVisto.load());
+        QCoreApplication::processEvents();
+        QVERIFY(!terminou);
     }
 };
 
