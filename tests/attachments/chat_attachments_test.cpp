@@ -4,13 +4,12 @@
 #include "sized_file.h"
 #include "../chat/chat_fixture.h"
 #include "devserver_fixture.h"
+#include "file_choice_answer.h"
 #include "jpeg_reader.h"
 #include "nAnexos_U.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QRegularExpression>
 #include <QScreen>
 
@@ -19,38 +18,6 @@ using namespace chat_test;
 namespace {
 
 const QColor MARCA(255, 0, 255);
-
-// How the test answers the next file dialog: a path typed in, or a cancel. The answer stops
-// waiting when it is dropped.
-struct RespostaDialogo {
-    QString Titulo;
-    bool Visto = false;
-    QTimer Timer;
-};
-
-std::unique_ptr<RespostaDialogo> ResponderEscolha(const QString& _APath)
-{
-    auto resposta = std::make_unique<RespostaDialogo>();
-    RespostaDialogo* r = resposta.get();
-    QObject::connect(&r->Timer, &QTimer::timeout, [r, _APath] {
-        auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialogo || !dialogo->isVisible())
-            return;
-        r->Timer.stop();
-        r->Visto = true;
-        r->Titulo = dialogo->windowTitle();
-        if (_APath.isEmpty()) {
-            dialogo->reject();
-            return;
-        }
-        // Typed into the name field and confirmed, as a user would.
-        auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        nome->setText(_APath);
-        QTest::keyClick(nome, Qt::Key_Return);
-    });
-    r->Timer.start(10);
-    return resposta;
-}
 
 } // namespace
 

@@ -1,0 +1,55 @@
+// The chat window behind an HTTP proxy, with real Chromium: the service is addressed by a name
+// only the proxy knows, so the page, a screenshot and a file reach it through the proxy or not
+// at all. Runs where only loopback exists.
+
+#include "../chat/chat_fixture.h"
+#include "../support/test_proxy.h"
+#include "devserver_fixture.h"
+#include "file_choice_answer.h"
+#include "sized_file.h"
+
+using namespace chat_test;
+
+class ChatProxyTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test_support::TestProxy> FProxy;
+    QTemporaryDir FDir;
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        QVERIFY(FDir.isValid());
+        FProxy = std::make_unique<test_support::TestProxy>(QStringList{QStringLiteral("parvilon.test")});
+        // The engine reads the system's settings when it starts.
+        qputenv("http_proxy", FProxy->Url().toUtf8());
+        IniciarRuntime();
+    }
+    void cleanupTestCase() { QDir(PastaScreenshots()).removeRecursively(); }
+
+    void pageScreenshotAndFileGoThroughTheProxy()
+    {
+        DevServer servidor;
+        const QString porta = servidor.Url().section(u':', -1);
+        const QString url = QStringLiteral("http://parvilon.test:") + porta;
+        JanelaChat chat(url);
+        QTRY_VERIFY_WITH_TIMEOUT(chat.EmModoChat(), PRAZO_MS);
+        QVERIFY(servidor.AguardarEvento(QStringLiteral("page-load")));
+        QVERIFY2(!FProxy->Pedidos().filter(QStringLiteral("GET %1/ChatWidget/Login").arg(url)).isEmpty(),
+                 qPrintable(FProxy->Pedidos().join(u'\n')));
+
+        chat.Notificar(QStringLiteral("PrintScreenClient"));
+        QVERIFY(servidor.AguardarEvento(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
+        auto escolha = ResponderEscolha(CriarArquivoDeTamanho(FDir, QStringLiteral("via proxy.txt"), 7));
+        chat.Notificar(QStringLiteral("FileUploadClient|txt"));
+        QVERIFY(servidor.AguardarEvento(QStringLiteral("page-call uploadFile(\"via proxy.txt\", \"%1/files/").arg(url)));
+
+        QCOMPARE(FProxy->Pedidos().filter(QStringLiteral("POST %1/arquivo/upload").arg(url)).size(), 2);
+        QCOMPARE(servidor.Events(QStringLiteral("upload-answer ok")).size(), 2);
+    }
+};
+
+QTEST_MAIN(ChatProxyTest)
+#include "chat_proxy_test.moc"
