@@ -131,6 +131,9 @@ private slots:
         QTest::addColumn<QByteArray>("filename");
         QTest::newRow("plain name") << QStringLiteral("dados.bin") << QByteArray("dados.bin");
         QTest::newRow("non-ASCII name as raw UTF-8") << QStringLiteral("ção.txt") << QByteArray("\xC3\xA7\xC3\xA3o.txt");
+        // Multi-byte in every code page that has it: only a reading of the answer's own bytes
+        // brings it back.
+        QTest::newRow("CJK name as raw UTF-8") << QStringLiteral("日本語.txt") << QStringLiteral("日本語.txt").toUtf8();
         // libcurl writes a double quote percent-encoded, the rule HTML forms follow.
         QTest::newRow("double quote percent-encoded") << QStringLiteral("a\"b.txt") << QByteArray("a%22b.txt");
     }
@@ -150,6 +153,7 @@ private slots:
         const QString script = TnAnexos::LerRetornoUpload(r.Retorno, r.Erro, QString()).ScriptUploadFile;
         const QString url = script.section(QStringLiteral("\", \""), 1).chopped(2);
         QVERIFY2(url.startsWith(servidor.Url()), qPrintable(script));
+        QVERIFY2(script.startsWith(QStringLiteral("uploadFile(\"%1\", \"").arg(QString::fromUtf8(filename))), qPrintable(script));
         QCOMPARE(servidor.Get(url.mid(servidor.Url().size())), bytes);
     }
 
