@@ -5,6 +5,8 @@
 #include "nParvilonClasses_U.h"
 #include "nThreadHttpPost_U.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 struct Resultado {
@@ -23,4 +25,22 @@ inline Resultado Postar(const QString& _AUrl, const QString& _APath)
     if (!QTest::qWaitFor([&] { return fim; }, 30000))
         qFatal("the post did not end");
     return {worker.Retorno(), worker.Erro()};
+}
+
+// A file of the given bytes in the folder.
+inline QString CriarArquivoComBytes(const QTemporaryDir& _ADir, const QString& _ANome, const QByteArray& _ABytes)
+{
+    const QString path = _ADir.filePath(_ANome);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(_ABytes) != _ABytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// No proxy and no trusted bundle from the environment the tests run in: each case sets its own.
+inline void LimparAmbienteDeRede()
+{
+    for (const char* v : {"CURL_CA_BUNDLE", "SSL_CERT_FILE", "http_proxy", "https_proxy", "no_proxy", "all_proxy",
+                          "HTTP_PROXY", "HTTPS_PROXY", "NO_PROXY", "ALL_PROXY"})
+        qunsetenv(v);
 }

@@ -76,21 +76,12 @@ class PostTest : public QObject {
 private:
     QTemporaryDir FDir;
 
-    QString CriarArquivo(const QString& _ANome, const QByteArray& _ABytes)
-    {
-        const QString path = FDir.filePath(_ANome);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(_ABytes) != _ABytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
+    QString CriarArquivo(const QString& _ANome, const QByteArray& _ABytes) { return CriarArquivoComBytes(FDir, _ANome, _ABytes); }
 
 private slots:
     void initTestCase()
     {
-        for (const char* v : {"CURL_CA_BUNDLE", "SSL_CERT_FILE", "http_proxy", "https_proxy", "no_proxy", "all_proxy",
-                              "HTTP_PROXY", "HTTPS_PROXY", "NO_PROXY", "ALL_PROXY"})
-            qunsetenv(v);
+        LimparAmbienteDeRede();
         QVERIFY(FDir.isValid());
     }
 

@@ -203,21 +203,13 @@ void dropConnection(const httplib::Request& request)
 
 std::optional<UploadMode> parseMode(const std::string& text)
 {
-    if (text == "ok")
-        return UploadMode::Ok;
-    if (text == "500")
-        return UploadMode::Error500;
-    if (text == "drop")
-        return UploadMode::Drop;
-    if (text == "stall")
-        return UploadMode::Stall;
-    if (text == "nomarkers")
-        return UploadMode::NoMarkers;
-    if (text == "slow")
-        return UploadMode::Slow;
-    if (text == "big")
-        return UploadMode::Big;
-    return std::nullopt;
+    static const std::map<std::string, UploadMode> modes = {
+        {"ok", UploadMode::Ok}, {"500", UploadMode::Error500}, {"drop", UploadMode::Drop},
+        {"stall", UploadMode::Stall}, {"nomarkers", UploadMode::NoMarkers}, {"slow", UploadMode::Slow},
+        {"big", UploadMode::Big},
+    };
+    const auto found = modes.find(text);
+    return found == modes.end() ? std::nullopt : std::optional<UploadMode>(found->second);
 }
 
 void sendPage(httplib::Response& response, std::string_view body, const char* type = "text/html; charset=utf-8")
