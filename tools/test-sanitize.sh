@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the upload worker and multipart post tests with AddressSanitizer and UBSan in a build
+# Builds the upload worker, multipart post and proxy tests with AddressSanitizer and UBSan in a build
 # folder of their own and runs them. (ThreadSanitizer cannot see the hand-over through Qt's event
 # queue in an uninstrumented Qt, so it reports that hand-over itself; ASan catches a completion
 # that touches a freed worker.)
@@ -10,7 +10,7 @@ build=${1:-$root/build/sanitize}
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARVILON_TESTS=ON \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build "$build" --target attachments_worker_test attachments_post_test parvilon_devserver -j "$(nproc)"
+cmake --build "$build" --target attachments_worker_test attachments_post_test attachments_proxy_test parvilon_devserver -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1
-ctest --test-dir "$build" -R 'attachments_(worker|post)_test' --output-on-failure
+ctest --test-dir "$build" -R 'attachments_(worker|post|proxy)_test' --output-on-failure
