@@ -7,6 +7,7 @@
 #include "os.h"
 #include "tiny_http_server.h"
 
+#include <QNetworkProxyFactory>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -195,6 +196,8 @@ void BrowserTest::testStartup()
     QCOMPARE(flags.contains(QStringLiteral("--single-process")), GlobalCEFApp->SingleProcess);
     QVERIFY(!flags.contains(QStringLiteral("--disable-gpu")));
     QCOMPARE(qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") == QLatin1String("1"), os::runningAsRoot());
+    // The page takes the system's proxy settings, as the uploads do.
+    QVERIFY(QNetworkProxyFactory::usesSystemConfiguration());
 }
 
 void BrowserTest::testLoadEvents_data()
