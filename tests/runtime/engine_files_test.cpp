@@ -40,22 +40,30 @@ private slots:
 void EngineFilesTest::testCheck_data()
 {
     QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("needsIcuData");
     QTest::addColumn<QString>("problem");
 
-    QTest::newRow("complete folder") << "" << "";
-    QTest::newRow("empty folder") << "everything" << "QtWebEngineProcess";
-    QTest::newRow("helper missing") << "helper" << "QtWebEngineProcess";
-    QTest::newRow("helper not executable") << "helper mode" << "QtWebEngineProcess";
-    QTest::newRow("resource pack missing") << "pack" << "ausente";
-    QTest::newRow("resource pack empty") << "pack empty" << "danificado";
-    QTest::newRow("resource pack of another format") << "pack header" << "danificado";
-    QTest::newRow("locale pack missing") << "locale" << "en-US.pak";
-    QTest::newRow("locale pack damaged") << "locale header" << "danificado";
+    QTest::newRow("complete folder") << "" << false << "";
+    QTest::newRow("empty folder") << "everything" << false << "QtWebEngineProcess";
+    QTest::newRow("helper missing") << "helper" << false << "QtWebEngineProcess";
+    QTest::newRow("helper not executable") << "helper mode" << false << "QtWebEngineProcess";
+    QTest::newRow("resource pack missing") << "pack" << false << "ausente";
+    QTest::newRow("resource pack empty") << "pack empty" << false << "danificado";
+    QTest::newRow("resource pack of another format") << "pack header" << false << "danificado";
+    QTest::newRow("locale pack missing") << "locale" << false << "en-US.pak";
+    QTest::newRow("locale pack damaged") << "locale header" << false << "danificado";
+    // An engine on its own ICU needs its data file; one on the system's ICU has none.
+    QTest::newRow("ICU data present") << "icu data" << true << "";
+    QTest::newRow("ICU data missing") << "" << true << "ausente: ";
+    QTest::newRow("ICU data empty") << "icu empty" << true << "danificado: ";
+    QTest::newRow("ICU data a folder") << "icu folder" << true << "ausente: ";
+    QTest::newRow("ICU data not needed") << "" << false << "";
 }
 
 void EngineFilesTest::testCheck()
 {
     QFETCH(QString, damage);
+    QFETCH(bool, needsIcuData);
     QFETCH(QString, problem);
 
     QTemporaryDir dir;
@@ -65,6 +73,7 @@ void EngineFilesTest::testCheck()
     const QString helper = engine + QStringLiteral("QtWebEngineProcess");
     const QString pack = engine + QStringLiteral("qtwebengine_resources.pak");
     const QString locale = engine + QStringLiteral("locales/en-US.pak");
+    const QString icuData = engine + QStringLiteral("icudtl.dat");
     if (damage != QLatin1String("everything")) {
         QVERIFY(CopyFile(RealEngine + QStringLiteral("/QtWebEngineProcess"), helper));
         QVERIFY(CopyFile(RealEngine + QStringLiteral("/qtwebengine_resources.pak"), pack));
@@ -84,13 +93,22 @@ void EngineFilesTest::testCheck()
         QVERIFY(QFile::remove(locale));
     if (damage == QLatin1String("locale header"))
         QVERIFY(WriteFile(locale, QByteArray("garbage")));
+    if (damage == QLatin1String("icu data"))
+        QVERIFY(WriteFile(icuData, QByteArray(64, '\x7f')));
+    if (damage == QLatin1String("icu empty"))
+        QVERIFY(WriteFile(icuData, QByteArray()));
+    if (damage == QLatin1String("icu folder"))
+        QVERIFY(QDir().mkpath(icuData));
 
-    const TCefEngineFiles files = CheckEngineFiles(engine, engine, engine + QStringLiteral("locales"));
+    const TCefEngineFiles files =
+        CheckEngineFiles(engine, engine, engine + QStringLiteral("locales"), needsIcuData);
     if (problem.isEmpty()) {
         QVERIFY2(files.Problem.isEmpty(), qPrintable(files.Problem));
         QCOMPARE(QFileInfo(files.HelperPath).absoluteFilePath(), QFileInfo(helper).absoluteFilePath());
     } else {
         QVERIFY2(files.Problem.contains(problem), qPrintable(files.Problem));
+        if (damage.startsWith(QLatin1String("icu")) || damage.isEmpty())
+            QVERIFY2(files.Problem.contains(QLatin1String("icudtl.dat")), qPrintable(files.Problem));
     }
 }
 

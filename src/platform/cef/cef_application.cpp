@@ -1,6 +1,7 @@
 #include "cef_application.h"
 
 #include "cef_engine_files.h"
+#include "environment.h"
 #include "os.h"
 
 #include <QCoreApplication>
@@ -20,9 +21,11 @@ const bool ShareOpenGLContexts = [] {
     return true;
 }();
 
-void SetEnvironmentPath(const char* name, const QString& path)
+// In full UTF-16 where the system keeps the environment so: a folder under a user name outside
+// the ANSI code page must reach the engine whole.
+void SetEnvironmentPath(const char16_t* name, const QString& path)
 {
-    qputenv(name, QDir::toNativeSeparators(path).toLocal8Bit());
+    os::setEnvironmentVariable(name, QDir::toNativeSeparators(path).toStdU16String());
 }
 
 QByteArray ChromiumFlags(bool singleProcess, bool enableGpu)
@@ -50,16 +53,17 @@ bool TCefApplication::StartMainProcess()
     if (FProfile)
         return true;
 
-    const TCefEngineFiles files = CheckEngineFiles(FrameworkDirPath, ResourcesDirPath, LocalesDirPath);
+    const TCefEngineFiles files =
+        CheckEngineFiles(FrameworkDirPath, ResourcesDirPath, LocalesDirPath, PARVILON_ENGINE_NEEDS_ICU_DATA);
     if (!files.Problem.isEmpty()) {
         ShowEngineError(files.Problem);
         return false;
     }
 
     // Qt WebEngine reads these when the first profile is built; its helper processes inherit them.
-    SetEnvironmentPath("QTWEBENGINEPROCESS_PATH", files.HelperPath);
-    SetEnvironmentPath("QTWEBENGINE_RESOURCES_PATH", ResourcesDirPath);
-    SetEnvironmentPath("QTWEBENGINE_LOCALES_PATH", LocalesDirPath);
+    SetEnvironmentPath(u"QTWEBENGINEPROCESS_PATH", files.HelperPath);
+    SetEnvironmentPath(u"QTWEBENGINE_RESOURCES_PATH", ResourcesDirPath);
+    SetEnvironmentPath(u"QTWEBENGINE_LOCALES_PATH", LocalesDirPath);
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", ChromiumFlags(SingleProcess, EnableGPU));
     // Chromium's sandbox cannot run as root; nobody else gets it switched off.
     if (os::runningAsRoot())

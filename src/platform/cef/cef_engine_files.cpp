@@ -18,11 +18,18 @@ bool HasPakHeader(const QString& path)
     return file.read(4) == QByteArray("\x05\x00\x00\x00", 4);
 }
 
-QString PakProblem(const QString& path)
+// Chromium's ICU data has no header of its own: it has to be there, readable and not empty.
+bool HasData(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && !file.read(1).isEmpty();
+}
+
+QString FileProblem(const QString& path, bool (*_AIntact)(const QString&))
 {
     if (!QFileInfo(path).isFile())
         return QStringLiteral("arquivo ausente: %1").arg(QDir::toNativeSeparators(path));
-    if (!HasPakHeader(path))
+    if (!_AIntact(path))
         return QStringLiteral("arquivo danificado: %1").arg(QDir::toNativeSeparators(path));
     return QString();
 }
@@ -30,7 +37,7 @@ QString PakProblem(const QString& path)
 } // namespace
 
 TCefEngineFiles CheckEngineFiles(const QString& frameworkDir, const QString& resourcesDir,
-                                 const QString& localesDir)
+                                 const QString& localesDir, bool needsIcuData)
 {
     TCefEngineFiles files;
     files.HelperPath = QStandardPaths::findExecutable(QStringLiteral("QtWebEngineProcess"), {frameworkDir});
@@ -39,9 +46,11 @@ TCefEngineFiles CheckEngineFiles(const QString& frameworkDir, const QString& res
                             .arg(QDir::toNativeSeparators(QDir(frameworkDir).filePath(QStringLiteral("QtWebEngineProcess"))));
         return files;
     }
-    files.Problem = PakProblem(QDir(resourcesDir).filePath(QStringLiteral("qtwebengine_resources.pak")));
+    files.Problem = FileProblem(QDir(resourcesDir).filePath(QStringLiteral("qtwebengine_resources.pak")), HasPakHeader);
+    if (files.Problem.isEmpty() && needsIcuData)
+        files.Problem = FileProblem(QDir(resourcesDir).filePath(QStringLiteral("icudtl.dat")), HasData);
     if (files.Problem.isEmpty())
-        files.Problem = PakProblem(QDir(localesDir).filePath(QStringLiteral("en-US.pak")));
+        files.Problem = FileProblem(QDir(localesDir).filePath(QStringLiteral("en-US.pak")), HasPakHeader);
     return files;
 }
 
