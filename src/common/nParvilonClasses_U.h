@@ -89,6 +89,10 @@ public:
     static void AbrirUrlNoBrowser(const QString& _AUrl);
     static bool AchouProcessoJaExistente(const wchar_t* _ANomeWindow);
     static void MoveFormToTopOfRightmostMonitor(QWidget* Form);
+    // Window sizes here are outer sizes, frame included, as are the minimum sizes of the window
+    // layouts; Qt's are those of the client area. This sets the outer size and turns the
+    // layout's minimum into the client minimum of this frame.
+    static void SetarTamanhoExterno(QWidget* Form, int Width, int Height);
     static int MyMessageDlg(const QString& Msg, TMsgDlgType DlgTypt, const TMsgDlgButtons& button,
                             const QStringList& Caption, const QString& dlgcaption);
 

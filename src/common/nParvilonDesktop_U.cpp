@@ -3,6 +3,7 @@
 #include "nParvilonClasses_U.h"
 
 #include "os.h"
+#include "window_frame.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <array>
 #include <memory>
@@ -38,6 +40,28 @@ constexpr std::array<TBotaoPadrao, 12> BotoesNaOrdem{{
     {TnParvilonUtils::mbHelp, QMessageBox::Help, TnParvilonUtils::mrHelp},
     {TnParvilonUtils::mbClose, QMessageBox::Close, TnParvilonUtils::mrClose},
 }};
+
+// The window's frame, creating its native window if need be. Qt knows it once the window is
+// shown (and on Windows from the start); before that, the system says what it will draw.
+QMargins MolduraDaJanela(QWidget* _AForm)
+{
+    const WId nativa = _AForm->winId();
+    const QMargins qt = _AForm->windowHandle()->frameMargins();
+    if (!qt.isNull())
+        return qt;
+    const os::FrameExtents moldura = os::windowFrame(nativa);
+    const qreal escala = _AForm->devicePixelRatioF();
+    return QMargins(qRound(moldura.left / escala), qRound(moldura.top / escala), qRound(moldura.right / escala),
+                    qRound(moldura.bottom / escala));
+}
+
+QSize Espessura(const QMargins& _AMoldura)
+{
+    return QSize(_AMoldura.left() + _AMoldura.right(), _AMoldura.top() + _AMoldura.bottom());
+}
+
+// The layout's minimum, kept on the window the first time it is turned into a client minimum.
+constexpr const char* MinimoExterno = "parvilonMinimoExterno";
 
 QMessageBox::Icon IconeDoTipo(TnParvilonUtils::TMsgDlgType _ATipo)
 {
@@ -78,8 +102,22 @@ void TnParvilonUtils::MoveFormToTopOfRightmostMonitor(QWidget* Form)
         return;
     // Placed as if the first monitor sat at the desktop origin; its own position is not added.
     const QRect limites = monitores.first()->geometry();
-    const QSize externo = Form->frameGeometry().size();
-    Form->move(limites.width() - externo.width(), limites.height() - externo.height() - 50);
+    const QMargins moldura = MolduraDaJanela(Form);
+    const QSize externo = Form->size() + Espessura(moldura);
+    const QPoint canto(limites.width() - externo.width(), limites.height() - externo.height() - 50);
+    // The client area's place: the frame around it may not be known to Qt yet.
+    Form->setGeometry(QRect(canto + QPoint(moldura.left(), moldura.top()), Form->size()));
+}
+
+void TnParvilonUtils::SetarTamanhoExterno(QWidget* Form, int Width, int Height)
+{
+    const QSize moldura = Espessura(MolduraDaJanela(Form));
+    if (!Form->property(MinimoExterno).isValid())
+        Form->setProperty(MinimoExterno, Form->minimumSize());
+    const QSize minimo = Form->property(MinimoExterno).toSize();
+    if (!minimo.isNull())
+        Form->setMinimumSize((minimo - moldura).expandedTo(QSize(0, 0)));
+    Form->resize(QSize(Width, Height) - moldura);
 }
 
 int TnParvilonUtils::MyMessageDlg(const QString& Msg, TMsgDlgType DlgTypt,

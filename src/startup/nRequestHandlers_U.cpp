@@ -24,15 +24,6 @@ void MostrarMensagem(const QString& _AMsg)
     caixa.exec();
 }
 
-// The sizes the handlers give are outer sizes, frame included. The frame is known once the
-// native window exists (where a window manager adds it later, it is not known yet).
-void SetarTamanhoExterno(QWidget* _AForm, int _AWidth, int _AHeight)
-{
-    _AForm->winId();
-    const QSize moldura = _AForm->frameGeometry().size() - _AForm->geometry().size();
-    _AForm->resize(_AWidth - moldura.width(), _AHeight - moldura.height());
-}
-
 // A request's own errors end the request with their message; nothing else is told.
 template <typename TPassos>
 void ExecutarComGuarda(TPassos&& _APassos)
@@ -104,9 +95,10 @@ void TnChatRequestHandler::Exec()
         if (!ValidarParametros())
             return;
         janela->setWindowTitle(QString::fromWCharArray(TituloChat));
-        SetarTamanhoExterno(janela.get(), 415, 450);
-        janela->Abrir();
+        // Sized and placed before it first shows, so that it never shows elsewhere.
+        TnParvilonUtils::SetarTamanhoExterno(janela.get(), 415, 450);
         TnParvilonUtils::MoveFormToTopOfRightmostMonitor(janela.get());
+        janela->Abrir();
         QApplication::exec();
     });
 }
@@ -141,10 +133,10 @@ void TnRequestHandlerBrowser::Exec()
             return;
         }
         janela->setWindowTitle(QString::fromWCharArray(FNomeWindow));
-        SetarTamanhoExterno(janela.get(), FWidth, FHeight);
+        TnParvilonUtils::SetarTamanhoExterno(janela.get(), FWidth, FHeight);
         janela->Abrir(FIncluirFlagEhBrenhalBrowser ? FUrl + FlagEhBrenhal : FUrl);
-        janela->show();
         TnParvilonUtils::MoveFormToTopOfRightmostMonitor(janela.get());
+        janela->show();
         QApplication::exec();
     });
 }

@@ -277,6 +277,37 @@ private:
     QString FAddress;
 };
 
+// Every launch key with sample values, the service address `url` and a token.
+inline QStringList Keys(const QString& url)
+{
+    return {QStringLiteral("-Url"), url, QStringLiteral("-IDAplicativo"), QStringLiteral("42"),
+            QStringLiteral("-Name"), QStringLiteral("Maria"), QStringLiteral("-Email"),
+            QStringLiteral("maria@example.com"), QStringLiteral("-OrganizationCodeReference"),
+            QStringLiteral("ORG7"), QStringLiteral("-token"), QStringLiteral("TK123")};
+}
+
+// Starts a service page launch of `kind` ("novo", "listar") with these arguments past its kind's
+// box and the gate; returns its window, empty when it did not show.
+inline QString OpenServicePage(Launcher& app, const QStringList& arguments, const QString& kind,
+                               const QString& title)
+{
+    app.Start(arguments + QStringList{QStringLiteral("-servico_tipo"), kind, QStringLiteral("-VersaoIEMinima"),
+                                      QStringLiteral("0")});
+    const QString kindBox = app.WaitForNewWindow();
+    if (kindBox.isEmpty() || WindowName(kindBox) == title)
+        return {};
+    PressKey(kindBox, QStringLiteral("Return"));
+    QString window;
+    (void)QTest::qWaitFor([&] {
+        const QStringList found = WindowsTitled(title);
+        for (const QString& w : app.Running() ? VisibleWindowsOf(app.Pid()) : QStringList())
+            if (found.contains(w))
+                window = w;
+        return !window.isEmpty() || !app.Running();
+    }, 30000);
+    return window;
+}
+
 // A local address where nothing listens.
 inline QString UnreachableAddress()
 {

@@ -7,34 +7,11 @@
 #include <QTcpSocket>
 
 using launcher::DevServer;
+using launcher::Keys;
 using launcher::Launcher;
+using launcher::OpenServicePage;
 
 namespace {
-
-QStringList Keys(const QString& url)
-{
-    return {"-Url", url, "-IDAplicativo", "42", "-Name", "Maria", "-Email", "maria@example.com",
-            "-OrganizationCodeReference", "ORG7", "-token", "TK123"};
-}
-
-// Starts a service page launch past its kind's box and the gate; returns its window.
-QString OpenServicePage(Launcher& app, const QString& url, const QString& kind, const QString& title)
-{
-    app.Start(Keys(url) + QStringList{"-servico_tipo", kind, "-VersaoIEMinima", "0"});
-    const QString kindBox = app.WaitForNewWindow();
-    if (kindBox.isEmpty() || launcher::WindowName(kindBox) == title)
-        return {};
-    launcher::PressKey(kindBox, "Return");
-    QString window;
-    (void)QTest::qWaitFor([&] {
-        const QStringList found = launcher::WindowsTitled(title);
-        for (const QString& w : app.Running() ? launcher::VisibleWindowsOf(app.Pid()) : QStringList())
-            if (found.contains(w))
-                window = w;
-        return !window.isEmpty() || !app.Running();
-    }, 30000);
-    return window;
-}
 
 // A chat service whose page, while loading, makes a synchronous request that gets no answer.
 class ServicoQueRetem {
@@ -105,7 +82,7 @@ void LauncherWindowE2ETest::servicePageLoadsWithHostFlagAndStandsBottomRight()
 {
     DevServer server;
     Launcher app;
-    const QString window = OpenServicePage(app, server.Address(), "novo", "Solicitação de Serviços");
+    const QString window = OpenServicePage(app, Keys(server.Address()), "novo", "Solicitação de Serviços");
     QVERIFY2(!window.isEmpty(), "the service page window did not show");
     // The start page forwards to the address followed by "/".
     QVERIFY(server.WaitForEvent("request GET /api/servicos/novo?token=TK123&isBrenhal=true/"));
@@ -181,7 +158,7 @@ void LauncherWindowE2ETest::unreachableServiceOffersTheDefaultBrowser()
 
     const QString unreachable = launcher::UnreachableAddress();
     Launcher app;
-    const QString window = OpenServicePage(app, unreachable, "novo", "Solicitação de Serviços");
+    const QString window = OpenServicePage(app, Keys(unreachable), "novo", "Solicitação de Serviços");
     QVERIFY2(!window.isEmpty(), "the service page window did not show");
     QVERIFY2(app.Answer("Parvilon", key), "the load-error question did not show");
 
@@ -194,11 +171,11 @@ void LauncherWindowE2ETest::listarBesideAnOpenNovoOpensASecondWindow()
 {
     DevServer server;
     Launcher novo;
-    const QString first = OpenServicePage(novo, server.Address(), "novo", "Solicitação de Serviços");
+    const QString first = OpenServicePage(novo, Keys(server.Address()), "novo", "Solicitação de Serviços");
     QVERIFY2(!first.isEmpty(), "the service request window did not show");
 
     Launcher listar;
-    const QString second = OpenServicePage(listar, server.Address(), "listar", "Consultar Serviços");
+    const QString second = OpenServicePage(listar, Keys(server.Address()), "listar", "Consultar Serviços");
     QVERIFY2(!second.isEmpty(), "the service list window did not open beside the other");
     QVERIFY(server.WaitForEvent("request GET /api/servicos/listar?token=TK123&isBrenhal=true/"));
     QVERIFY(novo.Running());

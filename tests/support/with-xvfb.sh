@@ -25,7 +25,7 @@ if [ "${XVFB_WM:-0}" = 1 ]; then
   setpriv --pdeathsig KILL openbox >/dev/null 2>&1 &
   wm_pid=$!
   for _ in $(seq 300); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && break
     sleep 0.1
   done
 fi

@@ -1,5 +1,6 @@
 #include "os.h"
 #include "utf8_posix.h"
+#include "x11_connection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -13,35 +14,7 @@ namespace os {
 
 namespace {
 
-// Our own connection for each call: the layer knows nothing of the toolkit's. Errors about
-// windows that vanished meanwhile must not end the process (Xlib's default handler exits).
-class Connection {
-public:
-    Connection()
-        : FDisplay(XOpenDisplay(nullptr))
-    {
-        if (FDisplay)
-            FOldHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    ~Connection()
-    {
-        if (!FDisplay)
-            return;
-        XSync(FDisplay, False);
-        XSetErrorHandler(FOldHandler);
-        XCloseDisplay(FDisplay);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    Display* display() const { return FDisplay; }
-    Window root() const { return DefaultRootWindow(FDisplay); }
-    Atom atom(const char* name) const { return XInternAtom(FDisplay, name, False); }
-
-private:
-    Display* FDisplay;
-    XErrorHandler FOldHandler = nullptr;
-};
+using detail::Connection;
 
 struct Property {
     Atom type = None;
