@@ -56,9 +56,14 @@ bool createDirectory(const Text& path)
 
 void deleteTreeSilently(const Text& path)
 {
-    // remove_all unlinks read-only files too: on POSIX the folder's write bit is what counts.
+    // Without the trailing separators a link to a folder is the link itself, which remove_all
+    // unlinks; with one it would stand for the folder it points to and empty that. Inside the tree
+    // remove_all never follows links. Read-only files go too: the folder's write bit is what counts.
+    Text own = path;
+    while (own.size() > 1 && own.back() == u'/')
+        own.pop_back();
     std::error_code ec;
-    fs::remove_all(toPath(path), ec);
+    fs::remove_all(toPath(own), ec);
 }
 
 bool runningAsRoot() { return geteuid() == 0; }

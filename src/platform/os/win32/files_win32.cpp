@@ -59,6 +59,49 @@ bool createDirectory(const Text& path)
     return directoryExists(path);
 }
 
+namespace {
+
+bool isLink(DWORD attributes)
+{
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// A junction or symbolic link goes as the link itself: RemoveDirectoryW and DeleteFileW never
+// touch what it points to. false when it is still there.
+bool removeLink(const Text& path, DWORD attributes)
+{
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        SetFileAttributesW(w(path), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return RemoveDirectoryW(w(path));
+    return DeleteFileW(w(path));
+}
+
+// The shell's deletion walks into junctions inside the tree: the links go first. false when one
+// of them could not be removed.
+bool removeLinksInside(const Text& folder)
+{
+    WIN32_FIND_DATAW found {};
+    HANDLE search = FindFirstFileW(w(folder + u"\\*"), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return true;
+    bool allGone = true;
+    do {
+        const Text name(reinterpret_cast<const char16_t*>(found.cFileName));
+        if (name == u"." || name == u"..")
+            continue;
+        const Text child = folder + u'\\' + name;
+        if (isLink(found.dwFileAttributes))
+            allGone = removeLink(child, found.dwFileAttributes) && allGone;
+        else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            allGone = removeLinksInside(child) && allGone;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return allGone;
+}
+
+} // namespace
+
 void deleteTreeSilently(const Text& path)
 {
     Text from = path;
@@ -70,6 +113,17 @@ void deleteTreeSilently(const Text& path)
     // The shell reads wildcards in pFrom; no folder has them in its name, so such a text names
     // nothing to delete.
     if (from.empty() || from.find_first_of(u"*?") != Text::npos)
+        return;
+    const DWORD a = attributes(from);
+    if (isLink(a)) {
+        removeLink(from, a);
+        return;
+    }
+    if (a == INVALID_FILE_ATTRIBUTES)
+        return;
+    // A link left inside (in use, or one Wine cannot remove) leaves the tree in place, as
+    // anything else that cannot be deleted is.
+    if ((a & FILE_ATTRIBUTE_DIRECTORY) && !removeLinksInside(from))
         return;
     from.push_back(u'\0'); // the list ends with a second null
     SHFILEOPSTRUCTW op{};
