@@ -34,7 +34,8 @@ bool createDirectory(const Text& path);
 void deleteTreeSilently(const Text& path);
 
 // The whole command-line text. Windows reads GetCommandLineW() and ignores the arguments;
-// elsewhere the text is rebuilt from argv, each argument in double quotes.
+// elsewhere the text is rebuilt from argv, each argument in double quotes and without the double
+// quotes it held.
 Text commandLineText(int argc, char** argv);
 
 bool runningAsRoot();
