@@ -55,11 +55,22 @@ void openWithDesktop(const Text& address);
 // could not be started.
 bool startProgramMinimized(const Text& programPath);
 
-// Runs a command line hidden through the system's command interpreter (cmd.exe /C; /bin/sh -c
-// with the working folder first on PATH), waits for its end and returns its standard output and
-// standard error as one text, decoded from the ANSI code page in 255-byte chunks. Never throws;
-// empty when the command could not be started.
-Text runCommandCapturingOutput(const Text& commandLine, const Text& workingDir);
+// Runs a command line hidden through the system's command interpreter (the system folder's
+// cmd.exe /C; /bin/sh -c with the working folder first on PATH), waits for its end and returns its
+// standard output and standard error as one text, decoded from the ANSI code page in 255-byte
+// chunks. Never throws; empty when the command could not be started or the folder is not
+// usableAsCommandFolder. A command still running after commandTimeLimitMs() is ended with the
+// processes it started, and the text is what it had written by then; timedOut tells.
+Text runCommandCapturingOutput(const Text& commandLine, const Text& workingDir, bool* timedOut = nullptr);
+
+// Whether runCommandCapturingOutput can run commands in this folder. On POSIX it goes first on
+// PATH, where ":" would cut it in two and a relative folder would be looked up from wherever the
+// command is: such a folder is refused.
+bool usableAsCommandFolder(const Text& dir);
+
+// How long one command may run, in milliseconds: 60 s. Tests shorten it.
+std::int64_t commandTimeLimitMs();
+void setCommandTimeLimitMsForTests(std::int64_t limitMs);
 
 // The operating system's product name ("Windows 7", ...; elsewhere the system's own name, which
 // never contains "xp" or "vista").
