@@ -31,7 +31,13 @@ std::int64_t fileSize(const Text& path);
 // Creates one folder; true when it exists afterwards.
 bool createDirectory(const Text& path);
 // Deletes a folder tree, read-only files included, without any message; errors are ignored.
+// A symbolic link or junction, the tree itself or inside it, goes as the link: what it points to
+// is never touched.
 void deleteTreeSilently(const Text& path);
+// Reads a whole file while denying other writers: on Windows a file another process has open
+// for writing cannot be opened (POSIX has no such sharing mode: the file is read as it is).
+// false, with the system's message in error, when it cannot be opened or read.
+bool readFileDenyingWriters(const Text& path, std::string& bytes, Text& error);
 
 // The whole command-line text. Windows reads GetCommandLineW() and ignores the arguments;
 // elsewhere the text is rebuilt from argv, each argument in double quotes and without the double

@@ -64,3 +64,30 @@ TEST(Win32Files, DeleteTreeTakesTheDoubledSeparatorAfterTheProgramFolder)
     std::error_code ec;
     fs::remove_all(base, ec);
 }
+
+TEST(Win32Files, FileOpenForWritingElsewhereCannotBeRead)
+{
+    const fs::path path = fs::temp_directory_path() / ("parvilon_os_shared_" + std::to_string(GetCurrentProcessId()) + ".txt");
+    std::ofstream(path) << "half";
+    std::string read;
+    os::Text error;
+    struct Holder {
+        const char* name;
+        DWORD access;
+        bool readable;
+    };
+    for (const Holder& h : {Holder {"a writer", GENERIC_WRITE, false}, Holder {"another reader", GENERIC_READ, true}}) {
+        SCOPED_TRACE(h.name);
+        HANDLE held = CreateFileW(path.c_str(), h.access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        error.clear();
+        EXPECT_EQ(os::readFileDenyingWriters(path.u16string(), read, error), h.readable);
+        EXPECT_EQ(read, h.readable ? "half" : "");
+        EXPECT_EQ(error.empty(), h.readable);
+        CloseHandle(held);
+    }
+    EXPECT_TRUE(os::readFileDenyingWriters(path.u16string(), read, error));
+    EXPECT_EQ(read, "half");
+    fs::remove(path);
+}

@@ -1,6 +1,11 @@
 #include "os.h"
 
+#include "utf8_posix.h"
+
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +69,26 @@ void deleteTreeSilently(const Text& path)
         own.pop_back();
     std::error_code ec;
     fs::remove_all(toPath(own), ec);
+}
+
+bool readFileDenyingWriters(const Text& path, std::string& bytes, Text& error)
+{
+    bytes.clear();
+    const int fd = open(toPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    char buffer[65536];
+    ssize_t n = fd < 0 ? -1 : 0;
+    while (fd >= 0 && ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
+        if (n > 0)
+            bytes.append(buffer, std::size_t(n));
+    const int cause = errno;
+    if (fd >= 0)
+        close(fd);
+    if (n < 0) {
+        error = detail::fromUtf8(std::strerror(cause));
+        bytes.clear();
+        return false;
+    }
+    return true;
 }
 
 bool runningAsRoot() { return geteuid() == 0; }

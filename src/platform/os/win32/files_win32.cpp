@@ -11,6 +11,12 @@ namespace {
 const wchar_t* w(const Text& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 DWORD attributes(const Text& path) { return GetFileAttributesW(w(path)); }
+
+Text systemErrorNumber(DWORD code)
+{
+    const std::string digits = std::to_string(code);
+    return Text(digits.begin(), digits.end());
+}
 } // namespace
 
 Text executableDir()
@@ -131,6 +137,32 @@ void deleteTreeSilently(const Text& path)
     op.pFrom = w(from);
     op.fFlags = FOF_NO_UI;
     SHFileOperationW(&op);
+}
+
+bool readFileDenyingWriters(const Text& path, std::string& bytes, Text& error)
+{
+    bytes.clear();
+    HANDLE file = CreateFileW(w(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    bool ok = file != INVALID_HANDLE_VALUE;
+    char buffer[65536];
+    DWORD n = 0;
+    while (ok && (ok = ReadFile(file, buffer, sizeof buffer, &n, nullptr)) && n > 0)
+        bytes.append(buffer, n);
+    const DWORD cause = GetLastError();
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    if (ok)
+        return true;
+    bytes.clear();
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   cause, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    error = text ? Text(reinterpret_cast<const char16_t*>(text)) : u"error " + systemErrorNumber(cause);
+    LocalFree(text);
+    while (!error.empty() && (error.back() == u'\n' || error.back() == u'\r' || error.back() == u' '))
+        error.pop_back();
+    return false;
 }
 
 bool runningAsRoot() { return false; }
