@@ -25,16 +25,15 @@ QString ErroDeGravacao(const QString& _APath, const QString& _AMotivo)
     return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(_APath, _AMotivo);
 }
 
+// Denying other writers: a file that another process is writing fails instead of being read
+// half-written.
 QByteArray LerBytes(const QString& _APath)
 {
-    QFile arquivo(_APath);
-    QByteArray bytes;
-    if (arquivo.open(QIODevice::ReadOnly))
-        bytes = arquivo.readAll();
-    if (!arquivo.isOpen() || arquivo.error() != QFileDevice::NoError)
-        throw EParvilonError(
-            QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(_APath, arquivo.errorString()));
-    return bytes;
+    std::string bytes;
+    os::Text erro;
+    if (!os::readFileDenyingWriters(T(_APath), bytes, erro))
+        throw EParvilonError(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(_APath, Q(erro)));
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
 // The new content goes to a temporary file beside the old one and replaces it only once it is

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -61,12 +62,16 @@ QWidget* TnScrollBox::ProximoControle(bool _AParaFrente) const
 void TnScrollBox::focusInEvent(QFocusEvent* event)
 {
     QScrollArea::focusInEvent(event);
-    // A box that is a window of its own is on no form: it keeps the focus.
-    if (isWindow())
+    // A box that is a window of its own is on no form: it keeps the focus. So does a box the
+    // focus comes back to while it is still passing it on: boxes that are each other's only tab
+    // stops would hand it round for ever.
+    if (isWindow() || FPassandoFoco)
         return;
     const bool shift = event->reason() == Qt::BacktabFocusReason
         || (event->reason() != Qt::TabFocusReason && QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
     QWidget* next = ProximoControle(!shift);
-    if (next && QApplication::focusWidget() == this)
+    if (next && QApplication::focusWidget() == this) {
+        const QScopedValueRollback<bool> passando(FPassandoFoco, true);
         next->setFocus(shift ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    }
 }

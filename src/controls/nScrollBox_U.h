@@ -31,4 +31,6 @@ protected:
 
 private:
     QWidget* ProximoControle(bool _AParaFrente) const;
+
+    bool FPassandoFoco = false;
 };

@@ -28,8 +28,16 @@ QString PastaDoCache(const QString& _AConteudo)
 
 bool TemExecutavel(const QString& _APasta, const QString& _AExe)
 {
-    return !_APasta.isEmpty() && os::directoryExists(_APasta.toStdU16String())
+    return !_APasta.isEmpty() && os::usableAsCommandFolder(_APasta.toStdU16String())
+        && os::directoryExists(_APasta.toStdU16String())
         && os::fileExists((_APasta + separador() + _AExe).toStdU16String());
+}
+
+// Said in the output, so that the connectors' logs, which hold it, tell why the command stopped.
+QString AvisoTempoEsgotado()
+{
+    return QStringLiteral("\r\nComando encerrado por não terminar em %1 segundos.\r\n")
+        .arg(os::commandTimeLimitMs() / 1000.0);
 }
 
 QString EscolherExecutavel(const QString& _ANome)
@@ -53,7 +61,11 @@ QString EscolherExecutavel(const QString& _ANome)
 
 QString TnParvilonUtils::GetDosOutput(const QString& CommandLine, const QString& Work)
 {
-    return nativo(os::runCommandCapturingOutput(CommandLine.toStdU16String(), Work.toStdU16String()));
+    bool tempoEsgotado = false;
+    QString saida = nativo(os::runCommandCapturingOutput(CommandLine.toStdU16String(), Work.toStdU16String(), &tempoEsgotado));
+    if (tempoEsgotado)
+        saida += AvisoTempoEsgotado();
+    return saida;
 }
 
 QString TnParvilonUtils::PegarPathPasta(const QStringList& _APathsPossiveis, const QString& _APathArqCache,
@@ -71,6 +83,13 @@ QString TnParvilonUtils::PegarPathPasta(const QStringList& _APathsPossiveis, con
         return QString();
     escolhido = QDir::toNativeSeparators(escolhido);
     QString pasta = escolhido.left(escolhido.lastIndexOf(separador()) + 1);
+    if (!os::usableAsCommandFolder(pasta.toStdU16String())) {
+        QMessageBox::warning(nullptr, QGuiApplication::applicationDisplayName(),
+                             QStringLiteral("O aplicativo \"%1\" não pode ser executado da pasta \"%2\": o nome da pasta não "
+                                            "pode conter \":\". Instale-o em outra pasta.")
+                                 .arg(_ANome, pasta));
+        return QString();
+    }
     if (!TemExecutavel(pasta, _AExeObrigatorio))
         return QString();
     GravarArquivo(pasta, _APathArqCache, false);

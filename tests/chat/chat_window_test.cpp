@@ -5,8 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUrl>
 
 using namespace chat_test;
@@ -28,6 +30,7 @@ private slots:
     void httpErrorStatusStillSwitchesToChat();
     void closeBeforeBrowserExistsDeletesScreenshots();
     void closeRunsRatingConfirm();
+    void closeRemovesALinkedScreenshotsFolderNotWhatItPointsTo();
 };
 
 void ChatWindowTest::layoutAndModes()
@@ -195,6 +198,24 @@ void ChatWindowTest::closeRunsRatingConfirm()
     QVERIFY(chat.Janela->close());
     QTRY_COMPARE_WITH_TIMEOUT(FServidor->Registros(), QStringList{QStringLiteral("rating-confirm")}, PRAZO_MS);
     QTRY_VERIFY_WITH_TIMEOUT(!chat.Janela->FChromiumWindow->Initialized(), PRAZO_MS);
+}
+
+void ChatWindowTest::closeRemovesALinkedScreenshotsFolderNotWhatItPointsTo()
+{
+    QTemporaryDir alvo;
+    QVERIFY(alvo.isValid());
+    const QString guardado = alvo.filePath(QStringLiteral("guardado.jpg"));
+    QFile arquivo(guardado);
+    QVERIFY(arquivo.open(QIODevice::WriteOnly));
+    arquivo.close();
+    QDir().mkpath(QFileInfo(PastaScreenshots()).path());
+    QVERIFY(QFile::link(alvo.path(), PastaScreenshots()));
+
+    FChat = std::make_unique<JanelaChat>(FServidor->Url());
+    QVERIFY(FChat->Janela->close());
+    QVERIFY(!QFileInfo(PastaScreenshots()).isSymLink());
+    QVERIFY(!QFileInfo::exists(PastaScreenshots()));
+    QVERIFY(QFileInfo::exists(guardado));
 }
 
 int main(int argc, char** argv)

@@ -75,6 +75,11 @@ void TestParserParameters::argvRebuiltIsCutBack_data()
         << QStringList{"p", "-Name", "", "-Email", "x"} << QStringList{"p", "-Name", "-Email", "x"} << "d";
     QTest::newRow("non-ASCII text")
         << QStringList{"p", "-Name", "João Ação €"} << QStringList{"p", "-Name", "João Ação €"} << "João Ação €";
+    QTest::newRow("a quote inside an argument is dropped and swallows nothing")
+        << QStringList{"p", "-Name", R"(Maria "M. Silva)", "-Email", "x"}
+        << QStringList{"p", "-Name", "Maria M. Silva", "-Email", "x"} << "Maria M. Silva";
+    QTest::newRow("an argument of quotes only produces no argument")
+        << QStringList{"p", "-Name", R"(")", "-Email", "x"} << QStringList{"p", "-Name", "-Email", "x"} << "d";
 }
 
 void TestParserParameters::argvRebuiltIsCutBack()

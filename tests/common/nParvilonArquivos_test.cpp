@@ -70,6 +70,8 @@ private slots:
     void rewriteReplacesTheOldFileWhole();
     void gravarArquivoErrors_data();
     void gravarArquivoErrors();
+    void unreadableFileRaisesAndStays_data();
+    void unreadableFileRaisesAndStays();
     void readOnlyFileIsNotReplaced_data();
     void readOnlyFileIsNotReplaced();
     void pegarConteudoArquivo_data();
@@ -305,6 +307,35 @@ void TestArquivos::gravarArquivoErrors()
         QVERIFY2(erro.Message().contains(path), qPrintable(erro.Message()));
     }
     QVERIFY(QFileInfo(Caminho("pasta")).isDir());
+}
+
+void TestArquivos::unreadableFileRaisesAndStays_data()
+{
+    QTest::addColumn<bool>("acrescentar"); // else read with PegarConteudoArquivo
+
+    QTest::newRow("appending") << true;
+    QTest::newRow("reading") << false;
+}
+
+void TestArquivos::unreadableFileRaisesAndStays()
+{
+    // A file that exists and that the system refuses to read, even to root: the memory of a
+    // process reads as an input/output error at its start.
+    QFETCH(bool, acrescentar);
+    const QString path = Caminho("ilegivel.txt");
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
+    QVERIFY(os::fileExists(path.toStdU16String()));
+    try {
+        if (acrescentar)
+            TnParvilonUtils::GravarArquivo("b", path, true);
+        else
+            TnParvilonUtils::PegarConteudoArquivo(path);
+        QFAIL("no error raised");
+    } catch (const EParvilonError& erro) {
+        QVERIFY2(erro.Message().startsWith(QStringLiteral("Não foi possível ler o arquivo \"%1\": ").arg(path)),
+                 qPrintable(erro.Message()));
+    }
+    QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/proc/self/mem"));
 }
 
 void TestArquivos::readOnlyFileIsNotReplaced_data()

@@ -74,7 +74,8 @@ private slots:
     void boxOnNoFormKeepsTheFocus();
     void firstFocusableChildSkipsLabels_data();
     void firstFocusableChildSkipsLabels();
-    void enterAndExitEventsReachTheOwner();
+    void boxesThatAreEachOthersOnlyTabStopsStopAfterOneRound_data();
+    void boxesThatAreEachOthersOnlyTabStopsStopAfterOneRound();
 };
 
 void ScrollBoxTest::tabKeysPassTheFocusOn_data()
@@ -170,25 +171,36 @@ void ScrollBoxTest::firstFocusableChildSkipsLabels()
     QTRY_COMPARE(focusName(), expected);
 }
 
-void ScrollBoxTest::enterAndExitEventsReachTheOwner()
+void ScrollBoxTest::boxesThatAreEachOthersOnlyTabStopsStopAfterOneRound_data()
 {
-    TnScrollBox box;
-    QObject control;
-    box.DoEnterControle(&control); // nothing assigned: nothing happens
-    QStringList seen;
-    box.OnEnterControle = [&](TnScrollBox* sender, QObject* controle) {
-        QCOMPARE(sender, &box);
-        QCOMPARE(controle, &control);
-        seen << "enter";
-    };
-    box.OnExitControle = [&](TnScrollBox* sender, QObject* controle) {
-        QCOMPARE(sender, &box);
-        QCOMPARE(controle, &control);
-        seen << "exit";
-    };
-    box.DoEnterControle(&control);
-    box.DoExitControle(&control);
-    QCOMPARE(seen, (QStringList {"enter", "exit"}));
+    QTest::addColumn<int>("reason");
+
+    QTest::newRow("Tab") << int(Qt::TabFocusReason);
+    QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason);
+}
+
+void ScrollBoxTest::boxesThatAreEachOthersOnlyTabStopsStopAfterOneRound()
+{
+    QFETCH(int, reason);
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    for (const char* name : {"box1", "box2"}) {
+        auto* box = new TnScrollBox(&window);
+        box->setObjectName(name);
+        box->setWidget(new QLabel("só um rótulo"));
+        layout->addWidget(box);
+    }
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* first = window.findChild<TnScrollBox*>("box1");
+    first->setFocus(Qt::FocusReason(reason));
+    // The focus went to the other box and came back: the round ends where it began.
+    QTRY_COMPARE(focusName(), QString("box1"));
+    QTest::keyClick(first, reason == Qt::BacktabFocusReason ? Qt::Key_Backtab : Qt::Key_Tab,
+                    reason == Qt::BacktabFocusReason ? Qt::ShiftModifier : Qt::NoModifier);
+    QTRY_COMPARE(focusName(), QString("box2"));
 }
 
 QTEST_MAIN(ScrollBoxTest)

@@ -1,36 +1,55 @@
 #include "nParvilonClasses_U.h"
 #include "nWebBrowserLegado_U.h"
 
+#include <QJSEngine>
 #include <QTest>
 
 #include <stdexcept>
 
 namespace {
 
-// Records what is asked of the control; the document appears on navigation when told so.
-class TWebBrowserGravador : public TnWebBrowser {
+// A control whose document behaves as a browser's does: writing into a finished document
+// starts a new one in its place, Close finishes it, and scripts run in a real script engine
+// standing for the document's window.
+class TWebBrowserFalso : public TnWebBrowser {
 public:
     bool FDocumento = false;
     bool FDocumentoAoNavegar = true;
     bool FJanelaHtml = true;
-    bool FScriptFalha = false;
-    QStringList FChamadas;
+    QString FConteudo;
+    bool FEscrevendo = false;
+    QJSEngine FJanela;
 
     bool TemDocumento() const override { return FDocumento; }
     void Navigate(const QString& _AUrl) override
     {
-        FChamadas << "Navigate " + _AUrl;
-        FDocumento = FDocumentoAoNavegar;
+        if (!FDocumentoAoNavegar || _AUrl != QLatin1String("about:blank"))
+            return;
+        FDocumento = true;
+        FConteudo.clear();
+        FEscrevendo = false;
     }
     void ChamarMetodoDocumento(const QString& _AMetodo, const QString& _AArgumento) override
     {
-        FChamadas << (_AArgumento.isNull() ? _AMetodo : _AMetodo + " " + _AArgumento);
+        if (!FDocumento)
+            throw std::runtime_error("no document");
+        if (_AMetodo == QLatin1String("Write")) {
+            if (!FEscrevendo)
+                FConteudo.clear();
+            FEscrevendo = true;
+            FConteudo += _AArgumento;
+        } else if (_AMetodo == QLatin1String("Close")) {
+            FEscrevendo = false;
+        } else if (_AMetodo != QLatin1String("Clear")) { // clear() does nothing in browsers
+            throw std::runtime_error("no such method");
+        }
     }
-    bool TemJanelaDeDocumentoHtml() const override { return FJanelaHtml; }
+    bool TemJanelaDeDocumentoHtml() const override { return FDocumento && FJanelaHtml; }
     void ExecScript(const QString& _ACodigo, const QString& _ALinguagem) override
     {
-        FChamadas << "execScript " + _ALinguagem + " " + _ACodigo;
-        if (FScriptFalha)
+        if (_ALinguagem != QLatin1String("JavaScript"))
+            throw std::runtime_error("unknown language");
+        if (FJanela.evaluate(_ACodigo).isError())
             throw std::runtime_error("script error");
     }
 };
@@ -68,53 +87,56 @@ private slots:
     void setHtml_data()
     {
         QTest::addColumn<bool>("temDocumento");
-        QTest::addColumn<QStringList>("chamadas");
-        const QString html = QStringLiteral("<p>Olá</p>");
-        QTest::newRow("no document: about:blank first")
-            << false << QStringList{"Navigate about:blank", "Clear", "Write " + html, "Close"};
-        QTest::newRow("document there: written at once") << true << QStringList{"Clear", "Write " + html, "Close"};
+        QTest::addColumn<QString>("antes");
+        QTest::newRow("no document: a blank one receives the HTML") << false << QString();
+        QTest::newRow("a finished document is replaced") << true << QStringLiteral("<p>velho</p>");
     }
     void setHtml()
     {
         QFETCH(bool, temDocumento);
-        QFETCH(QStringList, chamadas);
-        TWebBrowserGravador browser;
+        QFETCH(QString, antes);
+        TWebBrowserFalso browser;
         browser.FDocumento = temDocumento;
+        browser.FConteudo = antes;
         TnParvilonUtils::SetHtmlWebBrowser(&browser, QStringLiteral("<p>Olá</p>"));
-        QCOMPARE(browser.FChamadas, chamadas);
+        QCOMPARE(browser.FConteudo, QStringLiteral("<p>Olá</p>"));
+        QVERIFY(!browser.FEscrevendo);
+        // Written again, the new HTML takes the old one's place.
+        TnParvilonUtils::SetHtmlWebBrowser(&browser, QStringLiteral("<p>Novo</p>"));
+        QCOMPARE(browser.FConteudo, QStringLiteral("<p>Novo</p>"));
     }
 
     void setHtmlSemDocumentoEhErroClaro()
     {
-        TWebBrowserGravador browser;
+        TWebBrowserFalso browser;
         browser.FDocumentoAoNavegar = false;
         QVERIFY_THROWS_EXCEPTION(EParvilonError, TnParvilonUtils::SetHtmlWebBrowser(&browser, "<p/>"));
-        QCOMPARE(browser.FChamadas, QStringList{"Navigate about:blank"});
+        QVERIFY(browser.FConteudo.isEmpty());
         TnParvilonUtils::SetHtmlWebBrowser(nullptr, "<p/>");
     }
 
     void execCommandJS_data()
     {
         QTest::addColumn<bool>("janelaHtml");
-        QTest::addColumn<bool>("scriptFalha");
-        QTest::addColumn<QStringList>("chamadas");
-        QTest::newRow("HTML document with a window") << true << false
-                                                     << QStringList{"execScript JavaScript closeChat();"};
-        QTest::newRow("script error is ignored") << true << true << QStringList{"execScript JavaScript closeChat();"};
-        QTest::newRow("no HTML window: nothing runs") << false << false << QStringList{};
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("resultado");
+        QTest::newRow("HTML document with a window: the script runs there")
+            << true << "resultado = 'fechado';" << "fechado";
+        QTest::newRow("a failing script is ignored") << true << "resultado = 'antes'; throw new Error('x');" << "antes";
+        QTest::newRow("no HTML window: nothing runs") << false << "resultado = 'fechado';" << "nada";
     }
     void execCommandJS()
     {
         QFETCH(bool, janelaHtml);
-        QFETCH(bool, scriptFalha);
-        QFETCH(QStringList, chamadas);
-        TWebBrowserGravador browser;
+        QFETCH(QString, script);
+        QFETCH(QString, resultado);
+        TWebBrowserFalso browser;
         browser.FDocumento = true;
         browser.FJanelaHtml = janelaHtml;
-        browser.FScriptFalha = scriptFalha;
-        TnParvilonUtils::ExecCommandJS(&browser, QStringLiteral("closeChat();"));
-        QCOMPARE(browser.FChamadas, chamadas);
-        TnParvilonUtils::ExecCommandJS(static_cast<TnWebBrowser*>(nullptr), QStringLiteral("closeChat();"));
+        browser.FJanela.globalObject().setProperty(QStringLiteral("resultado"), QStringLiteral("nada"));
+        TnParvilonUtils::ExecCommandJS(&browser, script);
+        QCOMPARE(browser.FJanela.globalObject().property(QStringLiteral("resultado")).toString(), resultado);
+        TnParvilonUtils::ExecCommandJS(static_cast<TnWebBrowser*>(nullptr), script);
     }
 
     void deleteIECacheExcluiCadaEntradaPeloEndereco()

@@ -67,6 +67,29 @@ TEST(Files, DeleteTreeWithReadOnlyFileAndMissingFolder)
     EXPECT_FALSE(fs::exists(sibling));
 }
 
+TEST(Files, ReadWholeFile)
+{
+    TempDir tmp("parvilon_os_read");
+    const std::string bytes = std::string("a\0b\r\n", 5) + std::string(200000, 'x');
+    std::ofstream(tmp.path() / "f.bin", std::ios::binary) << bytes;
+    std::string read = "stale";
+    os::Text error;
+    EXPECT_TRUE(os::readFileDenyingWriters((tmp.path() / "f.bin").u16string(), read, error));
+    EXPECT_EQ(read, bytes);
+    std::ofstream(tmp.path() / "empty.txt").close();
+    EXPECT_TRUE(os::readFileDenyingWriters((tmp.path() / "empty.txt").u16string(), read, error));
+    EXPECT_EQ(read, "");
+
+    for (const char* name : {"missing.txt", "."}) {
+        SCOPED_TRACE(name);
+        read = "stale";
+        error.clear();
+        EXPECT_FALSE(os::readFileDenyingWriters((tmp.path() / name).u16string(), read, error));
+        EXPECT_EQ(read, "");
+        EXPECT_FALSE(error.empty());
+    }
+}
+
 TEST(Files, ExecutableDirEndsWithSeparator)
 {
     std::u16string dir = os::executableDir();

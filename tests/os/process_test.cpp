@@ -1,6 +1,8 @@
 #include "os.h"
 #include "process.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,10 +12,36 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <csignal>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Run by CommandPastTheTimeLimitIsEnded as the helper that never ends: writes its process id
+// to the file named, prints a line and waits for ever.
+const bool kNeverEnds = [] {
+    const char* pidFile = std::getenv("PROCESS_TEST_NEVER_END");
+    if (!pidFile)
+        return false;
+#ifdef _WIN32
+    std::ofstream(pidFile) << GetCurrentProcessId();
+#else
+    std::ofstream(pidFile) << getpid();
+#endif
+    std::fputs("started\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+}();
 
 // Run by ZeroByteEndsItsChunkOnly as the child: prints bytes with a zero byte and ends before
 // any test runs.
@@ -199,3 +227,106 @@ TEST(CommandQuoting, QuotedTextReachesTheProgramUnchanged)
     EXPECT_EQ(out, text);
 #endif
 }
+
+namespace {
+
+bool processEnded(long pid)
+{
+#ifdef _WIN32
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
+    if (!process)
+        return true;
+    const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+#else
+    return kill(pid_t(pid), 0) != 0;
+#endif
+}
+
+} // namespace
+
+TEST_F(CommandRunner, CommandPastTheTimeLimitIsEndedWithWhatItStartedAndGivesWhatItPrinted)
+{
+    EXPECT_EQ(os::commandTimeLimitMs(), 60000);
+    const fs::path pidFile = dir / "helper.pid";
+    std::string self = ::testing::internal::GetArgvs().front();
+    setEnvironment("PROCESS_TEST_NEVER_END", pidFile.string().c_str());
+    os::setCommandTimeLimitMsForTests(5000);
+    bool timedOut = false;
+    // The helper runs below the interpreter, and the interpreter waits for it.
+    os::Text line = u"echo before&& " + os::quoteForCommandInterpreter(fs::absolute(fs::path(self)).u16string());
+    os::Text out = normalized(os::runCommandCapturingOutput(line, work(), &timedOut));
+    os::setCommandTimeLimitMsForTests(60000);
+    setEnvironment("PROCESS_TEST_NEVER_END", nullptr);
+    EXPECT_TRUE(timedOut);
+    EXPECT_EQ(out, u"before\nstarted\n");
+    long pid = 0;
+    std::ifstream(pidFile) >> pid;
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(test_support::waitFor([&] { return processEnded(pid); }));
+
+    bool again = true;
+    EXPECT_EQ(normalized(os::runCommandCapturingOutput(kStdoutOnly, work(), &again)), u"hello\n");
+    EXPECT_FALSE(again);
+}
+
+TEST_F(CommandRunner, HostileAddressesQuotedRunNothing)
+{
+    // Addresses as a page could send them, each given to a helper as one quoted argument: the
+    // helper runs and nothing else does (no marker file appears).
+#ifdef _WIN32
+    const fs::path seen = dir / "seen.txt";
+    setEnvironment("PARVILON_CMDLINE_OUT", seen.string().c_str());
+    const os::Text helper = os::quoteForCommandInterpreter(os::executableDir() + u"os_cmdline_helper.exe");
+    const std::vector<os::Text> addresses = {
+        u"1.2.3.4&echo x>marker",       u"1.2.3.4|echo x>marker",       u"1.2.3.4^&echo x>marker",
+        u"1.2.3.4\"&echo x>marker&\"", u"1.2.3.4\"|echo x>marker|\"", u"(echo x>marker)",
+        u"1.2.3.4<marker",             u"1.2.3.4>marker",              u"1.2.3.4\necho x>marker",
+        u"1.2.3.4\r\necho x>marker",   u"1.2.3.4 && echo x>marker",    u"!COMSPEC!&echo x>marker"};
+#else
+    const fs::path seen = dir / "seen.txt";
+    writeBytes(dir / "helper.exe", "#!/bin/sh\nprintf '[%s]\\n' \"$1\"; echo $# > seen.txt\n");
+    fs::permissions(dir / "helper.exe", fs::perms::owner_all);
+    const os::Text helper = u"helper.exe";
+    const std::vector<os::Text> addresses = {
+        u"1.2.3.4;touch marker",  u"1.2.3.4&&touch marker",    u"1.2.3.4|touch marker",      u"$(touch marker)",
+        u"`touch marker`",        u"1.2.3.4\ntouch marker",    u"1.2.3.4'; touch marker; '", u"1.2.3.4>marker",
+        u"1.2.3.4<marker",        u"${IFS}touch${IFS}marker",  u"1.2.3.4&touch marker",      u"*"};
+#endif
+    for (const os::Text& address : addresses) {
+        SCOPED_TRACE(std::string(address.begin(), address.end()));
+        fs::remove(seen);
+        run(helper + u" " + os::quoteForCommandInterpreter(address));
+        EXPECT_FALSE(fs::exists(dir / "marker"));
+        EXPECT_TRUE(fs::exists(seen)) << "the helper ran";
+#ifndef _WIN32
+        EXPECT_EQ(readBytes(seen), "1\n") << "as one argument";
+#endif
+    }
+#ifdef _WIN32
+    setEnvironment("PARVILON_CMDLINE_OUT", nullptr);
+#endif
+}
+
+#ifndef _WIN32
+TEST_F(CommandRunner, FolderThatCannotGoFirstOnPathIsRefusedAndRunsNothing)
+{
+    // ":" would cut the folder in two on PATH; a relative one would be looked up from the
+    // command's folder, not found there.
+    for (const char* name : {"a:b", "rel"}) {
+        SCOPED_TRACE(name);
+        const fs::path folder = dir / name;
+        fs::create_directories(folder);
+        writeBytes(folder / "helper.exe", "#!/bin/sh\ntouch ran\necho ran\n");
+        fs::permissions(folder / "helper.exe", fs::perms::owner_all);
+        const os::Text given = name == std::string("rel") ? fs::relative(folder).u16string() + u"/"
+                                                          : (folder / "").u16string();
+        EXPECT_FALSE(os::usableAsCommandFolder(given));
+        EXPECT_EQ(os::runCommandCapturingOutput(u"helper.exe", given), u"");
+        EXPECT_FALSE(fs::exists(folder / "ran"));
+    }
+    EXPECT_TRUE(os::usableAsCommandFolder(work()));
+    EXPECT_FALSE(os::usableAsCommandFolder(u""));
+}
+#endif

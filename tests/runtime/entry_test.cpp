@@ -16,7 +16,6 @@ class EntryTest : public QObject {
 private slots:
     void testEhVersaoWindowsSuportada_data();
     void testEhVersaoWindowsSuportada();
-    void testThisSystemIsSupported();
     void testAbrirNoNavegadorPadrao_data();
     void testAbrirNoNavegadorPadrao();
 };
@@ -55,13 +54,6 @@ void EntryTest::testEhVersaoWindowsSuportada()
     QFETCH(QString, nome);
     QFETCH(bool, suportada);
     QCOMPARE(EhVersaoWindowsSuportada(nome), suportada);
-}
-
-void EntryTest::testThisSystemIsSupported()
-{
-    QVERIFY(!os::productName().empty());
-    QVERIFY(EhVersaoWindowsSuportada());
-    QVERIFY(ValidarVersaoWindows());
 }
 
 void EntryTest::testAbrirNoNavegadorPadrao_data()

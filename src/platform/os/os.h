@@ -31,10 +31,17 @@ std::int64_t fileSize(const Text& path);
 // Creates one folder; true when it exists afterwards.
 bool createDirectory(const Text& path);
 // Deletes a folder tree, read-only files included, without any message; errors are ignored.
+// A symbolic link or junction, the tree itself or inside it, goes as the link: what it points to
+// is never touched.
 void deleteTreeSilently(const Text& path);
+// Reads a whole file while denying other writers: on Windows a file another process has open
+// for writing cannot be opened (POSIX has no such sharing mode: the file is read as it is).
+// false, with the system's message in error, when it cannot be opened or read.
+bool readFileDenyingWriters(const Text& path, std::string& bytes, Text& error);
 
 // The whole command-line text. Windows reads GetCommandLineW() and ignores the arguments;
-// elsewhere the text is rebuilt from argv, each argument in double quotes.
+// elsewhere the text is rebuilt from argv, each argument in double quotes and without the double
+// quotes it held.
 Text commandLineText(int argc, char** argv);
 
 bool runningAsRoot();
@@ -54,11 +61,22 @@ void openWithDesktop(const Text& address);
 // could not be started.
 bool startProgramMinimized(const Text& programPath);
 
-// Runs a command line hidden through the system's command interpreter (cmd.exe /C; /bin/sh -c
-// with the working folder first on PATH), waits for its end and returns its standard output and
-// standard error as one text, decoded from the ANSI code page in 255-byte chunks. Never throws;
-// empty when the command could not be started.
-Text runCommandCapturingOutput(const Text& commandLine, const Text& workingDir);
+// Runs a command line hidden through the system's command interpreter (the system folder's
+// cmd.exe /C; /bin/sh -c with the working folder first on PATH), waits for its end and returns its
+// standard output and standard error as one text, decoded from the ANSI code page in 255-byte
+// chunks. Never throws; empty when the command could not be started or the folder is not
+// usableAsCommandFolder. A command still running after commandTimeLimitMs() is ended with the
+// processes it started, and the text is what it had written by then; timedOut tells.
+Text runCommandCapturingOutput(const Text& commandLine, const Text& workingDir, bool* timedOut = nullptr);
+
+// Whether runCommandCapturingOutput can run commands in this folder. On POSIX it goes first on
+// PATH, where ":" would cut it in two and a relative folder would be looked up from wherever the
+// command is: such a folder is refused.
+bool usableAsCommandFolder(const Text& dir);
+
+// How long one command may run, in milliseconds: 60 s. Tests shorten it.
+std::int64_t commandTimeLimitMs();
+void setCommandTimeLimitMsForTests(std::int64_t limitMs);
 
 // The operating system's product name ("Windows 7", ...; elsewhere the system's own name, which
 // never contains "xp" or "vista").

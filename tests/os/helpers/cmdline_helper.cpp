@@ -1,30 +1,53 @@
 // Writes the command-line text the OS layer sees, as UTF-8, to the file named by the
-// environment variable PARVILON_CMDLINE_OUT.
+// environment variable PARVILON_CMDLINE_OUT. With PARVILON_RUN_COMMAND set it runs that command
+// in its own folder through the OS layer instead, and writes what the command printed.
 #include "os.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
-int main(int argc, char** argv)
+namespace {
+
+std::string utf8(const std::u16string& text)
 {
-    const char* out = std::getenv("PARVILON_CMDLINE_OUT");
-    if (!out)
-        return 2;
-    std::u16string text = os::commandLineText(argc, argv);
-    std::string utf8;
+    std::string out;
     for (char16_t c : text) { // the tests stay inside the BMP
         if (c < 0x80) {
-            utf8.push_back(char(c));
+            out.push_back(char(c));
         } else if (c < 0x800) {
-            utf8.push_back(char(0xC0 | (c >> 6)));
-            utf8.push_back(char(0x80 | (c & 0x3F)));
+            out.push_back(char(0xC0 | (c >> 6)));
+            out.push_back(char(0x80 | (c & 0x3F)));
         } else {
-            utf8.push_back(char(0xE0 | (c >> 12)));
-            utf8.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            utf8.push_back(char(0x80 | (c & 0x3F)));
+            out.push_back(char(0xE0 | (c >> 12)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
         }
     }
-    std::ofstream(out, std::ios::binary) << utf8;
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* named = std::getenv("PARVILON_CMDLINE_OUT");
+    if (!named)
+        return 2;
+    const std::string out = named; // changing the environment below may move its text
+    if (const char* command = std::getenv("PARVILON_RUN_COMMAND")) {
+        const std::string line = command;
+        // What the command starts must not run the command again.
+#ifdef _WIN32
+        _putenv_s("PARVILON_RUN_COMMAND", "");
+#else
+        unsetenv("PARVILON_RUN_COMMAND");
+#endif
+        const std::u16string printed = os::runCommandCapturingOutput(std::u16string(line.begin(), line.end()),
+                                                                     os::executableDir());
+        std::ofstream(out, std::ios::binary) << utf8(printed);
+        return 0;
+    }
+    std::ofstream(out, std::ios::binary) << utf8(os::commandLineText(argc, argv));
     return 0;
 }

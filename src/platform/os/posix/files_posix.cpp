@@ -1,6 +1,11 @@
 #include "os.h"
 
+#include "utf8_posix.h"
+
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,9 +61,34 @@ bool createDirectory(const Text& path)
 
 void deleteTreeSilently(const Text& path)
 {
-    // remove_all unlinks read-only files too: on POSIX the folder's write bit is what counts.
+    // Without the trailing separators a link to a folder is the link itself, which remove_all
+    // unlinks; with one it would stand for the folder it points to and empty that. Inside the tree
+    // remove_all never follows links. Read-only files go too: the folder's write bit is what counts.
+    Text own = path;
+    while (own.size() > 1 && own.back() == u'/')
+        own.pop_back();
     std::error_code ec;
-    fs::remove_all(toPath(path), ec);
+    fs::remove_all(toPath(own), ec);
+}
+
+bool readFileDenyingWriters(const Text& path, std::string& bytes, Text& error)
+{
+    bytes.clear();
+    const int fd = open(toPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    char buffer[65536];
+    ssize_t n = fd < 0 ? -1 : 0;
+    while (fd >= 0 && ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
+        if (n > 0)
+            bytes.append(buffer, std::size_t(n));
+    const int cause = errno;
+    if (fd >= 0)
+        close(fd);
+    if (n < 0) {
+        error = detail::fromUtf8(std::strerror(cause));
+        bytes.clear();
+        return false;
+    }
+    return true;
 }
 
 bool runningAsRoot() { return geteuid() == 0; }

@@ -2,11 +2,16 @@
 #include "common/process_internal.h"
 #include "process.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,7 +48,12 @@ void appendChunk(Text& out, const char* buf, ssize_t n)
 
 } // namespace
 
-Text runPlatformCommand(const Text& commandLine, const Text& workingDir)
+bool usableAsCommandFolder(const Text& dir)
+{
+    return !dir.empty() && dir.front() == u'/' && dir.find(u':') == Text::npos;
+}
+
+Text runPlatformCommand(const Text& commandLine, const Text& workingDir, std::int64_t limitMs, bool& timedOut)
 {
     if (!directoryExists(workingDir))
         return Text();
@@ -69,6 +79,8 @@ Text runPlatformCommand(const Text& commandLine, const Text& workingDir)
         return Text();
     pid_t pid = fork();
     if (pid == 0) {
+        // A group of its own, so that the time limit ends the helpers the shell started too.
+        setpgid(0, 0);
         dup2(fds[1], STDOUT_FILENO);
         dup2(fds[1], STDERR_FILENO);
         if (chdir(dir.c_str()) != 0)
@@ -79,8 +91,22 @@ Text runPlatformCommand(const Text& commandLine, const Text& workingDir)
     close(fds[1]);
     Text out;
     if (pid > 0) {
+        setpgid(pid, pid); // also here: the group must exist before the limit can end it
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
         char buf[256];
         for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd readable {fds[0], POLLIN, 0};
+            const int ready = left.count() > 0 ? poll(&readable, 1, int(std::min<long long>(left.count(), INT_MAX))) : 0;
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready < 0)
+                break;
+            if (ready == 0) {
+                timedOut = true;
+                kill(-pid, SIGKILL);
+                break;
+            }
             ssize_t n = read(fds[0], buf, 255);
             if (n < 0 && errno == EINTR)
                 continue;

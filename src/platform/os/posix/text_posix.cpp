@@ -112,13 +112,18 @@ Text fromAnsi(std::string_view bytes)
 Text commandLineText(int argc, char** argv)
 {
     // Each argument in double quotes, so blanks inside it survive the cutting rules and an empty
-    // argument becomes "" (which the rules drop). The arguments are taken as UTF-8.
+    // argument becomes "" (which the rules drop). The cutting rules have no escape for a quote, so
+    // one inside an argument is dropped, as a Windows command line cannot pass it either: it would
+    // end the quoted run and take the following arguments into this one. The arguments are taken
+    // as UTF-8.
     Text line;
     for (int i = 0; i < argc; ++i) {
         if (i > 0)
             line.push_back(u' ');
         line.push_back(u'"');
-        line += detail::fromUtf8(argv[i]);
+        for (char16_t c : detail::fromUtf8(argv[i]))
+            if (c != u'"')
+                line.push_back(c);
         line.push_back(u'"');
     }
     return line;

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -13,10 +16,130 @@ namespace {
 
 const wchar_t* wide(const Text& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
+Text systemFolder()
+{
+    wchar_t folder[MAX_PATH + 1] = {};
+    const UINT n = GetSystemDirectoryW(folder, MAX_PATH + 1);
+    if (n == 0 || n > MAX_PATH)
+        return Text();
+    return Text(reinterpret_cast<const char16_t*>(folder), n);
+}
+
+// A job holding the command and whatever it starts; closing it ends nothing.
+class Job {
+public:
+    Job()
+        : FHandle(CreateJobObjectW(nullptr, nullptr))
+    {
+    }
+    ~Job()
+    {
+        if (FHandle)
+            CloseHandle(FHandle);
+    }
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+
+    // Where the job cannot be had (a system refusing nested jobs), only the process is ended.
+    void take(HANDLE process)
+    {
+        FProcess = process;
+        if (FHandle && !AssignProcessToJobObject(FHandle, process)) {
+            CloseHandle(FHandle);
+            FHandle = nullptr;
+        }
+    }
+    void end()
+    {
+        if (FHandle)
+            TerminateJobObject(FHandle, 1);
+        else if (FProcess)
+            TerminateProcess(FProcess, 1);
+    }
+
+private:
+    HANDLE FHandle;
+    HANDLE FProcess = nullptr;
+};
+
+// Ends the job when the limit passes. The pipe has no time-out of its own: once every process
+// holding its write end has ended, the blocked read returns. CreateThread, not std::thread: the
+// runtime's thread header includes the system's process.h, which this folder's one shadows.
+class TimeLimit {
+public:
+    TimeLimit(Job& job, HANDLE process, std::int64_t limitMs)
+        : FJob(job)
+        , FProcess(process)
+        , FDeadline(GetTickCount64() + std::uint64_t(limitMs > 0 ? limitMs : 0))
+        , FStop(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+        , FWatcher(CreateThread(nullptr, 0, &TimeLimit::run, this, 0, nullptr))
+    {
+        if (!FWatcher) // no watcher: the command runs without a limit, as it would have
+            CloseHandle(FStop);
+    }
+    ~TimeLimit() { endNow(); }
+    TimeLimit(const TimeLimit&) = delete;
+    TimeLimit& operator=(const TimeLimit&) = delete;
+
+    bool expired() const { return FExpired; }
+    // Stops watching; true when the limit had passed.
+    bool endNow()
+    {
+        if (FWatcher) {
+            SetEvent(FStop);
+            WaitForSingleObject(FWatcher, INFINITE);
+            CloseHandle(FWatcher);
+            CloseHandle(FStop);
+            FWatcher = nullptr;
+        }
+        return FExpired;
+    }
+
+private:
+    static DWORD WINAPI run(void* self)
+    {
+        static_cast<TimeLimit*>(self)->watch();
+        return 0;
+    }
+    void watch()
+    {
+        // Once the command itself has ended, what it left holding the pipe still gets the rest.
+        HANDLE first[] = {FStop, FProcess};
+        DWORD waited = WaitForMultipleObjects(2, first, FALSE, remaining());
+        if (waited == WAIT_OBJECT_0 + 1)
+            waited = WaitForSingleObject(FStop, remaining());
+        if (waited == WAIT_TIMEOUT) {
+            FExpired = true;
+            FJob.end();
+        }
+    }
+    DWORD remaining() const
+    {
+        const std::uint64_t now = GetTickCount64();
+        return now >= FDeadline ? 0 : DWORD(std::min<std::uint64_t>(FDeadline - now, INFINITE - 1));
+    }
+
+    Job& FJob;
+    HANDLE FProcess;
+    std::uint64_t FDeadline;
+    HANDLE FStop;
+    std::atomic<bool> FExpired {false};
+    HANDLE FWatcher;
+};
+
 } // namespace
 
-Text runPlatformCommand(const Text& commandLine, const Text& workingDir)
+bool usableAsCommandFolder(const Text&) { return true; }
+
+Text runPlatformCommand(const Text& commandLine, const Text& workingDir, std::int64_t limitMs, bool& timedOut)
 {
+    // The interpreter from the system folder: by its bare name CreateProcessW would look in the
+    // launcher's folder and the current folder first, where anyone may have put a cmd.exe.
+    Text interpreter = systemFolder();
+    if (interpreter.empty())
+        return Text();
+    interpreter += u"\\cmd.exe";
+
     Text result;
     SECURITY_ATTRIBUTES security {};
     security.nLength = sizeof(security);
@@ -36,17 +159,24 @@ Text runPlatformCommand(const Text& commandLine, const Text& workingDir)
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
 
-    // CreateProcessW may write into the command text, so it gets a buffer of its own.
-    Text command = u"cmd.exe /C " + commandLine;
+    // /S and a pair of quotes around the line: cmd.exe takes off just that pair. Without them a
+    // line that begins with a quote loses its first and last quote, and a quoted argument at its
+    // end is no longer quoted. CreateProcessW may write into the text: a buffer of its own.
+    Text command = u"cmd.exe /S /C \"" + commandLine + u"\"";
     std::vector<wchar_t> commandBuffer(command.begin(), command.end());
     commandBuffer.push_back(L'\0');
 
+    // Started suspended into a job, so that the time limit ends the helpers cmd.exe started too.
+    Job job;
     PROCESS_INFORMATION process {};
-    BOOL created = CreateProcessW(nullptr, commandBuffer.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                  wide(workingDir), &startup, &process);
+    BOOL created = CreateProcessW(wide(interpreter), commandBuffer.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                                  nullptr, wide(workingDir), &startup, &process);
     // Without our copy of the write end the loop below ends when the child side closes.
     CloseHandle(writeEnd);
     if (created) {
+        job.take(process.hProcess);
+        ResumeThread(process.hThread);
+        TimeLimit watch(job, process.hProcess, limitMs);
         try {
             char buffer[256];
             DWORD bytesRead = 0;
@@ -58,14 +188,16 @@ Text runPlatformCommand(const Text& commandLine, const Text& workingDir)
                     buffer[bytesRead] = '\0';
                     result += fromAnsi(std::string_view(buffer, std::strlen(buffer)));
                 }
-            } while (ok && bytesRead > 0);
+            } while (ok && bytesRead > 0 && !watch.expired());
         } catch (...) {
+            watch.endNow();
             WaitForSingleObject(process.hProcess, INFINITE);
             CloseHandle(process.hThread);
             CloseHandle(process.hProcess);
             CloseHandle(readEnd);
             throw;
         }
+        timedOut = watch.endNow();
         WaitForSingleObject(process.hProcess, INFINITE);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
