@@ -73,6 +73,6 @@ QString TnParvilonUtils::PegarPathPasta(const QStringList& _APathsPossiveis, con
     QString pasta = escolhido.left(escolhido.lastIndexOf(separador()) + 1);
     if (!TemExecutavel(pasta, _AExeObrigatorio))
         return QString();
-    GravarArquivo(pasta, _APathArqCache, false);
+    GravarArquivoSemPerda(pasta, _APathArqCache);
     return pasta;
 }

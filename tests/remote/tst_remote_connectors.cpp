@@ -79,6 +79,8 @@ private slots:
     void locatorCutsTheCachedPath();
     void locatorPromptsWhenNothingMatches_data();
     void locatorPromptsWhenNothingMatches();
+    void locatorCacheKeepsAnyFolderName_data();
+    void locatorCacheKeepsAnyFolderName();
     void locatorPassesCacheErrorsOn_data();
     void locatorPassesCacheErrorsOn();
     void linuxProgramsAreLookedForOnPathFirst();
@@ -226,6 +228,39 @@ void TestRemoteConnectors::locatorPromptsWhenNothingMatches()
         QCOMPARE(readAll(cache), cached);
 }
 
+void TestRemoteConnectors::locatorCacheKeepsAnyFolderName_data()
+{
+    QTest::addColumn<QString>("subfolder");
+    QTest::addColumn<QByteArray>("mark"); // empty: the ANSI code page
+
+    QTest::newRow("a name the ANSI code page holds stays ANSI") << QStringLiteral("ajuda ção") << QByteArray();
+    QTest::newRow("a name outside it is kept in UTF-8") << QStringLiteral("ajuda 日本 Ω") << QByteArray("\xEF\xBB\xBF");
+}
+
+void TestRemoteConnectors::locatorCacheKeepsAnyFolderName()
+{
+    QFETCH(QString, subfolder);
+    QFETCH(QByteArray, mark);
+    FakeHelper server(QStringLiteral("vncserver.exe"), QString(), subfolder);
+    QVERIFY(server.ok());
+    QTemporaryDir cacheDir;
+    const QString cache = cacheDir.path() + QStringLiteral("/pathvnc.txt");
+    const auto locate = [&] {
+        return TnParvilonUtils::PegarPathPasta({}, cache, QStringLiteral("Real VNC"), QStringLiteral("vncserver.exe"));
+    };
+    {
+        DialogAnswerer answerer({DialogAnswerer::pressOk(), DialogAnswerer::chooseFile(server.exePath())});
+        QCOMPARE(locate(), server.folder());
+    }
+    const QString folder = server.folder();
+    const QByteArray text = mark.isEmpty() ? QByteArray(os::toAnsi(folder.toStdU16String()).c_str()) : folder.toUtf8();
+    QCOMPARE(readAll(cache), mark + text + "\r\n");
+    // The next request finds the folder through the cache, without asking again.
+    DialogAnswerer answerer;
+    QCOMPARE(locate(), server.folder());
+    QCOMPARE(answerer.shown, QStringList());
+}
+
 void TestRemoteConnectors::locatorPassesCacheErrorsOn_data()
 {
     QTest::addColumn<QString>("cache");
@@ -289,6 +324,8 @@ void TestRemoteConnectors::parametersAreCheckedAsTheyAreUsed_data()
     QTest::newRow("a hostile value under another key") << "ip=h;x=$(id)" << false << "" << "";
     QTest::newRow("a hostile value in a later pair of the same key") << "ip=h;ip=h&id" << false << "" << "";
     QTest::newRow("an empty text") << "" << true << "" << "-connect {ip} {x}";
+    QTest::newRow("a quoted piece ends at its quote, the rest is a piece of its own")
+        << "\"ip=b\"=c;ip=[fe80::1]" << true << "b" << "-connect b {x}";
 }
 
 void TestRemoteConnectors::parametersAreCheckedAsTheyAreUsed()
