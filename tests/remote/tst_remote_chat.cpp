@@ -132,10 +132,6 @@ private slots:
             << nome + "|10.0.0.5|tight" << QStringList() << QStringList {kX11vncConnect + "10.0.0.5"} << QStringList();
         QTest::newRow("kind Real: nothing") << nome + "|10.0.0.5|Real" << QStringList() << QStringList() << QStringList();
         QTest::newRow("name alone: nothing") << nome << QStringList() << QStringList() << QStringList();
-        for (const auto& [que, endereco] : remote_test::hostileAddresses())
-            for (const char* tipo : {"real", "tight"})
-                QTest::newRow(qPrintable(QStringLiteral("hostile from the page, %1, %2").arg(tipo, que)))
-                    << nome + u'|' + endereco + u'|' + tipo << QStringList() << QStringList() << QStringList();
     }
     void connectRequests()
     {
@@ -156,6 +152,22 @@ private slots:
         QCOMPARE(FTight->strayFiles(), QStringList());
         QVERIFY(!QFile::exists(QDir::currentPath() + QStringLiteral("/pwned")));
         QCOMPARE(Chamadas(), chamadas);
+    }
+
+    void hostileAddressesFromThePageRunNothing()
+    {
+        // All in one window: each request is done before the next is taken.
+        for (const auto& [que, endereco] : remote_test::hostileAddresses())
+            for (const char* tipo : {"", "|real", "|tight"})
+                FChat->Notificar(QStringLiteral("ConnectRemoteAttendantListening|") + endereco + QLatin1String(tipo));
+        AguardarAnteriores();
+        QCOMPARE(FReal->calls(), QStringList());
+        QCOMPARE(FTight->calls(), QStringList());
+        QCOMPARE(FReal->strayFiles(), QStringList());
+        QCOMPARE(FTight->strayFiles(), QStringList());
+        QVERIFY(!QFile::exists(QDir::currentPath() + QStringLiteral("/pwned")));
+        QVERIFY(!QFile::exists(remote_test::launcherDir() + QStringLiteral("logvnc.txt")));
+        QCOMPARE(Chamadas(), QStringList());
     }
 
     void anyDeskAddressReachesTheAttendant()
