@@ -136,6 +136,13 @@ void TnParvilonUtils::GravarArquivo(const QString& _AConteudo, const QString& _A
                                                         TnCodificacao::Ansi));
 }
 
+void TnParvilonUtils::GravarArquivoSemPerda(const QString& _AConteudo, const QString& _APath)
+{
+    const bool cabeEmAnsi = os::fromAnsi(os::toAnsi(T(_AConteudo))) == T(_AConteudo);
+    SubstituirArquivo(_APath, TnArquivoTexto::Codificar(TnArquivoTexto::SepararLinhas(_AConteudo),
+                                                        cabeEmAnsi ? TnCodificacao::Ansi : TnCodificacao::Utf8));
+}
+
 QString TnParvilonUtils::PegarConteudoArquivo(const QString& _ANomeArquivo)
 {
     QString texto;

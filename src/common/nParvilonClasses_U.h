@@ -72,6 +72,9 @@ public:
     static QString PegarCriarPastaTemp();
     static QString PegarCriarDiretorio(const QString& _ADir);
     static void GravarArquivo(const QString& _AConteudo, const QString& _APath, bool _AAppend);
+    // Replaces the file with the text: in the ANSI code page when that holds every character of
+    // it, else in UTF-8 with its mark, so that nothing turns into "?".
+    static void GravarArquivoSemPerda(const QString& _AConteudo, const QString& _APath);
     static QString PegarConteudoArquivo(const QString& _ANomeArquivo);
     static void DeleteFolder(const QString& FolderName, quintptr _AHandle = 0);
     static void LogarAcoesParvilon(const QString& _AMsg);

@@ -20,14 +20,6 @@ QString Citado(const QString& _AText)
 
 } // namespace
 
-QStringList TnParvilonAnyDesk::PegarPathsPossiveis()
-{
-    return {QStringLiteral(R"(c:\Program Files (x86)\AnyDesk\)"), QStringLiteral(R"(c:\Program Files\AnyDesk\)"),
-            QStringLiteral(R"(d:\AnyDesk\)"), QStringLiteral(R"(c:\Arquivos de Programas\AnyDesk\)"),
-            QStringLiteral(R"(c:\Arquivos de Programas (x86)\AnyDesk\)"),
-            QString::fromStdU16String(os::executableDir())};
-}
-
 void TnParvilonAnyDesk::Conectar(const QString&)
 {
     const QString pasta = PegarPastaAplicativo();
@@ -46,13 +38,24 @@ void TnParvilonAnyDesk::Conectar(const QString&)
     if (!AnyDeskAberto())
         throw EParvilonError(QStringLiteral("Não foi possível iniciar o Any Desk."));
 
-    // The path is quoted for the interpreter: the program's folder may hold blanks and more.
-    const QString comando = PegarExeObrigatorio() + QStringLiteral(" ") + QStringLiteral(" --get-id ")
-        + QStringLiteral(" > ") + Citado(arquivoEndereco);
+    // The path is quoted for the interpreter: the program's folder may hold blanks and more. But
+    // cmd.exe expands %NAME% even between quotes, so a path holding "%" cannot be the target of
+    // the redirection: the output is then read from the pipe and put into the address file here.
+    const bool redirecionar = !arquivoEndereco.contains(u'%');
+    QString comando = PegarExeObrigatorio() + QStringLiteral(" ") + QStringLiteral(" --get-id ");
+    if (redirecionar)
+        comando += QStringLiteral(" > ") + Citado(arquivoEndereco);
     log += comando + QStringLiteral("\r\n");
     // An address left by an earlier request must not pass for this one's.
     QFile::remove(arquivoEndereco);
     const QString saida = TnParvilonUtils::GetDosOutput(comando, pasta);
+    if (!redirecionar) {
+        try {
+            TnParvilonUtils::GravarArquivo(saida, arquivoEndereco, false);
+        } catch (const EParvilonError&) {
+            // No address file then, as when the redirection fails: the log says so below.
+        }
+    }
     QThread::msleep(500);
 
     QString endereco;

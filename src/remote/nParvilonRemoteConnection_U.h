@@ -2,14 +2,17 @@
 
 // Connectors that point an installed remote-assistance program at the attendant. Each lives for
 // one request: created by TnParvilonUtils::CriarObjVNC, one Conectar or Desconectar, destroyed.
+// The programs they drive are those of the system (TnProgramasDoSistema::Atual()) unless given.
 
 #include "nParvilonClasses_U.h"
+#include "nProgramasDoSistema_U.h"
 
 #include <QString>
 #include <QStringList>
 
 class TnParvilonRemoteConnection {
 public:
+    explicit TnParvilonRemoteConnection(const TnProgramasDoSistema& _AProgramas) : FProgramas(_AProgramas) {}
     virtual ~TnParvilonRemoteConnection() = default;
 
     TnNotificacaoCallback DoNotificacao() const { return FDoNotificacao; }
@@ -28,21 +31,20 @@ protected:
 
     void Notificar(const QString& _ATexto) const;
 
+    const TnProgramasDoSistema& FProgramas;
+
 private:
     TnNotificacaoCallback FDoNotificacao;
 };
 
 class TnParvilonVNC : public TnParvilonRemoteConnection {
 public:
+    using TnParvilonRemoteConnection::TnParvilonRemoteConnection;
+
     void Conectar(const QString& _AParameters) override;
     void Desconectar(const QString& _AParameters) override;
 
     virtual bool EhTightVNC() { return false; }
-
-    // Every value of the parameter text may go into a command line only when it is a host name or
-    // address with an optional port.
-    static bool EhValorSeguro(const QString& _AValor);
-    static bool ParametrosSeguros(const QString& _AParameters);
 
 protected:
     virtual QStringList PegarComandosConectar() = 0;
@@ -50,11 +52,6 @@ protected:
 
     void ExecutarComandos(const QStringList& _AComandos);
     void ExecutarComandosNaPasta(const QStringList& _AComandos);
-    QString SubstituirParametros(const QString& _AComando) const;
-    QStringList SubstituirParametrosLista(const QStringList& _AComandos) const;
-
-    // host:port reaches the VNC server as host::port.
-    static QString EnderecoComPortaVNC(const QString& _AEndereco);
 
     QString FPathPastaVNC;
     QString FParameters;
@@ -62,39 +59,54 @@ protected:
 
 class TnParvilonVNCRealVNC : public TnParvilonVNC {
 public:
+    explicit TnParvilonVNCRealVNC(const TnProgramasDoSistema& _AProgramas = TnProgramasDoSistema::Atual())
+        : TnParvilonVNC(_AProgramas)
+    {
+    }
+
     // Its own connect step, logged; disconnecting uses the list runner.
     void Conectar(const QString& _AParameters) override;
 
 protected:
-    QStringList PegarPathsPossiveis() override;
+    QStringList PegarPathsPossiveis() override { return FProgramas.RealVNC().Pastas; }
     QString PegarNomeArqCache() override { return QStringLiteral("pathvnc.txt"); }
-    QString PegarNomeAplicativo() override { return QStringLiteral("Real VNC"); }
-    QString PegarExeObrigatorio() override { return QStringLiteral("vncserver.exe"); }
+    QString PegarNomeAplicativo() override { return FProgramas.RealVNC().Nome; }
+    QString PegarExeObrigatorio() override { return FProgramas.RealVNC().Exe; }
     QStringList PegarComandosConectar() override;
     QStringList PegarComandosDesconectar() override;
 };
 
 class TnParvilonVNCTightVNC : public TnParvilonVNC {
 public:
+    explicit TnParvilonVNCTightVNC(const TnProgramasDoSistema& _AProgramas = TnProgramasDoSistema::Atual())
+        : TnParvilonVNC(_AProgramas)
+    {
+    }
+
     bool EhTightVNC() override { return true; }
 
 protected:
-    QStringList PegarPathsPossiveis() override;
+    QStringList PegarPathsPossiveis() override { return FProgramas.TightVNC().Pastas; }
     QString PegarNomeArqCache() override { return QStringLiteral("pathtightvnc.txt"); }
-    QString PegarNomeAplicativo() override { return QStringLiteral("Tight VNC"); }
-    QString PegarExeObrigatorio() override { return QStringLiteral("tvnserver.exe"); }
-    QStringList PegarComandosConectar() override;
-    QStringList PegarComandosDesconectar() override;
+    QString PegarNomeAplicativo() override { return FProgramas.TightVNC().Nome; }
+    QString PegarExeObrigatorio() override { return FProgramas.TightVNC().Exe; }
+    QStringList PegarComandosConectar() override { return FProgramas.ComandosConectarTightVNC(); }
+    QStringList PegarComandosDesconectar() override { return FProgramas.ComandosDesconectarTightVNC(); }
 };
 
 class TnParvilonAnyDesk : public TnParvilonRemoteConnection {
 public:
+    explicit TnParvilonAnyDesk(const TnProgramasDoSistema& _AProgramas = TnProgramasDoSistema::Atual())
+        : TnParvilonRemoteConnection(_AProgramas)
+    {
+    }
+
     void Conectar(const QString& _AParameters) override;
     void Desconectar(const QString& _AParameters) override;
 
 protected:
-    QStringList PegarPathsPossiveis() override;
+    QStringList PegarPathsPossiveis() override { return FProgramas.AnyDesk().Pastas; }
     QString PegarNomeArqCache() override { return QStringLiteral("pathanydesk.txt"); }
-    QString PegarNomeAplicativo() override { return QStringLiteral("AnyDesk"); }
-    QString PegarExeObrigatorio() override { return QStringLiteral("AnyDesk.exe"); }
+    QString PegarNomeAplicativo() override { return FProgramas.AnyDesk().Nome; }
+    QString PegarExeObrigatorio() override { return FProgramas.AnyDesk().Exe; }
 };

@@ -92,6 +92,6 @@ QString TnParvilonUtils::PegarPathPasta(const QStringList& _APathsPossiveis, con
     }
     if (!TemExecutavel(pasta, _AExeObrigatorio))
         return QString();
-    GravarArquivo(pasta, _APathArqCache, false);
+    GravarArquivoSemPerda(pasta, _APathArqCache);
     return pasta;
 }

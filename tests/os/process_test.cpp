@@ -159,6 +159,23 @@ TEST_F(CommandRunner, OutputRedirectedToQuotedPathIsNotCaptured)
     EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), {}), 1);
 }
 
+TEST_F(CommandRunner, PercentNameMisdirectsARedirectionButNotThePipe)
+{
+    // cmd.exe expands %NAME% of a defined variable even between quotes, so a file whose path
+    // holds one cannot be a redirection's target; what the command prints still comes through
+    // the pipe, also with that folder as the working folder.
+    const fs::path folder = dir / "launcher %PATH% x";
+    fs::create_directories(folder);
+    const fs::path target = folder / "a.txt";
+    os::runCommandCapturingOutput(u"echo 123> " + os::quoteForCommandInterpreter(target.u16string()), work());
+#ifdef _WIN32
+    EXPECT_FALSE(fs::exists(target));
+#else
+    EXPECT_TRUE(fs::exists(target));
+#endif
+    EXPECT_EQ(normalized(os::runCommandCapturingOutput(u"echo 123", (folder / "").u16string())), u"123\n");
+}
+
 TEST_F(CommandRunner, ZeroByteEndsItsChunkOnly)
 {
     // This test program, run again by the command, prints the bytes (cmd.exe itself cannot).

@@ -29,11 +29,57 @@ inline QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-inline void writeAll(const QString& path, const QByteArray& bytes)
+// False when the file could not be written: callers check it, so that a test stops there.
+[[nodiscard]] inline bool writeAll(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+[[nodiscard]] inline bool writeProgram(const QString& path, const QByteArray& script)
+{
+    return writeAll(path, script)
+        && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// PATH, where the Linux connectors look first, for the life of the object: the folder first,
+// or the folder alone (so that no program installed here is found).
+class ScopedPath {
+public:
+    enum Mode { First, Only };
+    ScopedPath(const QString& folder, Mode mode) : FOld(qgetenv("PATH"))
+    {
+        qputenv("PATH", mode == First ? QFile::encodeName(folder) + ':' + FOld : QFile::encodeName(folder));
+    }
+    ~ScopedPath() { qputenv("PATH", FOld); }
+    ScopedPath(const ScopedPath&) = delete;
+    ScopedPath& operator=(const ScopedPath&) = delete;
+
+private:
+    QByteArray FOld;
+};
+
+// Addresses a page may send that must never reach a command line: each breaks out of the
+// address in a way one of the two command interpreters would act on.
+inline QList<QPair<const char*, QString>> hostileAddresses()
+{
+    return {
+        {"semicolon and a second pair", QStringLiteral("10.0.0.1;x=$(touch pwned)")},
+        {"ampersand", QStringLiteral("10.0.0.1&touch pwned")},
+        {"command substitution", QStringLiteral("$(touch pwned)")},
+        {"backticks", QStringLiteral("`touch pwned`")},
+        {"single quote", QStringLiteral("10.0.0.1'touch pwned'")},
+        {"blank and an option", QStringLiteral("10.0.0.1 -x")},
+        {"cmd variable", QStringLiteral("%COMSPEC%")},
+        {"caret", QStringLiteral("10.0.0.1^&touch")},
+        {"redirection", QStringLiteral("10.0.0.1>pwned")},
+        {"line break", QStringLiteral("10.0.0.1\ntouch pwned")},
+        {"an option instead of an address", QStringLiteral("-disconnect")},
+        {"a file instead of an address", QStringLiteral("../pwned")},
+        {"several viewers", QStringLiteral("10.0.0.1,10.0.0.2")},
+        {"non-ASCII letter", QStringLiteral("h\u00f3st")},
+        {"very long", QString(300, u'a')},
+    };
 }
 
 inline QStringList lines(const QString& path)
@@ -56,16 +102,18 @@ public:
     {
         QDir(FRoot.path()).mkpath(subfolder);
         FFolder = FRoot.path() + u'/' + subfolder + u'/';
+        // Shell built-ins only, so that it runs with any PATH.
         QByteArray script = "#!/bin/sh\n"
-                            "printf '%s|%s\\n' \"$PWD\" \"$*\" >> \"$(dirname \"$0\")/calls.txt\"\n"
+                            "printf '%s|%s\\n' \"$PWD\" \"$*\" >> \"${0%/*}/calls.txt\"\n"
                             "echo \"fake " + exeName.toUtf8() + " output\"\n";
         if (!failOn.isEmpty())
             script += "[ \"$1\" = '" + failOn.toUtf8() + "' ] && { echo 'failed' >&2; exit 1; }\n";
         script += "exit 0\n";
-        writeAll(exePath(), script);
-        QFile::setPermissions(exePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        FOk = FRoot.isValid() && writeProgram(exePath(), script);
     }
 
+    // False when the program could not be written.
+    bool ok() const { return FOk; }
     QString folder() const { return FFolder; }
     QString exePath() const { return FFolder + FExe; }
     QString callsPath() const { return FFolder + QStringLiteral("calls.txt"); }
@@ -90,6 +138,7 @@ private:
     QTemporaryDir FRoot;
     QString FFolder;
     QString FExe;
+    bool FOk = false;
 };
 
 // Answers the modal dialogs that show up, one action per dialog in order, and records what was
@@ -115,7 +164,10 @@ public:
         return [path](QWidget* w) {
             // Typed into the file name box, as a user would; selectFile leaves a focused box alone.
             auto* name = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QVERIFY(name);
+            if (!name) {
+                static_cast<QDialog*>(w)->reject();
+                QFAIL("the file dialog has no file name box");
+            }
             name->setText(path);
             static_cast<QDialog*>(w)->accept(); // QFileDialog hides it, QDialog does not
         };

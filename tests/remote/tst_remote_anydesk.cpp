@@ -1,6 +1,7 @@
 // The AnyDesk connector against a fake AnyDesk: a script that answers --get-id and otherwise
 // opens a real X window titled "AnyDesk". The launcher folder (this test's own) and the AnyDesk
-// folder both hold a blank and a "$", which the identity command must survive.
+// folder both hold a blank and a "$", which the identity command must survive; the test is also
+// built into a launcher folder holding "%", which cmd.exe would expand in a redirection's target.
 
 #include "nAssistenciaRemota_U.h"
 #include "nParvilonRemoteConnection_U.h"
@@ -21,6 +22,11 @@ QString quoted(const QString& s) { return u'\'' + s + u'\''; }
 
 bool anyDeskWindowShown() { return os::findWindowByTitle(u"AnyDesk") != 0; }
 
+const TnProgramasDoSistema& programs(const QString& system)
+{
+    return system == u"windows" ? TnProgramasDoSistema::Windows() : TnProgramasDoSistema::Linux();
+}
+
 } // namespace
 
 class TestRemoteAnyDesk : public QObject {
@@ -33,53 +39,63 @@ private slots:
     }
     void init()
     {
-        QDir(FRoot.path()).mkpath(QStringLiteral("any desk $PATH"));
+        QVERIFY(QDir(FRoot.path()).mkpath(QStringLiteral("any desk $PATH")));
         FFolder = FRoot.path() + QStringLiteral("/any desk $PATH/");
-        writeAll(launcherDir() + QStringLiteral("pathanydesk.txt"), FFolder.toUtf8() + "\r\n");
+        QVERIFY(writeAll(launcherDir() + QStringLiteral("pathanydesk.txt"), FFolder.toUtf8() + "\r\n"));
     }
     void cleanup()
     {
-        const QByteArray pid = readAll(FFolder + QStringLiteral("window.pid")).trimmed();
-        if (!pid.isEmpty())
-            ::kill(pid.toInt(), SIGKILL);
+        for (const QString& folder : {FFolder, launcherDir()}) {
+            const QByteArray pid = readAll(folder + QStringLiteral("window.pid")).trimmed();
+            if (!pid.isEmpty())
+                ::kill(pid.toInt(), SIGKILL);
+        }
         FWindow.kill();
         FWindow.waitForFinished();
         QTRY_VERIFY(!anyDeskWindowShown());
         QDir(FFolder).removeRecursively();
-        QFile::remove(launcherDir() + QStringLiteral("pathanydesk.txt"));
-        QFile::remove(launcherDir() + QStringLiteral("loganydesk.txt"));
+        for (const char* name : {"pathanydesk.txt", "loganydesk.txt", "anydesk", "calls.txt", "window.pid"})
+            QFile::remove(launcherDir() + QLatin1String(name));
         QDir(launcherDir() + QStringLiteral("temp")).removeRecursively();
     }
 
     void connectReadsTheAddress_data();
     void connectReadsTheAddress();
     void windowNeverAppearing();
-    void connectThroughTheEntryPointSendsNothing();
+    void entryPointReadsTheAddressWithoutCallback();
     void chatRequestSendsTheAddress();
+    void notFoundEndsSilently();
+    void launcherFolderIsACandidate();
 
 private:
     // windowDelay < 0: the program never opens its window.
-    void installFake(const QByteArray& address, int windowDelay)
+    [[nodiscard]] bool installFake(const QString& exePath, const QByteArray& address, int windowDelay)
     {
         QByteArray script = "#!/bin/sh\n"
-                            "printf '%s\\n' \"$*\" >> \"$(dirname \"$0\")/calls.txt\"\n"
+                            "printf '%s\\n' \"$*\" >> \"${0%/*}/calls.txt\"\n"
                             "if [ \"$1\" = --get-id ]; then printf '"
             + address + "'; exit 0; fi\n";
         if (windowDelay >= 0)
-            script += "echo $$ > \"$(dirname \"$0\")/window.pid\"\nexec '" FAKE_ANYDESK_WINDOW "' "
-                + QByteArray::number(windowDelay) + "\n";
-        writeAll(exePath(), script);
-        QFile::setPermissions(exePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            script += "echo $$ > \"${0%/*}/window.pid\"\nexec '" FAKE_ANYDESK_WINDOW "' " + QByteArray::number(windowDelay) + "\n";
+        return writeProgram(exePath, script);
     }
-    void startWindowOurselves()
+    [[nodiscard]] bool startWindowOurselves()
     {
         FWindow.start(QStringLiteral(FAKE_ANYDESK_WINDOW), {QStringLiteral("0")});
-        QTRY_VERIFY(anyDeskWindowShown());
+        QDeadlineTimer deadline(20000);
+        while (!anyDeskWindowShown() && !deadline.hasExpired())
+            QTest::qWait(20);
+        return anyDeskWindowShown();
     }
-    QString exePath() const { return FFolder + QStringLiteral("AnyDesk.exe"); }
     QStringList calls() const { return lines(FFolder + QStringLiteral("calls.txt")); }
     QString addressFile() const { return launcherDir() + QStringLiteral("temp/a.txt"); }
-    QByteArray identityCommand() const { return "AnyDesk.exe  --get-id  > " + quoted(addressFile()).toUtf8(); }
+    QByteArray identityCommand(const QString& exe) const
+    {
+        QByteArray command = exe.toUtf8() + "  --get-id ";
+        if (!addressFile().contains(u'%'))
+            command += " > " + quoted(addressFile()).toUtf8();
+        return command;
+    }
     QByteArray log() const { return readAll(launcherDir() + QStringLiteral("loganydesk.txt")); }
 
     QTemporaryDir FRoot;
@@ -89,49 +105,58 @@ private:
 
 void TestRemoteAnyDesk::connectReadsTheAddress_data()
 {
+    QTest::addColumn<QString>("system");
     QTest::addColumn<bool>("running");
     QTest::addColumn<QByteArray>("output"); // what the fake prints for --get-id
     QTest::addColumn<QByteArray>("address");
     QTest::addColumn<bool>("staleFile");
 
-    QTest::newRow("already running: not started again") << true << QByteArray("123456789") << QByteArray("123456789") << false;
-    QTest::newRow("window after 300 ms, line break trimmed") << false << QByteArray("987 654 321\\r\\n") << QByteArray("987 654 321") << false;
-    QTest::newRow("blanks and line breaks around the address") << true << QByteArray("  42\\n\\n") << QByteArray("42") << false;
-    QTest::newRow("no address: logged, nothing sent") << true << QByteArray() << QByteArray() << false;
-    QTest::newRow("an earlier request's address is not sent again") << true << QByteArray() << QByteArray() << true;
+    QTest::newRow("already running: not started again") << "linux" << true << QByteArray("123456789") << QByteArray("123456789") << false;
+    QTest::newRow("window after 300 ms, line break trimmed") << "linux" << false << QByteArray("987 654 321\\r\\n") << QByteArray("987 654 321") << false;
+    QTest::newRow("blanks and line breaks around the address") << "linux" << true << QByteArray("  42\\n\\n") << QByteArray("42") << false;
+    QTest::newRow("no address: logged, nothing sent") << "linux" << true << QByteArray() << QByteArray() << false;
+    QTest::newRow("an earlier request's address is not sent again") << "linux" << true << QByteArray() << QByteArray() << true;
+    QTest::newRow("windows program: already running") << "windows" << true << QByteArray("123456789") << QByteArray("123456789") << false;
+    QTest::newRow("windows program: started") << "windows" << false << QByteArray("42\\r\\n") << QByteArray("42") << false;
 }
 
 void TestRemoteAnyDesk::connectReadsTheAddress()
 {
+    QFETCH(QString, system);
     QFETCH(bool, running);
     QFETCH(QByteArray, output);
     QFETCH(QByteArray, address);
     QFETCH(bool, staleFile);
-    installFake(output, 300);
+    const QString exe = programs(system).AnyDesk().Exe;
+    QVERIFY(installFake(FFolder + exe, output, 300));
     if (running)
-        startWindowOurselves();
+        QVERIFY(startWindowOurselves());
     if (staleFile) {
-        QDir().mkpath(launcherDir() + QStringLiteral("temp"));
-        writeAll(addressFile(), "555666777\r\n");
+        QVERIFY(QDir().mkpath(launcherDir() + QStringLiteral("temp")));
+        QVERIFY(writeAll(addressFile(), "555666777\r\n"));
     }
     QStringList sent;
-    TnParvilonAnyDesk connector;
+    TnParvilonAnyDesk connector(programs(system));
     connector.SetDoNotificacao(std::make_shared<std::function<void(const QString&)>>([&](const QString& t) { sent << t; }));
 
     connector.Conectar(QStringLiteral("ip=10.0.0.1"));
 
     QCOMPARE(calls(), (running ? QStringList {"--get-id"} : QStringList {"", "--get-id"}));
-    QByteArray expected = running ? QByteArray() : "abrindo: " + exePath().toUtf8() + "\r\n";
-    expected += identityCommand() + "\r\n";
+    QByteArray expected = running ? QByteArray() : "abrindo: " + (FFolder + exe).toUtf8() + "\r\n";
+    expected += identityCommand(exe) + "\r\n";
+    // Read from the pipe, the output is the address as printed, in the log's line breaks.
+    const QByteArray printed = addressFile().contains(u'%')
+        ? QByteArray(output).replace("\\r\\n", "\n").replace("\\n", "\n").replace("\n", "\r\n")
+        : QByteArray();
     expected += address.isEmpty() ? QByteArray("ERRO - NAO PODE OBTER ENDERECO\r\n")
-                                  : "\r\nEndere\xe7o anydesk cliente: " + address + "\r\n";
+                                  : printed + "\r\nEndere\xe7o anydesk cliente: " + address + "\r\n";
     QCOMPARE(log(), expected);
     QCOMPARE(sent, address.isEmpty() ? QStringList() : QStringList {QString::fromUtf8(kSentPrefix + address)});
 }
 
 void TestRemoteAnyDesk::windowNeverAppearing()
 {
-    installFake("123", -1);
+    QVERIFY(installFake(FFolder + QStringLiteral("anydesk"), "123", -1));
     QStringList sent;
     TnParvilonAnyDesk connector;
     connector.SetDoNotificacao(std::make_shared<std::function<void(const QString&)>>([&](const QString& t) { sent << t; }));
@@ -147,19 +172,21 @@ void TestRemoteAnyDesk::windowNeverAppearing()
     QCOMPARE(sent, QStringList());
 }
 
-void TestRemoteAnyDesk::connectThroughTheEntryPointSendsNothing()
+void TestRemoteAnyDesk::entryPointReadsTheAddressWithoutCallback()
 {
-    installFake("123456789", 0);
-    startWindowOurselves();
+    // Without a callback the connector has nobody to send to: the address is only logged.
+    QVERIFY(installFake(FFolder + QStringLiteral("anydesk"), "123456789", 0));
+    QVERIFY(startWindowOurselves());
     TnParvilonUtils::ConectarVNC(QStringLiteral("anydesk"), QStringLiteral("ip=10.0.0.1"));
     QCOMPARE(calls(), QStringList {"--get-id"});
-    QVERIFY(log().endsWith("\r\nEndere\xe7o anydesk cliente: 123456789\r\n"));
+    const QByteArray printed = addressFile().contains(u'%') ? QByteArray("123456789") : QByteArray();
+    QCOMPARE(log(), identityCommand(QStringLiteral("anydesk")) + "\r\n" + printed + "\r\nEndere\xe7o anydesk cliente: 123456789\r\n");
 }
 
 void TestRemoteAnyDesk::chatRequestSendsTheAddress()
 {
-    installFake("123456789", 0);
-    startWindowOurselves();
+    QVERIFY(installFake(FFolder + QStringLiteral("anydesk"), "123456789", 0));
+    QVERIFY(startWindowOurselves());
     QStringList scripts;
     // The address field means nothing to AnyDesk, whatever it holds.
     TnAssistenciaRemota::ConectarAtendente({QStringLiteral("ConnectRemoteAttendantListening"), QStringLiteral("$(touch x)"),
@@ -168,6 +195,43 @@ void TestRemoteAnyDesk::chatRequestSendsTheAddress()
     QCOMPARE(scripts, (QStringList {QStringLiteral("notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false);"),
                                     QStringLiteral("sendInteractionToAttendant(\"") + QString::fromUtf8(kSentPrefix)
                                         + QStringLiteral("123456789\")")}));
+}
+
+void TestRemoteAnyDesk::notFoundEndsSilently()
+{
+    QVERIFY(QFile::remove(launcherDir() + QStringLiteral("pathanydesk.txt")));
+    QTemporaryDir nothing;
+    ScopedPath path(nothing.path(), ScopedPath::Only);
+    DialogAnswerer answerer({DialogAnswerer::pressOk(), DialogAnswerer::cancel()});
+    QStringList sent;
+    TnParvilonAnyDesk connector;
+    connector.SetDoNotificacao(std::make_shared<std::function<void(const QString&)>>([&](const QString& t) { sent << t; }));
+
+    connector.Conectar(QStringLiteral("ip=10.0.0.1"));
+
+    QCOMPARE(answerer.shown,
+             (QStringList {QStringLiteral("box: Será necessário informar a localização do aplicativo \"AnyDesk\" em seu computador."),
+                           QStringLiteral("dialog: Selecione o executável do software \"AnyDesk\"")}));
+    QCOMPARE(sent, QStringList());
+    QVERIFY(!QFile::exists(launcherDir() + QStringLiteral("loganydesk.txt")));
+    QVERIFY(!QFile::exists(addressFile()));
+    QVERIFY(!QFile::exists(launcherDir() + QStringLiteral("pathanydesk.txt")));
+}
+
+void TestRemoteAnyDesk::launcherFolderIsACandidate()
+{
+    QVERIFY(QFile::remove(launcherDir() + QStringLiteral("pathanydesk.txt")));
+    QVERIFY(installFake(launcherDir() + QStringLiteral("anydesk"), "123456789", 0));
+    QVERIFY(startWindowOurselves());
+    QTemporaryDir nothing;
+    ScopedPath path(nothing.path(), ScopedPath::Only);
+    DialogAnswerer answerer;
+
+    TnParvilonUtils::ConectarVNC(QStringLiteral("anydesk"), QString());
+
+    QCOMPARE(answerer.shown, QStringList());
+    QCOMPARE(lines(launcherDir() + QStringLiteral("calls.txt")), QStringList {"--get-id"});
+    QVERIFY(log().endsWith("Endere\xe7o anydesk cliente: 123456789\r\n"));
 }
 
 QTEST_MAIN(TestRemoteAnyDesk)

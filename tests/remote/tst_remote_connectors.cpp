@@ -1,7 +1,9 @@
 // The program locator, the VNC connectors, the connector model and the chat's requests, run
-// against fake helper programs with real commands and real files.
+// against fake helper programs with real commands and real files, with the programs of both
+// systems (the Windows servers and x11vnc).
 
 #include "nAssistenciaRemota_U.h"
+#include "nParametrosVNC_U.h"
 #include "nParvilonRemoteConnection_U.h"
 #include "remote_fixture.h"
 
@@ -14,14 +16,37 @@ namespace {
 
 const QString kRealBox = QStringLiteral("box: Será necessário informar a localização do aplicativo \"Real VNC\" em seu computador.");
 const QString kRealDialog = QStringLiteral("dialog: Selecione o executável do software \"Real VNC\"");
+const QString kX11vncBox = QStringLiteral("box: Será necessário informar a localização do aplicativo \"x11vnc\" em seu computador.");
+const QString kX11vncDialog = QStringLiteral("dialog: Selecione o executável do software \"x11vnc\"");
+const QString kX11vncConnect = QStringLiteral("-norc -nopw -once -rfbport 0 -rfbportv6 0 -bg -connect_or_exit ");
+const QString kX11vncStop = QStringLiteral("-norc -R stop");
 
 // The files the connectors keep beside the launcher, removed before and after every case.
 const QStringList kLauncherFiles = {QStringLiteral("pathvnc.txt"), QStringLiteral("pathtightvnc.txt"),
                                     QStringLiteral("pathanydesk.txt"), QStringLiteral("logvnc.txt")};
 
-void cacheFolder(const QString& cacheName, const QString& folder)
+[[nodiscard]] bool cacheFolder(const QString& cacheName, const QString& folder)
 {
-    writeAll(launcherDir() + cacheName, folder.toUtf8() + "\r\n");
+    return writeAll(launcherDir() + cacheName, folder.toUtf8() + "\r\n");
+}
+
+const TnProgramasDoSistema& programs(const QString& system)
+{
+    return system == u"windows" ? TnProgramasDoSistema::Windows() : TnProgramasDoSistema::Linux();
+}
+
+QString serverExe(const QString& system, const QString& kind)
+{
+    if (system == u"linux")
+        return QStringLiteral("x11vnc");
+    return kind == u"real" ? QStringLiteral("vncserver.exe") : QStringLiteral("tvnserver.exe");
+}
+
+std::unique_ptr<TnParvilonVNC> vncConnector(const QString& system, const QString& kind)
+{
+    if (kind == u"real")
+        return std::make_unique<TnParvilonVNCRealVNC>(programs(system));
+    return std::make_unique<TnParvilonVNCTightVNC>(programs(system));
 }
 
 // Records the texts a connector reports.
@@ -50,8 +75,20 @@ private slots:
 
     void locatorTriesCandidatesThenCache_data();
     void locatorTriesCandidatesThenCache();
+    void locatorCutsTheCachedPath_data();
+    void locatorCutsTheCachedPath();
     void locatorPromptsWhenNothingMatches_data();
     void locatorPromptsWhenNothingMatches();
+    void locatorCacheKeepsAnyFolderName_data();
+    void locatorCacheKeepsAnyFolderName();
+    void locatorPassesCacheErrorsOn_data();
+    void locatorPassesCacheErrorsOn();
+    void linuxProgramsAreLookedForOnPathFirst();
+
+    void parametersAreCheckedAsTheyAreUsed_data();
+    void parametersAreCheckedAsTheyAreUsed();
+    void colonRule_data();
+    void colonRule();
 
     void factoryKnowsOnlyTheExactKinds_data();
     void factoryKnowsOnlyTheExactKinds();
@@ -60,7 +97,9 @@ private slots:
     void realVncConnects_data();
     void realVncConnects();
     void realVncLogWriteFailureIsShown();
+    void realVncDisconnects_data();
     void realVncDisconnects();
+    void disconnectPromptsWhenServerIsUnknown_data();
     void disconnectPromptsWhenServerIsUnknown();
 
     void tightVncRunsItsCommandsInOrder_data();
@@ -96,50 +135,82 @@ void TestRemoteConnectors::locatorTriesCandidatesThenCache()
     QFETCH(int, cached);
     QFETCH(int, expected);
     FakeHelper a(QStringLiteral("vncserver.exe")), b(QStringLiteral("vncserver.exe")), empty(QStringLiteral("other.exe"));
+    QVERIFY(a.ok() && b.ok() && empty.ok());
     const QStringList folders = {a.folder(), b.folder(), empty.folder()};
     QTemporaryDir missing;
     QStringList paths;
     for (int i : candidates)
         paths << (i < 0 ? missing.path() + QStringLiteral("/gone/") : folders.at(i));
-    const QStringList given = paths;
     QTemporaryDir cacheDir;
     const QString cache = cacheDir.path() + QStringLiteral("/pathvnc.txt");
     if (cached >= 0)
-        // Anything after the folder's last separator is dropped when the cache is read.
-        writeAll(cache, folders.at(cached).toUtf8() + "vncserver.exe\r\n");
+        QVERIFY(writeAll(cache, folders.at(cached).toUtf8() + "vncserver.exe\r\n"));
 
     DialogAnswerer answerer;
     QCOMPARE(TnParvilonUtils::PegarPathPasta(paths, cache, QStringLiteral("Real VNC"), QStringLiteral("vncserver.exe")),
              folders.at(expected));
     QCOMPARE(answerer.shown, QStringList());
-    QCOMPARE(paths, given);
+}
+
+void TestRemoteConnectors::locatorCutsTheCachedPath_data()
+{
+    QTest::addColumn<QString>("folder");  // created in a temporary folder, holding the program
+    QTest::addColumn<QByteArray>("tail"); // written after it in the cache file
+    QTest::addColumn<bool>("found");
+
+    // A backslash and a drive colon are folder names' ends on Windows; here they are plain
+    // characters of a folder's name, which shows where the cut is made.
+    QTest::newRow("cut after the last backslash") << QStringLiteral("prog\\") << QByteArray("vncserver.exe\r\n") << true;
+    QTest::newRow("cut after a drive colon") << QStringLiteral("d:") << QByteArray("vncserver.exe\r\n") << true;
+    QTest::newRow("cut after the last slash") << QStringLiteral("prog/") << QByteArray("stale name") << true;
+    QTest::newRow("the line break alone is dropped") << QStringLiteral("prog/") << QByteArray("\r\n") << true;
+}
+
+void TestRemoteConnectors::locatorCutsTheCachedPath()
+{
+    QFETCH(QString, folder);
+    QFETCH(QByteArray, tail);
+    QFETCH(bool, found);
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(folder));
+    const QString expected = root.path() + u'/' + folder;
+    QVERIFY(writeProgram(expected + QStringLiteral("/vncserver.exe"), "#!/bin/sh\n"));
+    const QString cache = root.path() + QStringLiteral("/pathvnc.txt");
+    QVERIFY(writeAll(cache, expected.toUtf8() + tail));
+
+    DialogAnswerer answerer;
+    QCOMPARE(TnParvilonUtils::PegarPathPasta({}, cache, QStringLiteral("Real VNC"), QStringLiteral("vncserver.exe")),
+             found ? expected : QString());
+    QCOMPARE(answerer.shown, QStringList());
 }
 
 void TestRemoteConnectors::locatorPromptsWhenNothingMatches_data()
 {
     QTest::addColumn<QString>("choice"); // "server", "viewer", "elsewhere" or "cancel"
-    QTest::addColumn<bool>("staleCache");
+    QTest::addColumn<QByteArray>("cached"); // the cache file's content; empty: no file
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("stale cache, the program chosen: cache rewritten") << "server" << true << true;
-    QTest::newRow("another program beside the required one is accepted") << "viewer" << false << true;
-    QTest::newRow("a folder without the program: empty, cache kept") << "elsewhere" << true << false;
-    QTest::newRow("cancelled: empty, cache kept") << "cancel" << true << false;
+    QTest::newRow("stale cache, the program chosen: cache rewritten") << "server" << QByteArray("/removed/\r\n") << true;
+    QTest::newRow("another program beside the required one is accepted") << "viewer" << QByteArray() << true;
+    QTest::newRow("a cache without any separator never matches") << "server" << QByteArray("vncserver.exe\r\n") << true;
+    QTest::newRow("a folder without the program: empty, cache kept") << "elsewhere" << QByteArray("/removed/\r\n") << false;
+    QTest::newRow("cancelled: empty, cache kept") << "cancel" << QByteArray("/removed/\r\n") << false;
 }
 
 void TestRemoteConnectors::locatorPromptsWhenNothingMatches()
 {
     QFETCH(QString, choice);
-    QFETCH(bool, staleCache);
+    QFETCH(QByteArray, cached);
     QFETCH(bool, accepted);
     FakeHelper server(QStringLiteral("vncserver.exe"));
-    writeAll(server.folder() + QStringLiteral("vncviewer.exe"), "viewer");
+    QVERIFY(server.ok());
+    QVERIFY(writeAll(server.folder() + QStringLiteral("vncviewer.exe"), "viewer"));
     FakeHelper elsewhere(QStringLiteral("vncviewer.exe"));
+    QVERIFY(elsewhere.ok());
     QTemporaryDir cacheDir;
     const QString cache = cacheDir.path() + QStringLiteral("/pathvnc.txt");
-    const QByteArray staleContent = cacheDir.path().toUtf8() + "/removed/\r\n";
-    if (staleCache)
-        writeAll(cache, staleContent);
+    if (!cached.isEmpty())
+        QVERIFY(writeAll(cache, cached));
 
     DialogAnswerer::Action pick = choice == u"server" ? DialogAnswerer::chooseFile(server.exePath())
         : choice == u"viewer"                         ? DialogAnswerer::chooseFile(server.folder() + QStringLiteral("vncviewer.exe"))
@@ -154,7 +225,145 @@ void TestRemoteConnectors::locatorPromptsWhenNothingMatches()
     if (accepted)
         QCOMPARE(readAll(cache), server.folder().toUtf8() + "\r\n");
     else
-        QCOMPARE(readAll(cache), staleCache ? staleContent : QByteArray());
+        QCOMPARE(readAll(cache), cached);
+}
+
+void TestRemoteConnectors::locatorCacheKeepsAnyFolderName_data()
+{
+    QTest::addColumn<QString>("subfolder");
+    QTest::addColumn<QByteArray>("mark"); // empty: the ANSI code page
+
+    QTest::newRow("a name the ANSI code page holds stays ANSI") << QStringLiteral("ajuda ção") << QByteArray();
+    QTest::newRow("a name outside it is kept in UTF-8") << QStringLiteral("ajuda 日本 Ω") << QByteArray("\xEF\xBB\xBF");
+}
+
+void TestRemoteConnectors::locatorCacheKeepsAnyFolderName()
+{
+    QFETCH(QString, subfolder);
+    QFETCH(QByteArray, mark);
+    FakeHelper server(QStringLiteral("vncserver.exe"), QString(), subfolder);
+    QVERIFY(server.ok());
+    QTemporaryDir cacheDir;
+    const QString cache = cacheDir.path() + QStringLiteral("/pathvnc.txt");
+    const auto locate = [&] {
+        return TnParvilonUtils::PegarPathPasta({}, cache, QStringLiteral("Real VNC"), QStringLiteral("vncserver.exe"));
+    };
+    {
+        DialogAnswerer answerer({DialogAnswerer::pressOk(), DialogAnswerer::chooseFile(server.exePath())});
+        QCOMPARE(locate(), server.folder());
+    }
+    const QString folder = server.folder();
+    const QByteArray text = mark.isEmpty() ? QByteArray(os::toAnsi(folder.toStdU16String()).c_str()) : folder.toUtf8();
+    QCOMPARE(readAll(cache), mark + text + "\r\n");
+    // The next request finds the folder through the cache, without asking again.
+    DialogAnswerer answerer;
+    QCOMPARE(locate(), server.folder());
+    QCOMPARE(answerer.shown, QStringList());
+}
+
+void TestRemoteConnectors::locatorPassesCacheErrorsOn_data()
+{
+    QTest::addColumn<QString>("cache");
+    QTest::addColumn<bool>("choose"); // whether the prompt is reached and a valid program chosen
+
+    // The kernel refuses to read this file from its start: a read error on any machine, root or not.
+    QTest::newRow("the cache file cannot be read") << QStringLiteral("/proc/self/mem") << false;
+    QTest::newRow("the cache file cannot be written") << QStringLiteral("missing folder/pathvnc.txt") << true;
+}
+
+void TestRemoteConnectors::locatorPassesCacheErrorsOn()
+{
+    QFETCH(QString, cache);
+    QFETCH(bool, choose);
+    FakeHelper server(QStringLiteral("vncserver.exe"));
+    QVERIFY(server.ok());
+    QTemporaryDir dir;
+    const QString path = QDir::isAbsolutePath(cache) ? cache : dir.filePath(cache);
+    QList<DialogAnswerer::Action> actions;
+    if (choose)
+        actions = {DialogAnswerer::pressOk(), DialogAnswerer::chooseFile(server.exePath())};
+    DialogAnswerer answerer(actions);
+    QVERIFY_THROWS_EXCEPTION(EParvilonError, TnParvilonUtils::PegarPathPasta({}, path, QStringLiteral("Real VNC"),
+                                                                             QStringLiteral("vncserver.exe")));
+    QCOMPARE(answerer.shown, (choose ? QStringList {kRealBox, kRealDialog} : QStringList()));
+}
+
+void TestRemoteConnectors::linuxProgramsAreLookedForOnPathFirst()
+{
+    FakeHelper onPath(QStringLiteral("x11vnc")), cached(QStringLiteral("x11vnc"));
+    QVERIFY(onPath.ok() && cached.ok());
+    QVERIFY(cacheFolder(QStringLiteral("pathvnc.txt"), cached.folder()));
+    QTemporaryDir nothing;
+    {
+        // Relative entries, the current folder among them, never count.
+        ScopedPath path(nothing.path() + QStringLiteral(":.:relative:") + onPath.folder(), ScopedPath::Only);
+        TnParvilonVNCRealVNC(TnProgramasDoSistema::Linux()).Desconectar(QString());
+    }
+    QCOMPARE(onPath.calls(), QStringList {onPath.call(kX11vncStop)});
+    QCOMPARE(cached.calls(), QStringList());
+    {
+        ScopedPath path(nothing.path(), ScopedPath::Only);
+        TnParvilonVNCRealVNC(TnProgramasDoSistema::Linux()).Desconectar(QString());
+    }
+    QCOMPARE(cached.calls(), QStringList {cached.call(kX11vncStop)});
+}
+
+void TestRemoteConnectors::parametersAreCheckedAsTheyAreUsed_data()
+{
+    QTest::addColumn<QString>("parameters");
+    QTest::addColumn<bool>("safe");
+    QTest::addColumn<QString>("ip");     // the value looked up
+    QTest::addColumn<QString>("filled"); // "-connect {ip} {x}" filled
+
+    QTest::newRow("a host and port") << "ip=10.1.2.3:5500" << true << "10.1.2.3:5500" << "-connect 10.1.2.3:5500 {x}";
+    QTest::newRow("a bracketed IPv6 address") << "ip=[::1]:5500" << true << "[::1]:5500" << "-connect [::1]:5500 {x}";
+    QTest::newRow("looked up trimmed and in any case, filled by the exact key")
+        << " IP =h1;x=h2" << true << "h1" << "-connect {ip} h2";
+    QTest::newRow("a pair with two '=' counts for nothing") << "ip=a=&b" << true << "" << "-connect {ip} {x}";
+    QTest::newRow("a quoted piece is one pair, its semicolon in the value") << "\"ip=h;x\"" << false << "" << "";
+    QTest::newRow("a hostile value under another key") << "ip=h;x=$(id)" << false << "" << "";
+    QTest::newRow("a hostile value in a later pair of the same key") << "ip=h;ip=h&id" << false << "" << "";
+    QTest::newRow("an empty text") << "" << true << "" << "-connect {ip} {x}";
+    QTest::newRow("a quoted piece ends at its quote, the rest is a piece of its own")
+        << "\"ip=b\"=c;ip=[fe80::1]" << true << "b" << "-connect b {x}";
+}
+
+void TestRemoteConnectors::parametersAreCheckedAsTheyAreUsed()
+{
+    QFETCH(QString, parameters);
+    QFETCH(bool, safe);
+    QFETCH(QString, ip);
+    QFETCH(QString, filled);
+    const std::optional<TnParametrosVNC> read = TnParametrosVNC::Ler(parameters);
+    QCOMPARE(read.has_value(), safe);
+    if (!read)
+        return;
+    QCOMPARE(read->Valor(QStringLiteral("ip")), ip);
+    QCOMPARE(read->Valor(QStringLiteral("ip")), TnParvilonUtils::GetValorParametro(QStringLiteral("ip"), parameters));
+    QCOMPARE(read->SubstituirParametros(QStringLiteral("-connect {ip} {x}")), filled);
+}
+
+void TestRemoteConnectors::colonRule_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("forVnc");
+
+    QTest::newRow("host and port") << "10.1.2.3:5500" << "10.1.2.3::5500";
+    QTest::newRow("host alone") << "10.1.2.3" << "10.1.2.3";
+    QTest::newRow("unbracketed: only the first colon") << "host::5500" << "host:::5500";
+    QTest::newRow("unbracketed IPv6 keeps the rule") << "fe80::1" << "fe80:::1";
+    QTest::newRow("bracketed IPv6 with a port") << "[::1]:5500" << "[::1]::5500";
+    QTest::newRow("bracketed IPv6 mapping IPv4") << "[::ffff:10.0.0.1]:5900" << "[::ffff:10.0.0.1]::5900";
+    QTest::newRow("bracketed IPv6 alone is whole") << "[fe80::1]" << "[fe80::1]";
+    QTest::newRow("an unclosed bracket keeps the rule") << "[::1" << "[:::1";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestRemoteConnectors::colonRule()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, forVnc);
+    QCOMPARE(TnParametrosVNC::EnderecoComPortaVNC(address), forVnc);
 }
 
 void TestRemoteConnectors::factoryKnowsOnlyTheExactKinds_data()
@@ -190,8 +399,9 @@ void TestRemoteConnectors::factoryKnowsOnlyTheExactKinds()
 void TestRemoteConnectors::entryPointsDestroyTheConnectorAndPassErrorsOn()
 {
     // The callback's only other holder is the connector: after the call it must be ours alone.
-    FakeHelper helper(QStringLiteral("vncserver.exe"));
-    cacheFolder(QStringLiteral("pathvnc.txt"), helper.folder());
+    FakeHelper helper(QStringLiteral("x11vnc"));
+    QVERIFY(helper.ok());
+    ScopedPath path(helper.folder(), ScopedPath::First);
     Notifications seen;
     TnNotificacaoCallback callback = seen.callback();
     QCOMPARE(TnParvilonUtils::ConectarRemoto(QStringLiteral("real"), QStringLiteral("ip=10.0.0.1"), callback), QString());
@@ -213,24 +423,36 @@ void TestRemoteConnectors::entryPointsDestroyTheConnectorAndPassErrorsOn()
 
 void TestRemoteConnectors::realVncConnects_data()
 {
+    QTest::addColumn<QString>("system");
     QTest::addColumn<QString>("parameters");
-    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("arguments");
 
-    QTest::newRow("host and port: the colon is doubled") << "ip=10.1.2.3:5500" << "vncserver.exe -iconnect 10.1.2.3::5500";
-    QTest::newRow("host alone is kept") << "ip=10.1.2.3" << "vncserver.exe -iconnect 10.1.2.3";
-    QTest::newRow("only the first colon is doubled") << "ip=host::5500" << "vncserver.exe -iconnect host:::5500";
-    QTest::newRow("no ip pair: the command ends with the blank") << "x=1" << "vncserver.exe -iconnect ";
-    QTest::newRow("key found trimmed and in any case") << "a=b; IP =srv.example.com:1" << "vncserver.exe -iconnect srv.example.com::1";
-    QTest::newRow("a bracketed IPv6 address") << "ip=[fe80::1]" << "vncserver.exe -iconnect [fe80:::1]";
+    QTest::newRow("windows: host and port, the colon is doubled") << "windows" << "ip=10.1.2.3:5500" << "-iconnect 10.1.2.3::5500";
+    QTest::newRow("windows: host alone is kept") << "windows" << "ip=10.1.2.3" << "-iconnect 10.1.2.3";
+    QTest::newRow("windows: only the first colon is doubled") << "windows" << "ip=host::5500" << "-iconnect host:::5500";
+    QTest::newRow("windows: no ip pair, the command ends with the blank") << "windows" << "x=1" << "-iconnect ";
+    QTest::newRow("windows: key found trimmed and in any case")
+        << "windows" << "a=b; IP =srv.example.com:1" << "-iconnect srv.example.com::1";
+    QTest::newRow("windows: bracketed IPv6 with a port") << "windows" << "ip=[::1]:5500" << "-iconnect [::1]::5500";
+    QTest::newRow("windows: bracketed IPv6 alone") << "windows" << "ip=[fe80::1]" << "-iconnect [fe80::1]";
+    QTest::newRow("windows: unbracketed IPv6 keeps the rule") << "windows" << "ip=fe80::1" << "-iconnect fe80:::1";
+    QTest::newRow("linux: host and port as x11vnc reads them") << "linux" << "ip=10.1.2.3:5500" << kX11vncConnect + "10.1.2.3:5500";
+    QTest::newRow("linux: bracketed IPv6 with a port") << "linux" << "ip=[::1]:5500" << kX11vncConnect + "[::1]:5500";
+    QTest::newRow("linux: no ip pair") << "linux" << "x=1" << kX11vncConnect;
 }
 
 void TestRemoteConnectors::realVncConnects()
 {
+    QFETCH(QString, system);
     QFETCH(QString, parameters);
-    QFETCH(QString, command);
-    FakeHelper helper(QStringLiteral("vncserver.exe"));
-    cacheFolder(QStringLiteral("pathvnc.txt"), helper.folder());
-    TnParvilonVNCRealVNC connector;
+    QFETCH(QString, arguments);
+    const QString exe = serverExe(system, QStringLiteral("real"));
+    FakeHelper helper(exe);
+    QVERIFY(helper.ok());
+    QVERIFY(cacheFolder(QStringLiteral("pathvnc.txt"), helper.folder()));
+    QTemporaryDir nothing;
+    ScopedPath path(nothing.path(), ScopedPath::Only);
+    TnParvilonVNCRealVNC connector(programs(system));
     QStringList callsWhenNotified;
     connector.SetDoNotificacao(std::make_shared<std::function<void(const QString&)>>([&](const QString& text) {
         callsWhenNotified << helper.calls() << text;
@@ -238,18 +460,20 @@ void TestRemoteConnectors::realVncConnects()
 
     connector.Conectar(parameters);
 
-    const QString arguments = command.mid(QStringLiteral("vncserver.exe ").size()).trimmed();
-    QCOMPARE(helper.calls(), QStringList {helper.call(arguments)});
+    // The fake records its arguments as the shell passed them, so a trailing blank is gone.
+    const QString recorded = arguments.trimmed();
+    QCOMPARE(helper.calls(), QStringList {helper.call(recorded)});
     // The page hears of it only after the command has ended.
-    QCOMPARE(callsWhenNotified, (QStringList {helper.call(arguments), QStringLiteral("Cliente tentando conectar via VNC...")}));
+    QCOMPARE(callsWhenNotified, (QStringList {helper.call(recorded), QStringLiteral("Cliente tentando conectar via VNC...")}));
     QCOMPARE(readAll(launcherDir() + QStringLiteral("logvnc.txt")),
-             "\r\n" + command.toUtf8() + "\r\nfake vncserver.exe output\r\n");
+             "\r\n" + (exe + u' ' + arguments).toUtf8() + "\r\nfake " + exe.toUtf8() + " output\r\n");
 }
 
 void TestRemoteConnectors::realVncLogWriteFailureIsShown()
 {
-    FakeHelper helper(QStringLiteral("vncserver.exe"));
-    cacheFolder(QStringLiteral("pathvnc.txt"), helper.folder());
+    FakeHelper helper(QStringLiteral("x11vnc"));
+    QVERIFY(helper.ok());
+    ScopedPath path(helper.folder(), ScopedPath::First);
     QVERIFY(QDir(launcherDir()).mkdir(QStringLiteral("logvnc.txt")));
     Notifications seen;
     TnParvilonVNCRealVNC connector;
@@ -264,54 +488,91 @@ void TestRemoteConnectors::realVncLogWriteFailureIsShown()
     QCOMPARE(helper.calls().size(), 1);
 }
 
+void TestRemoteConnectors::realVncDisconnects_data()
+{
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("arguments");
+
+    QTest::newRow("windows") << "windows" << "-disconnect";
+    QTest::newRow("linux: the x11vnc of this display is stopped") << "linux" << kX11vncStop;
+}
+
 void TestRemoteConnectors::realVncDisconnects()
 {
-    FakeHelper helper(QStringLiteral("vncserver.exe"));
-    cacheFolder(QStringLiteral("pathvnc.txt"), helper.folder());
+    QFETCH(QString, system);
+    QFETCH(QString, arguments);
+    FakeHelper helper(serverExe(system, QStringLiteral("real")));
+    QVERIFY(helper.ok());
+    ScopedPath path(helper.folder(), ScopedPath::First);
+    QVERIFY(cacheFolder(QStringLiteral("pathvnc.txt"), helper.folder()));
     Notifications seen;
-    TnParvilonVNCRealVNC connector;
+    TnParvilonVNCRealVNC connector(programs(system));
     connector.SetDoNotificacao(seen.callback());
     connector.Desconectar(QString());
-    QCOMPARE(helper.calls(), QStringList {helper.call(QStringLiteral("-disconnect"))});
+    QCOMPARE(helper.calls(), QStringList {helper.call(arguments)});
     QCOMPARE(seen.texts, QStringList());
     QVERIFY(!QFile::exists(launcherDir() + QStringLiteral("logvnc.txt")));
 }
 
+void TestRemoteConnectors::disconnectPromptsWhenServerIsUnknown_data()
+{
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("windows") << "windows" << QStringList {kRealBox, kRealDialog};
+    QTest::newRow("linux: x11vnc neither on PATH nor cached") << "linux" << QStringList {kX11vncBox, kX11vncDialog};
+}
+
 void TestRemoteConnectors::disconnectPromptsWhenServerIsUnknown()
 {
+    QFETCH(QString, system);
+    QFETCH(QStringList, shown);
+    QTemporaryDir nothing;
+    ScopedPath path(nothing.path(), ScopedPath::Only);
     DialogAnswerer answerer({DialogAnswerer::pressOk(), DialogAnswerer::cancel()});
-    TnParvilonUtils::DesconectarVNC(QStringLiteral("real"), QString());
-    QCOMPARE(answerer.shown, (QStringList {kRealBox, kRealDialog}));
+    if (system == u"linux")
+        TnParvilonUtils::DesconectarVNC(QStringLiteral("real"), QString());
+    else
+        TnParvilonVNCRealVNC(programs(system)).Desconectar(QString());
+    QCOMPARE(answerer.shown, shown);
     QVERIFY(!QFile::exists(launcherDir() + QStringLiteral("pathvnc.txt")));
 }
 
 void TestRemoteConnectors::tightVncRunsItsCommandsInOrder_data()
 {
+    QTest::addColumn<QString>("system");
     QTest::addColumn<QString>("parameters");
     QTest::addColumn<bool>("connect");
     QTest::addColumn<QStringList>("arguments");
 
     const QString reinstall = QStringLiteral("-reinstall -silent"), start = QStringLiteral("-start -silent");
-    QTest::newRow("connect, the first command failing") << "ip=10.0.0.5:5500" << true
-                                                         << QStringList {reinstall, start, "-controlservice -connect 10.0.0.5:5500"};
-    QTest::newRow("the placeholder wants exactly the key ip") << "IP=10.0.0.5" << true
-                                                               << QStringList {reinstall, start, "-controlservice -connect {ip}"};
-    QTest::newRow("a pair with two '=' is ignored") << "ip=a=b" << true
-                                                    << QStringList {reinstall, start, "-controlservice -connect {ip}"};
-    QTest::newRow("the first matching pair fills the placeholder") << "x=1;ip=h1;ip=h2" << true
-                                                                   << QStringList {reinstall, start, "-controlservice -connect h1"};
-    QTest::newRow("disconnect") << "" << false << QStringList {"-controlservice -disconnectall -silent"};
+    QTest::newRow("windows: connect, the first command failing")
+        << "windows" << "ip=10.0.0.5:5500" << true << QStringList {reinstall, start, "-controlservice -connect 10.0.0.5:5500"};
+    QTest::newRow("windows: the placeholder wants exactly the key ip")
+        << "windows" << "IP=10.0.0.5" << true << QStringList {reinstall, start, "-controlservice -connect {ip}"};
+    QTest::newRow("windows: a pair with two '=' is ignored")
+        << "windows" << "ip=a=b" << true << QStringList {reinstall, start, "-controlservice -connect {ip}"};
+    QTest::newRow("windows: the first matching pair fills the placeholder")
+        << "windows" << "x=1;ip=h1;ip=h2" << true << QStringList {reinstall, start, "-controlservice -connect h1"};
+    QTest::newRow("windows: bracketed IPv6 reaches the server unchanged")
+        << "windows" << "ip=[::1]:5500" << true << QStringList {reinstall, start, "-controlservice -connect [::1]:5500"};
+    QTest::newRow("windows: disconnect") << "windows" << "" << false << QStringList {"-controlservice -disconnectall -silent"};
+    QTest::newRow("linux: connect") << "linux" << "ip=[::1]:5500" << true << QStringList {kX11vncConnect + "[::1]:5500"};
+    QTest::newRow("linux: disconnect") << "linux" << "" << false << QStringList {kX11vncStop};
 }
 
 void TestRemoteConnectors::tightVncRunsItsCommandsInOrder()
 {
+    QFETCH(QString, system);
     QFETCH(QString, parameters);
     QFETCH(bool, connect);
     QFETCH(QStringList, arguments);
-    FakeHelper helper(QStringLiteral("tvnserver.exe"), QStringLiteral("-reinstall"));
-    cacheFolder(QStringLiteral("pathtightvnc.txt"), helper.folder());
+    FakeHelper helper(serverExe(system, QStringLiteral("tight")), QStringLiteral("-reinstall"));
+    QVERIFY(helper.ok());
+    ScopedPath path(helper.folder(), ScopedPath::First);
+    QVERIFY(cacheFolder(QStringLiteral("pathtightvnc.txt"), helper.folder()));
     Notifications seen;
-    TnParvilonVNCTightVNC connector;
+    TnParvilonVNCTightVNC connector(programs(system));
     connector.SetDoNotificacao(seen.callback());
 
     if (connect)
@@ -329,42 +590,38 @@ void TestRemoteConnectors::tightVncRunsItsCommandsInOrder()
 
 void TestRemoteConnectors::hostileValuesRunNothing_data()
 {
+    QTest::addColumn<QString>("system");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("parameters");
 
-    const QList<QPair<const char*, QString>> values = {
+    QList<QPair<const char*, QString>> values = {
         {"semicolon inside a quoted pair", QStringLiteral("\"ip=10.0.0.1;touch pwned\"")},
-        {"ampersand", QStringLiteral("ip=10.0.0.1&touch pwned")},
         {"pipe", QStringLiteral("ip=10.0.0.1|touch pwned")},
-        {"command substitution", QStringLiteral("ip=$(touch pwned)")},
-        {"backticks", QStringLiteral("ip=`touch pwned`")},
-        {"single quote", QStringLiteral("ip=10.0.0.1'touch pwned'")},
         {"double quote", QStringLiteral("ip=10.0.0.1\"touch pwned\"")},
-        {"blank", QStringLiteral("ip=10.0.0.1 -x")},
-        {"cmd variable", QStringLiteral("ip=%COMSPEC%")},
-        {"caret", QStringLiteral("ip=10.0.0.1^&touch")},
-        {"redirection", QStringLiteral("ip=10.0.0.1>pwned")},
-        {"line break", QStringLiteral("ip=10.0.0.1\ntouch pwned")},
-        {"very long", QStringLiteral("ip=") + QString(300, u'a')},
-        {"non-ASCII letter", QStringLiteral("ip=h\u00f3st")},
-        {"an option instead of an address", QStringLiteral("ip=-disconnect")},
         {"hostile value under another key", QStringLiteral("ip=10.0.0.1;x=$(touch pwned)")},
     };
-    for (const char* kind : {"real", "tight"})
-        for (const auto& [what, parameters] : values)
-            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(kind, what))) << kind << parameters;
+    for (const auto& [what, address] : hostileAddresses())
+        values.append({what, QStringLiteral("ip=") + address});
+    for (const char* system : {"windows", "linux"})
+        for (const char* kind : {"real", "tight"})
+            for (const auto& [what, parameters] : values)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2: %3").arg(system, kind, what))) << system << kind << parameters;
 }
 
 void TestRemoteConnectors::hostileValuesRunNothing()
 {
+    QFETCH(QString, system);
     QFETCH(QString, kind);
     QFETCH(QString, parameters);
-    const bool real = kind == u"real";
-    FakeHelper helper(real ? QStringLiteral("vncserver.exe") : QStringLiteral("tvnserver.exe"));
-    cacheFolder(real ? QStringLiteral("pathvnc.txt") : QStringLiteral("pathtightvnc.txt"), helper.folder());
+    FakeHelper helper(serverExe(system, kind));
+    QVERIFY(helper.ok());
+    ScopedPath path(helper.folder(), ScopedPath::First);
+    QVERIFY(cacheFolder(kind == u"real" ? QStringLiteral("pathvnc.txt") : QStringLiteral("pathtightvnc.txt"), helper.folder()));
     Notifications seen;
+    std::unique_ptr<TnParvilonVNC> connector = vncConnector(system, kind);
+    connector->SetDoNotificacao(seen.callback());
 
-    TnParvilonUtils::ConectarRemoto(kind, parameters, seen.callback());
+    connector->Conectar(parameters);
 
     QCOMPARE(helper.calls(), QStringList());
     QCOMPARE(helper.strayFiles(), QStringList());
@@ -375,11 +632,14 @@ void TestRemoteConnectors::hostileValuesRunNothing()
 
 void TestRemoteConnectors::anyDeskDisconnectDoesNothing()
 {
+    // AnyDesk is nowhere: looking for it would prompt, and the prompt is modal, so it would have
+    // been seen by the time the calls return.
+    QTemporaryDir nothing;
+    ScopedPath path(nothing.path(), ScopedPath::Only);
     DialogAnswerer answerer;
     TnParvilonAnyDesk connector;
     connector.Desconectar(QStringLiteral("ip=10.0.0.1"));
     TnParvilonUtils::DesconectarVNC(QStringLiteral("anydesk"), QString());
-    QTest::qWait(50); // lets a stray dialog, if any, be seen by the answerer
     QCOMPARE(answerer.shown, QStringList());
     QVERIFY(!QFile::exists(launcherDir() + QStringLiteral("pathanydesk.txt")));
 }
@@ -392,19 +652,24 @@ void TestRemoteConnectors::chatRequestsReachTheRightConnector_data()
     QTest::addColumn<QStringList>("scripts");
 
     const QString notify = QStringLiteral("notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false);");
+    const QString told = QStringLiteral("sendInteractionToAttendant(\"Cliente tentando conectar via VNC...\")");
     const QString name = QStringLiteral("ConnectRemoteAttendantListening");
     QTest::newRow("two fields: RealVNC, nothing told") << QStringList {name, "10.1.2.3:5500"}
-                                                       << QStringList {"-iconnect 10.1.2.3::5500"} << QStringList() << QStringList();
+                                                       << QStringList {kX11vncConnect + "10.1.2.3:5500"} << QStringList() << QStringList();
     QTest::newRow("kind real: RealVNC, then the page is told")
-        << QStringList {name, "10.1.2.3:5500", "real"} << QStringList {"-iconnect 10.1.2.3::5500"} << QStringList()
-        << QStringList {notify, "sendInteractionToAttendant(\"Cliente tentando conectar via VNC...\")"};
+        << QStringList {name, "10.1.2.3:5500", "real"} << QStringList {kX11vncConnect + "10.1.2.3:5500"} << QStringList()
+        << QStringList {notify, told};
+    QTest::newRow("kind real, bracketed IPv6")
+        << QStringList {name, "[::1]:5500", "real"} << QStringList {kX11vncConnect + "[::1]:5500"} << QStringList()
+        << QStringList {notify, told};
     QTest::newRow("kind tight: TightVNC, nothing told")
-        << QStringList {name, "10.0.0.5", "tight", "extra"} << QStringList()
-        << QStringList {"-reinstall -silent", "-start -silent", "-controlservice -connect 10.0.0.5"} << QStringList();
+        << QStringList {name, "10.0.0.5", "tight", "extra"} << QStringList() << QStringList {kX11vncConnect + "10.0.0.5"}
+        << QStringList();
     QTest::newRow("kind Real names no connector") << QStringList {name, "10.0.0.5", "Real"} << QStringList() << QStringList() << QStringList();
     QTest::newRow("name alone does nothing") << QStringList {name} << QStringList() << QStringList() << QStringList();
-    QTest::newRow("a hostile address runs nothing")
-        << QStringList {name, "10.0.0.5;x=$(touch pwned)", "real"} << QStringList() << QStringList() << QStringList();
+    for (const auto& [what, address] : hostileAddresses())
+        QTest::newRow(qPrintable(QStringLiteral("hostile, %1").arg(what)))
+            << QStringList {name, address, "real"} << QStringList() << QStringList() << QStringList();
 }
 
 void TestRemoteConnectors::chatRequestsReachTheRightConnector()
@@ -413,9 +678,13 @@ void TestRemoteConnectors::chatRequestsReachTheRightConnector()
     QFETCH(QStringList, realCalls);
     QFETCH(QStringList, tightCalls);
     QFETCH(QStringList, scripts);
-    FakeHelper real(QStringLiteral("vncserver.exe")), tight(QStringLiteral("tvnserver.exe"));
-    cacheFolder(QStringLiteral("pathvnc.txt"), real.folder());
-    cacheFolder(QStringLiteral("pathtightvnc.txt"), tight.folder());
+    // Both kinds run x11vnc here; each is found through its own cache file.
+    FakeHelper real(QStringLiteral("x11vnc")), tight(QStringLiteral("x11vnc"));
+    QVERIFY(real.ok() && tight.ok());
+    QVERIFY(cacheFolder(QStringLiteral("pathvnc.txt"), real.folder()));
+    QVERIFY(cacheFolder(QStringLiteral("pathtightvnc.txt"), tight.folder()));
+    QTemporaryDir nothing;
+    ScopedPath path(nothing.path(), ScopedPath::Only);
     QStringList ran;
 
     TnAssistenciaRemota::ConectarAtendente(fields, [&](const QString& script) { ran << script; });
@@ -427,16 +696,20 @@ void TestRemoteConnectors::chatRequestsReachTheRightConnector()
         expectedTight << tight.call(a);
     QCOMPARE(real.calls(), expectedReal);
     QCOMPARE(tight.calls(), expectedTight);
+    QCOMPARE(real.strayFiles(), QStringList());
     QCOMPARE(ran, scripts);
 }
 
 void TestRemoteConnectors::chatDisconnectAlwaysAddressesRealVnc()
 {
-    FakeHelper real(QStringLiteral("vncserver.exe")), tight(QStringLiteral("tvnserver.exe"));
-    cacheFolder(QStringLiteral("pathvnc.txt"), real.folder());
-    cacheFolder(QStringLiteral("pathtightvnc.txt"), tight.folder());
+    FakeHelper real(QStringLiteral("x11vnc")), tight(QStringLiteral("x11vnc"));
+    QVERIFY(real.ok() && tight.ok());
+    QVERIFY(cacheFolder(QStringLiteral("pathvnc.txt"), real.folder()));
+    QVERIFY(cacheFolder(QStringLiteral("pathtightvnc.txt"), tight.folder()));
+    QTemporaryDir nothing;
+    ScopedPath path(nothing.path(), ScopedPath::Only);
     TnAssistenciaRemota::DesconectarAtendente();
-    QCOMPARE(real.calls(), QStringList {real.call(QStringLiteral("-disconnect"))});
+    QCOMPARE(real.calls(), QStringList {real.call(kX11vncStop)});
     QCOMPARE(tight.calls(), QStringList());
 }
 

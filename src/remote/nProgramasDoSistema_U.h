@@ -1,0 +1,38 @@
+#pragma once
+
+// The remote-assistance programs of one system and the command lines that drive them. The
+// connectors take the same steps everywhere; what they run differs: the Windows servers and
+// AnyDesk.exe on Windows, x11vnc and anydesk on Linux. Both sets are built everywhere, so each
+// can be checked on any system; the build picks the one the launcher uses.
+
+#include <QString>
+#include <QStringList>
+
+struct TnProgramaRemoto {
+    QString Nome;       // shown in the locator's prompts
+    QString Exe;        // must exist in the program's folder; commands name it without a path
+    QStringList Pastas; // candidate folders, in the order tried, each ending with a separator
+};
+
+class TnProgramasDoSistema {
+public:
+    virtual ~TnProgramasDoSistema() = default;
+
+    // The set of the system this build is for.
+    static const TnProgramasDoSistema& Atual();
+    static const TnProgramasDoSistema& Windows();
+    static const TnProgramasDoSistema& Linux();
+
+    virtual TnProgramaRemoto RealVNC() const = 0;
+    virtual TnProgramaRemoto TightVNC() const = 0;
+    virtual TnProgramaRemoto AnyDesk() const = 0;
+
+    // The RealVNC connect step's command for an address that passed the safe set, and the list
+    // form the connector also answers (nothing runs it).
+    virtual QString ComandoConectarRealVNC(const QString& _AEndereco) const = 0;
+    virtual QString ComandoListaConectarRealVNC(const QString& _AEndereco) const = 0;
+    virtual QStringList ComandosDesconectarRealVNC() const = 0;
+    // The TightVNC lists, "{ip}" filled from the request's parameters.
+    virtual QStringList ComandosConectarTightVNC() const = 0;
+    virtual QStringList ComandosDesconectarTightVNC() const = 0;
+};

@@ -1,0 +1,67 @@
+// Linux: x11vnc serves the current X display to the attendant's listening viewer, for both VNC
+// kinds, and the anydesk program takes AnyDesk.exe's place. The folders of PATH come first.
+
+#include "nProgramasDoSistema_U.h"
+
+#include "os.h"
+
+#include <QDir>
+
+namespace {
+
+// x11vnc connects out to the viewer and listens nowhere (-rfbport 0 and -rfbportv6 0; without
+// them it would also take connections on port 5900 with no password). It ends when the viewer
+// goes away (-once), or at once when the viewer cannot be reached (-connect_or_exit), and goes
+// into the background after setting up the screen (-bg), so the chat does not wait for the
+// session. -norc: no option file of the user's changes that; -nopw: no warning about the
+// missing password, since the attendant's viewer is the only peer.
+const QString kX11vncConectar =
+    QStringLiteral("x11vnc -norc -nopw -once -rfbport 0 -rfbportv6 0 -bg -connect_or_exit ");
+// Ends the x11vnc serving this display, through its remote control on the display itself.
+const QString kX11vncDesconectar = QStringLiteral("x11vnc -norc -R stop");
+
+// The absolute folders of PATH, each with its trailing separator; relative entries (the
+// current folder) never count.
+QStringList PastasDoPath()
+{
+    QStringList pastas;
+    for (const QString& pasta : qEnvironmentVariable("PATH").split(u':', Qt::SkipEmptyParts)) {
+        if (!QDir::isAbsolutePath(pasta))
+            continue;
+        const QString comBarra = pasta.endsWith(u'/') ? pasta : pasta + u'/';
+        if (!pastas.contains(comBarra))
+            pastas << comBarra;
+    }
+    return pastas;
+}
+
+class TnProgramasLinux : public TnProgramasDoSistema {
+public:
+    TnProgramaRemoto RealVNC() const override { return X11vnc(); }
+    TnProgramaRemoto TightVNC() const override { return X11vnc(); }
+    TnProgramaRemoto AnyDesk() const override
+    {
+        return {QStringLiteral("AnyDesk"), QStringLiteral("anydesk"),
+                PastasDoPath() << QString::fromStdU16String(os::executableDir())};
+    }
+
+    QString ComandoConectarRealVNC(const QString& _AEndereco) const override { return kX11vncConectar + _AEndereco; }
+    QString ComandoListaConectarRealVNC(const QString& _AEndereco) const override
+    {
+        return kX11vncConectar + _AEndereco;
+    }
+    QStringList ComandosDesconectarRealVNC() const override { return {kX11vncDesconectar}; }
+    QStringList ComandosConectarTightVNC() const override { return {kX11vncConectar + QStringLiteral("{ip}")}; }
+    QStringList ComandosDesconectarTightVNC() const override { return {kX11vncDesconectar}; }
+
+private:
+    static TnProgramaRemoto X11vnc() { return {QStringLiteral("x11vnc"), QStringLiteral("x11vnc"), PastasDoPath()}; }
+};
+
+} // namespace
+
+const TnProgramasDoSistema& TnProgramasDoSistema::Linux()
+{
+    static const TnProgramasLinux programas;
+    return programas;
+}

@@ -1,0 +1,3 @@
+#include "nProgramasDoSistema_U.h"
+
+const TnProgramasDoSistema& TnProgramasDoSistema::Atual() { return Windows(); }
