@@ -161,7 +161,8 @@ void TestRemoteConnectors::locatorCutsTheCachedPath_data()
     // A backslash and a drive colon are folder names' ends on Windows; here they are plain
     // characters of a folder's name, which shows where the cut is made.
     QTest::newRow("cut after the last backslash") << QStringLiteral("prog\\") << QByteArray("vncserver.exe\r\n") << true;
-    QTest::newRow("cut after a drive colon") << QStringLiteral("d:") << QByteArray("vncserver.exe\r\n") << true;
+    // A folder ending in that colon cannot go first on PATH here, so it is refused and the user asked.
+    QTest::newRow("cut after a drive colon") << QStringLiteral("d:") << QByteArray("vncserver.exe\r\n") << false;
     QTest::newRow("cut after the last slash") << QStringLiteral("prog/") << QByteArray("stale name") << true;
     QTest::newRow("the line break alone is dropped") << QStringLiteral("prog/") << QByteArray("\r\n") << true;
 }
@@ -178,10 +179,11 @@ void TestRemoteConnectors::locatorCutsTheCachedPath()
     const QString cache = root.path() + QStringLiteral("/pathvnc.txt");
     QVERIFY(writeAll(cache, expected.toUtf8() + tail));
 
-    DialogAnswerer answerer;
+    DialogAnswerer answerer(found ? QList<DialogAnswerer::Action>{}
+                                  : QList<DialogAnswerer::Action>{DialogAnswerer::pressOk(), DialogAnswerer::cancel()});
     QCOMPARE(TnParvilonUtils::PegarPathPasta({}, cache, QStringLiteral("Real VNC"), QStringLiteral("vncserver.exe")),
              found ? expected : QString());
-    QCOMPARE(answerer.shown, QStringList());
+    QCOMPARE(answerer.shown.size(), found ? 0 : 2);
 }
 
 void TestRemoteConnectors::locatorPromptsWhenNothingMatches_data()
