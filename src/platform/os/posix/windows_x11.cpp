@@ -222,4 +222,20 @@ void flashWindow(WindowId window)
     XSetWMHints(c.display(), w, &hints);
 }
 
+void endFlash(WindowId window)
+{
+    Connection c;
+    if (!c.display() || window == 0)
+        return;
+    Window w = clientWindow(c, static_cast<Window>(window));
+    XWMHints* hints = XGetWMHints(c.display(), w);
+    if (!hints)
+        return;
+    if (hints->flags & XUrgencyHint) {
+        hints->flags &= ~XUrgencyHint;
+        XSetWMHints(c.display(), w, hints);
+    }
+    XFree(hints);
+}
+
 } // namespace os
