@@ -38,7 +38,6 @@ const QString TEXTO_SAIR_SEM_AVALIAR =
 const QString TEXTO_ERRO_CONEXAO = QStringLiteral(
     "Não foi possível conectar ao Brenhal Parvilon. Deseja abrir o chamado pelo seu navegador ? ");
 const QString TITULO_ERRO_CONEXAO = QStringLiteral("Brenhal Parvilon");
-const QString TEXTO_ERRO_DESCONHECIDO = QStringLiteral("Erro desconhecido.");
 const QString DIR_SCREENSHOTS = QStringLiteral("temp\\Parvilon_screenshots\\");
 
 constexpr int ESPERA_SCRIPT_FINAL_MS = 3000;
@@ -439,7 +438,7 @@ void TnFrmChatParvilonClient::Notificar(const QString& Tipo)
     } catch (const std::exception& e) {
         MostrarMensagemSimples(this, QString::fromUtf8(e.what()));
     } catch (...) {
-        MostrarMensagemSimples(this, TEXTO_ERRO_DESCONHECIDO);
+        MostrarMensagemSimples(this, CMensagemErroDesconhecido);
     }
 }
 

@@ -29,6 +29,9 @@ private:
     QString FMessage;
 };
 
+// Shown for an error of no known type, which carries no message of its own.
+inline const QString CMensagemErroDesconhecido = QStringLiteral("Erro desconhecido.");
+
 using TnNotificacaoCallback = std::shared_ptr<std::function<void(const QString&)>>;
 
 class TnParserParameters {

@@ -111,7 +111,7 @@ void TnFrmWebBrowserPadrao::DoLoadError()
     } catch (const std::exception& e) {
         MostrarErro(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        MostrarErro(QStringLiteral("Erro desconhecido."));
+        MostrarErro(CMensagemErroDesconhecido);
     }
     close();
 }
