@@ -253,8 +253,8 @@ void ChatWindowTest::loginPageThatNeverAnswersIsALoadError()
 
 void ChatWindowTest::laterLoadsOfTheLoadedPageAreNotCutShort()
 {
-    LimiteCurto limite(500);
     JanelaChat& chat = AbrirChatCarregado();
+    LimiteCurto limite(500);
     ServidorMudo mudo;
     chat.Executar(QStringLiteral("location.href = '%1/lenta';").arg(mudo.Url()));
     QTRY_VERIFY_WITH_TIMEOUT(chat.PaginaWeb()->isLoading(), PRAZO_MS);

@@ -142,7 +142,8 @@ void ServicePageWindowTest::loadErrorAsksAndClosesWhateverTheAnswer()
     const QString base = "http://127.0.0.1:" + QString::number(server.serverPort());
     if (!silentServer)
         server.close();
-    TChromium::SetLoadTimeLimitMsForTests(silentServer ? 1000 : 30000);
+    // Short, yet long enough for the local start page before it.
+    TChromium::SetLoadTimeLimitMsForTests(silentServer ? 3000 : 30000);
     const auto shippedLimit = qScopeGuard([] { TChromium::SetLoadTimeLimitMsForTests(30000); });
     const QString address = base + "/api/servicos/listar?token=T&isBrenhal=true&isBrenhal=true";
 
