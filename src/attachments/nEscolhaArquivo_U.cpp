@@ -6,9 +6,9 @@
 
 #include <QFileDialog>
 
-QString TnParvilonUtils::PromptOpenFile(const QStringList& _AExtensoesPermitidas)
+QString TnParvilonUtils::PromptOpenFile(const QStringList& _AExtensoesPermitidas, QWidget* _ADono)
 {
-    QFileDialog dialogo(nullptr, TnAnexos::CTituloEscolhaArquivo);
+    QFileDialog dialogo(_ADono, TnAnexos::CTituloEscolhaArquivo);
     dialogo.setFileMode(QFileDialog::ExistingFile);
     dialogo.setAcceptMode(QFileDialog::AcceptOpen);
     if (!_AExtensoesPermitidas.isEmpty()) {

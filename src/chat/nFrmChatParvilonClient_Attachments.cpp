@@ -9,28 +9,11 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QThread>
 #include <QWindow>
 
 namespace {
-
-// However the request ends, the window comes back, repainted with its browser view.
-class TnMostrarAoSair {
-public:
-    explicit TnMostrarAoSair(TnFrmChatParvilonClient& _AForm) : FForm(_AForm) {}
-    TnMostrarAoSair(const TnMostrarAoSair&) = delete;
-    TnMostrarAoSair& operator=(const TnMostrarAoSair&) = delete;
-    ~TnMostrarAoSair()
-    {
-        FForm.show();
-        FForm.update();
-        if (FForm.FChromiumWindow)
-            FForm.FChromiumWindow->update();
-    }
-
-private:
-    TnFrmChatParvilonClient& FForm;
-};
 
 // The window system unmaps asynchronously: wait until the window is really off the screen, so
 // that the wait that follows is spent redrawing what lay beneath it.
@@ -42,7 +25,7 @@ void AguardarSairDaTela(QWidget& _AForm)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
 }
 
-// A worker found ended is destroyed; its completion, if still pending, runs first.
+// A worker found ended is destroyed; its completion, if still pending, is queued first.
 void DestruirTerminado(std::unique_ptr<TThreadHttpPost>& _AWorker)
 {
     if (!_AWorker)
@@ -56,7 +39,16 @@ void DestruirTerminado(std::unique_ptr<TThreadHttpPost>& _AWorker)
 void TnFrmChatParvilonClient::PrintScreenClient()
 {
     hide();
-    TnMostrarAoSair mostrar(*this);
+    // However the request ends, the window comes back, repainted with its browser view, unless
+    // it was closed meanwhile (a load-error answer in the wait).
+    const auto mostrar = qScopeGuard([this] {
+        if (FFechando)
+            return;
+        show();
+        update();
+        if (FChromiumWindow)
+            FChromiumWindow->update();
+    });
     if (FThreadScreenshot && !FThreadScreenshot->Terminated())
         return;
     DestruirTerminado(FThreadScreenshot);
@@ -74,7 +66,7 @@ void TnFrmChatParvilonClient::PrintScreenClient()
         TnAnexos::MetodoUpload([this] { return GetUrlRoot(); }, ANomeArqCompleto, *FThreadScreenshot));
     TnParvilonUtils::ExecCommandJS(FChromiumWindow, QStringLiteral("notifySendPrintScreen()"));
     FThreadScreenshot->OnTerminate = [this](TThreadHttpPost& _AWorker) { ThreadScreenshotTerminate(_AWorker); };
-    FThreadScreenshot->Start();
+    IniciarWorker(FThreadScreenshot, TnAnexos::CBotaoScreenshot);
 }
 
 void TnFrmChatParvilonClient::FileUploadClient(const QStringList& _ACampos)
@@ -83,7 +75,7 @@ void TnFrmChatParvilonClient::FileUploadClient(const QStringList& _ACampos)
         return;
     DestruirTerminado(FThreadUpload);
 
-    const QString AFile = TnParvilonUtils::PromptOpenFile(QStringList());
+    const QString AFile = TnParvilonUtils::PromptOpenFile(QStringList(), this);
     if (AFile.isEmpty())
         return;
     // A notification without its list of extensions allows nothing, as an empty list does.
@@ -97,25 +89,44 @@ void TnFrmChatParvilonClient::FileUploadClient(const QStringList& _ACampos)
     FThreadUpload->SetMetodo(TnAnexos::MetodoUpload([this] { return GetUrlRoot(); }, AFile, *FThreadUpload));
     TnParvilonUtils::ExecCommandJS(FChromiumWindow, QStringLiteral("notifySendFile()"));
     FThreadUpload->OnTerminate = [this](TThreadHttpPost& _AWorker) { ThreadUploadTerminate(_AWorker); };
-    FThreadUpload->Start();
+    IniciarWorker(FThreadUpload, TnAnexos::CBotaoArquivo);
+}
+
+void TnFrmChatParvilonClient::IniciarWorker(std::unique_ptr<TThreadHttpPost>& _AWorker, const QString& _ASeletor)
+{
+    try {
+        _AWorker->Start();
+    } catch (const std::exception& e) {
+        // No thread, no upload: reported like any failed one, and the kind is free again.
+        _AWorker.reset();
+        EnfileirarRetornoUpload(QString(), QString::fromLocal8Bit(e.what()), _ASeletor);
+    }
 }
 
 void TnFrmChatParvilonClient::ThreadScreenshotTerminate(TThreadHttpPost& _AWorker)
 {
-    TratarRetornoUpload(_AWorker, TnAnexos::CBotaoScreenshot, TnAnexos::CPrefixoErroUpload);
+    EnfileirarRetornoUpload(_AWorker.Retorno(), _AWorker.Erro(), TnAnexos::CBotaoScreenshot);
 }
 
 void TnFrmChatParvilonClient::ThreadUploadTerminate(TThreadHttpPost& _AWorker)
 {
-    TratarRetornoUpload(_AWorker, TnAnexos::CBotaoArquivo, TnAnexos::CPrefixoErroUpload);
+    EnfileirarRetornoUpload(_AWorker.Retorno(), _AWorker.Erro(), TnAnexos::CBotaoArquivo);
 }
 
-void TnFrmChatParvilonClient::TratarRetornoUpload(TThreadHttpPost& _AWorker, const QString& _ASeletor,
-                                                  const QString& _APrefixoErro)
+// In the notifications' order: a request arriving while the error box is open waits for it.
+void TnFrmChatParvilonClient::EnfileirarRetornoUpload(const QString& _ARetorno, const QString& _AErro,
+                                                      const QString& _ASeletor)
+{
+    FFila.Enfileirar([this, _ARetorno, _AErro, _ASeletor] {
+        TratarRetornoUpload(_ARetorno, _AErro, _ASeletor, TnAnexos::CPrefixoErroUpload);
+    });
+}
+
+void TnFrmChatParvilonClient::TratarRetornoUpload(const QString& _ARetorno, const QString& _AErro,
+                                                  const QString& _ASeletor, const QString& _APrefixoErro)
 {
     TnParvilonUtils::ExecCommandJS(FChromiumWindow, TnAnexos::ScriptEnabledButton(_ASeletor));
-    const TnAnexos::TnRetornoUpload retorno =
-        TnAnexos::LerRetornoUpload(_AWorker.Retorno(), _AWorker.Erro(), _APrefixoErro);
+    const TnAnexos::TnRetornoUpload retorno = TnAnexos::LerRetornoUpload(_ARetorno, _AErro, _APrefixoErro);
     if (!retorno.MensagemErro.isEmpty()) {
         QMessageBox box(QMessageBox::Critical, QString(), retorno.MensagemErro, QMessageBox::Ok, this);
         box.exec();

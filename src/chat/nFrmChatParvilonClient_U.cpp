@@ -10,7 +10,6 @@
 
 #include <QCloseEvent>
 #include <QEvent>
-#include <QIcon>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
@@ -107,10 +106,7 @@ TnFrmChatParvilonClient::TnFrmChatParvilonClient(QWidget* _AParent)
     InicializarRecursosChat();
     FUi->setupUi(this);
 
-    QIcon icone;
-    for (int tamanho : {64, 32, 24, 16})
-        icone.addFile(QStringLiteral(":/chat/icone_%1.png").arg(tamanho), QSize(tamanho, tamanho));
-    setWindowIcon(icone);
+    setWindowIcon(TnParvilonUtils::IconeLauncher());
 
     // A disabled picture would be drawn greyed out; it only has to ignore the mouse.
     FUi->img2->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -144,6 +140,7 @@ void TnFrmChatParvilonClient::Iniciar()
     chromium->OnLoadError = [this](TChromium*, TCefBrowser*, TCefFrame*, int, const QString&,
                                    const QString&) { OnLoadError(); };
     chromium->DefaultUrl = MontarUrl(true);
+    chromium->LimitLoadTime = true;
 
     SetConfirmarSair(false);
     FChromiumWindow->hide();
@@ -228,10 +225,12 @@ void TnFrmChatParvilonClient::RefreshChat()
         FChromiumWindow->repaint();
 }
 
+// At once, not posted: a posted close would run inside whatever the next notification waits in
+// (a dialog, the capture's wait), with the window half gone under it.
 void TnFrmChatParvilonClient::Fechar()
 {
     SetConfirmarSair(false);
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    close();
 }
 
 QString TnFrmChatParvilonClient::GetNroSegundosExpirar() const
@@ -273,6 +272,9 @@ bool TnFrmChatParvilonClient::event(QEvent* _AEvent)
         DoLoadError();
         return true;
     }
+    // The user has come to the window: a message's request for attention has done its job.
+    if (_AEvent->type() == QEvent::WindowActivate)
+        os::endFlash(winId());
     return QWidget::event(_AEvent);
 }
 
@@ -287,7 +289,11 @@ bool TnFrmChatParvilonClient::eventFilter(QObject* _AObjeto, QEvent* _AEvent)
 
 void TnFrmChatParvilonClient::DoLoadEnd()
 {
+    if (FFechando)
+        return;
     if (FChromiumWindow) {
+        // Loaded: the page's own later loads take as long as they take.
+        FChromiumWindow->ChromiumBrowser()->LimitLoadTime = false;
         FChromiumWindow->show();
         FChromiumWindow->raise();
     }
@@ -302,6 +308,8 @@ void TnFrmChatParvilonClient::wbWebBrowser1NavigateComplete2()
 
 void TnFrmChatParvilonClient::DoLoadError()
 {
+    if (FFechando)
+        return;
     bool cancelar = false;
     wbWebBrowser1NavigateError(cancelar);
 }
@@ -351,7 +359,11 @@ void TnFrmChatParvilonClient::closeEvent(QCloseEvent* _AEvent)
         _AEvent->ignore();
         return;
     }
+    // Closing runs nothing else: no queued notification or completion, no timer tick, no input.
     FFechando = true;
+    FFila.Encerrar();
+    Timer1->stop();
+    setEnabled(false);
     FormClose();
     _AEvent->accept();
 }
@@ -362,29 +374,13 @@ void TnFrmChatParvilonClient::Chromium1ProcessMessageReceived(TChromium*, TCefBr
     Result = false;
     try {
         if (message && nParvilonTexto::TrimBrancos(message->GetName()) == NOME_MENSAGEM) {
-            EnfileirarNotificacao(message->GetSize() > 0 ? message->GetString(0) : QString());
+            const QString tipo = message->GetSize() > 0 ? message->GetString(0) : QString();
+            FFila.Enfileirar([this, tipo] { Notificar(tipo); });
             Result = true;
         }
     } catch (const std::exception& e) {
         QMessageBox::critical(this, QString(), QString::fromUtf8(e.what()));
     }
-}
-
-void TnFrmChatParvilonClient::EnfileirarNotificacao(const QString& Tipo)
-{
-    FNotificacoes.enqueue(Tipo);
-    QMetaObject::invokeMethod(this, &TnFrmChatParvilonClient::DespacharNotificacoes, Qt::QueuedConnection);
-}
-
-void TnFrmChatParvilonClient::DespacharNotificacoes()
-{
-    // A notification that arrives inside an action's modal loop waits here for the outer run.
-    if (FDespachando)
-        return;
-    FDespachando = true;
-    while (!FNotificacoes.isEmpty())
-        Notificar(FNotificacoes.dequeue());
-    FDespachando = false;
 }
 
 void TnFrmChatParvilonClient::Notificar(const QString& Tipo)
@@ -441,6 +437,8 @@ void TnFrmChatParvilonClient::Notificar(const QString& Tipo)
         MostrarMensagemSimples(this, e.Message());
     } catch (const std::exception& e) {
         MostrarMensagemSimples(this, QString::fromUtf8(e.what()));
+    } catch (...) {
+        MostrarMensagemSimples(this, CMensagemErroDesconhecido);
     }
 }
 

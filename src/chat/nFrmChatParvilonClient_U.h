@@ -4,8 +4,8 @@
 // the page bridge (notifications from the page, scripts into the page).
 
 #include "cef_process_message.h"
+#include "nFilaNotificacoes_U.h"
 
-#include <QQueue>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -95,9 +95,6 @@ private:
     void Chromium1ProcessMessageReceived(TChromium* Sender, TCefBrowser* browser,
                                          TCefProcessId sourceProcess,
                                          const ICefProcessMessage& message, bool& Result);
-    // Notifications wait in arrival order while an earlier action runs, modal dialogs included.
-    void EnfileirarNotificacao(const QString& Tipo);
-    void DespacharNotificacoes();
 
     std::unique_ptr<Ui::nFrmChatParvilonClient> FUi;
     QTimer* Timer1 = nullptr;
@@ -112,11 +109,16 @@ private:
     std::unique_ptr<TThreadHttpPost> FThreadUpload;
     std::unique_ptr<TThreadHttpPost> FThreadScreenshot;
 
-    QQueue<QString> FNotificacoes;
-    bool FDespachando = false;
+    // Notifications and upload completions, one at a time; dropped once the window closes.
+    TnFilaNotificacoes FFila{this};
 
-    // Upload completions (attachments/): each handler receives the worker that ended.
+    // Upload completions (attachments/): each handler receives the worker that ended and queues
+    // what it left, since the worker may be gone by the time its turn comes.
     void ThreadScreenshotTerminate(TThreadHttpPost& _AWorker);
     void ThreadUploadTerminate(TThreadHttpPost& _AWorker);
-    void TratarRetornoUpload(TThreadHttpPost& _AWorker, const QString& _ASeletor, const QString& _APrefixoErro);
+    void EnfileirarRetornoUpload(const QString& _ARetorno, const QString& _AErro, const QString& _ASeletor);
+    void TratarRetornoUpload(const QString& _ARetorno, const QString& _AErro, const QString& _ASeletor,
+                             const QString& _APrefixoErro);
+    // Starts a new upload worker; one whose thread cannot be made is a failed upload.
+    void IniciarWorker(std::unique_ptr<TThreadHttpPost>& _AWorker, const QString& _ASeletor);
 };

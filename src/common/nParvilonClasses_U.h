@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 
+class QIcon;
 class QLocale;
 class QWidget;
 class TChromiumWindow;
@@ -27,6 +28,9 @@ public:
 private:
     QString FMessage;
 };
+
+// Shown for an error of no known type, which carries no message of its own.
+inline const QString CMensagemErroDesconhecido = QStringLiteral("Erro desconhecido.");
 
 using TnNotificacaoCallback = std::shared_ptr<std::function<void(const QString&)>>;
 
@@ -98,6 +102,8 @@ public:
     static void SetarTamanhoExterno(QWidget* Form, int Width, int Height);
     static int MyMessageDlg(const QString& Msg, TMsgDlgType DlgTypt, const TMsgDlgButtons& button,
                             const QStringList& Caption, const QString& dlgcaption);
+    // The launcher's own icon, for its windows (common/nIconeLauncher_U.cpp).
+    static QIcon IconeLauncher();
 
     // Page scripts of the chat browser (chat/)
     static void ExecCommandJS(TChromiumWindow* _AChrome, const QString& _AJSCommand);
@@ -105,7 +111,8 @@ public:
     // Screenshots, file choice and uploads (attachments/)
     static QByteArray CapturaTelaJpg(QWidget* _AWinControl);
     static QString SendPostData(const QString& _AUrl, const QString& _APath);
-    static QString PromptOpenFile(const QStringList& _AExtensoesPermitidas);
+    // _ADono owns the dialog, so that it stays above that window.
+    static QString PromptOpenFile(const QStringList& _AExtensoesPermitidas, QWidget* _ADono);
     static qint64 GetFileSize(const QString& _AFileName);
     static qint64 ConvertMbToBytes(qint32 _AMb);
     static bool FileSizeGreaterThanMbSize(const QString& _AFileName, qint32 _AMbLimit);

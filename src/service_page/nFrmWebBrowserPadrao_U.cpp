@@ -8,9 +8,17 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <exception>
+
 namespace {
 
 const QString FlagEhBrenhal = QStringLiteral("&isBrenhal=true");
+
+void MostrarErro(const QString& _AMensagem)
+{
+    TnParvilonUtils::MyMessageDlg(_AMensagem, TnParvilonUtils::mtError, {TnParvilonUtils::mbOK}, {},
+                                  QCoreApplication::applicationName());
+}
 
 } // namespace
 
@@ -19,6 +27,7 @@ TnFrmWebBrowserPadrao::TnFrmWebBrowserPadrao(QWidget* _AParent)
     , FUi(std::make_unique<Ui::nFrmWebBrowserPadrao>())
 {
     FUi->setupUi(this);
+    setWindowIcon(TnParvilonUtils::IconeLauncher());
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &TnFrmWebBrowserPadrao::Timer1Timer);
@@ -56,8 +65,14 @@ void TnFrmWebBrowserPadrao::Abrir(const QString& _AUrl)
     Timer1->start();
     TChromium* browser = FChromiumWindow->ChromiumBrowser();
     browser->DefaultUrl = PaginaInicial(_AUrl);
+    browser->LimitLoadTime = true;
     browser->OnLoadError = [this](TChromium*, TCefBrowser*, TCefFrame*, int, const QString&,
                                   const QString&) { OnLoadError(); };
+    // Once the service page itself has loaded, its own later loads take as long as they take.
+    browser->OnLoadEnd = [browser](TChromium*, TCefBrowser*, TCefFrame* _AFrame, int) {
+        if (!_AFrame->GetUrl().startsWith(QLatin1String("data:")))
+            browser->LimitLoadTime = false;
+    };
 }
 
 void TnFrmWebBrowserPadrao::Timer1Timer()
@@ -92,8 +107,11 @@ void TnFrmWebBrowserPadrao::DoLoadError()
             TnParvilonUtils::AbrirUrlNoBrowser(UrlParaNavegador(FUrl));
     } catch (const EParvilonError& e) {
         // The action log could not be written: say why, then close as after any answer.
-        TnParvilonUtils::MyMessageDlg(e.Message(), TnParvilonUtils::mtError, {TnParvilonUtils::mbOK},
-                                      {}, QCoreApplication::applicationName());
+        MostrarErro(e.Message());
+    } catch (const std::exception& e) {
+        MostrarErro(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        MostrarErro(CMensagemErroDesconhecido);
     }
     close();
 }

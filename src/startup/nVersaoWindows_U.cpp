@@ -25,6 +25,10 @@ QString MinusculasAscii(const QString& _AText)
 
 bool EhVersaoWindowsSuportada()
 {
+    // Lets tests of the real executable take the refusal path on a system that never refuses.
+    const QString nomeDeTeste = qEnvironmentVariable("PARVILON_TEST_PRODUCT_NAME");
+    if (!nomeDeTeste.isEmpty())
+        return EhVersaoWindowsSuportada(nomeDeTeste);
     return EhVersaoWindowsSuportada(QString::fromStdU16String(os::productName()));
 }
 

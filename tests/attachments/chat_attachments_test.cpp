@@ -154,6 +154,24 @@ private slots:
         QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
     }
 
+    void screenshotWhileAFileUploadRuns()
+    {
+        FServidor->SetUpload(QStringLiteral("stall"));
+        auto escolha = ResponderEscolha(CriarArquivo(QStringLiteral("antes.txt"), 5));
+        FChat->Notificar(QStringLiteral("FileUploadClient|txt"));
+        QVERIFY(FServidor->AguardarEvento(QStringLiteral("upload-answer stall")));
+
+        FChat->Notificar(QStringLiteral("PrintScreenClient"));
+        QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call notifySendPrintScreen()")));
+        QTRY_COMPARE(FServidor->Events(QStringLiteral("upload-answer stall")).size(), 2);
+        QCOMPARE(ArquivosScreenshot(), 1);
+
+        FServidor->SetUpload(QStringLiteral("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(Chamadas().filter(QStringLiteral("page-call uploadFile(")).size(), 2, PRAZO_MS);
+        QCOMPARE(Chamadas().filter(QStringLiteral("uploadFile(\"antes.txt\"")).size(), 1);
+        QCOMPARE(Chamadas().filter(QStringLiteral("uploadFile(\"ScreenShot_")).size(), 1);
+    }
+
     void fileChoice_data()
     {
         QTest::addColumn<QString>("notification");
@@ -199,6 +217,7 @@ private slots:
         }
         QVERIFY(escolha->Visto);
         QCOMPARE(escolha->Titulo, QStringLiteral("Selecione um arquivo para enviar ao atendente"));
+        QCOMPARE(escolha->Dono, FChat->Janela.get());
     }
 
     void cancelCallsNothing()
@@ -229,25 +248,55 @@ private slots:
     void uploadErrorsShowTheBox_data()
     {
         QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("notification");
+        QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("message");
-        QTest::newRow("HTTP 500: prefix, blank, status line") << "500"
-                                                             << "Ocorreu um erro ao enviar a imagem: HTTP/1.1 500 Internal Server Error";
-        QTest::newRow("dropped connection") << "drop" << QString();
+        const QString shot = QStringLiteral("PrintScreenClient");
+        const QString shotButton = QStringLiteral(".screenshot-button");
+        const QString status = QStringLiteral("Ocorreu um erro ao enviar a imagem: HTTP/1.1 500 Internal Server Error");
+        QTest::newRow("HTTP 500: prefix, blank, status line") << "500" << shot << shotButton << status;
+        QTest::newRow("dropped connection") << "drop" << shot << shotButton << QString();
         QTest::newRow("200 without the upload answer: the same box, naming what is missing")
-            << "nomarkers" << "Ocorreu um erro ao enviar a imagem: A resposta do serviço não traz o nome e o endereço do arquivo enviado.";
+            << "nomarkers" << shot << shotButton
+            << "Ocorreu um erro ao enviar a imagem: A resposta do serviço não traz o nome e o endereço do arquivo enviado.";
         QTest::newRow("an answer above the cap")
-            << "big" << "Ocorreu um erro ao enviar a imagem: A resposta do serviço passa do limite de 1048576 bytes.";
-        QTest::newRow("a service that never answers: the no-progress limit") << "stall" << QString();
+            << "big" << shot << shotButton
+            << "Ocorreu um erro ao enviar a imagem: A resposta do serviço passa do limite de 1048576 bytes.";
+        QTest::newRow("a service that never answers: the no-progress limit") << "stall" << shot << shotButton << QString();
+        QTest::newRow("file, HTTP 500: the same box")
+            << "500" << "FileUploadClient|txt" << ".fileinput-button" << status;
     }
     void uploadErrorsShowTheBox()
     {
         QFETCH(QString, mode);
+        QFETCH(QString, notification);
+        QFETCH(QString, button);
         QFETCH(QString, message);
         FServidor->SetUpload(mode);
         if (mode == QStringLiteral("stall"))
             TnAnexos::SetLimitesUploadParaTestes({30000, 1, 1024 * 1024});
-        auto caixa = ResponderDialogo(QStringLiteral("OK"), [this] { return !Chamadas().filter(QStringLiteral("enabledButton")).isEmpty(); });
-        FChat->Notificar(QStringLiteral("PrintScreenClient"));
+        std::unique_ptr<RespostaDialogo> escolha;
+        if (notification.startsWith(QLatin1String("FileUploadClient")))
+            escolha = ResponderEscolha(CriarArquivo(QStringLiteral("falha.txt"), 4));
+        // A request made while the box is open waits until it has been answered.
+        bool pedido = false;
+        QStringList chamadasDuranteCaixa;
+        auto caixa = ResponderDialogo(QStringLiteral("OK"), [this, &pedido, &chamadasDuranteCaixa] {
+            if (Chamadas().filter(QStringLiteral("enabledButton")).isEmpty())
+                return false;
+            if (!pedido) {
+                pedido = true;
+                FChat->Notificar(QStringLiteral("OnOpenCall"));
+                return false;
+            }
+            if (!FChat->Recebidas->contains(QStringLiteral("OnOpenCall")))
+                return false;
+            for (int i = 0; i < 20; ++i)
+                QCoreApplication::processEvents();
+            chamadasDuranteCaixa = Chamadas();
+            return true;
+        });
+        FChat->Notificar(notification);
         QTRY_VERIFY_WITH_TIMEOUT(caixa->Visto, PRAZO_MS);
         QCOMPARE(caixa->Icone, QMessageBox::Critical);
         QCOMPARE(caixa->Botoes, QStringList{QStringLiteral("OK")});
@@ -256,9 +305,10 @@ private slots:
                      qPrintable(caixa->Texto));
         else
             QCOMPARE(caixa->Texto, message);
-        QTRY_VERIFY(!QApplication::activeModalWidget());
-        QVERIFY(AguardarAnteriores());
-        QCOMPARE(Chamadas().filter(QStringLiteral("enabledButton(\".screenshot-button\")")).size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), PRAZO_MS);
+        QVERIFY(chamadasDuranteCaixa.filter(QStringLiteral("buildRemoteButton")).isEmpty());
+        QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call buildRemoteButton")));
+        QCOMPARE(Chamadas().filter(QStringLiteral("enabledButton(\"%1\")").arg(button)).size(), 1);
         QVERIFY(Chamadas().filter(QStringLiteral("uploadFile")).isEmpty());
 
         // The kind is free again: the next screenshot goes.

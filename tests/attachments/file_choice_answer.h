@@ -14,6 +14,7 @@
 // waiting when it is dropped.
 struct RespostaDialogo {
     QString Titulo;
+    QWidget* Dono = nullptr;
     bool Visto = false;
     QTimer Timer;
 };
@@ -29,6 +30,7 @@ inline std::unique_ptr<RespostaDialogo> ResponderEscolha(const QString& _APath)
         r->Timer.stop();
         r->Visto = true;
         r->Titulo = dialogo->windowTitle();
+        r->Dono = dialogo->parentWidget();
         if (_APath.isEmpty()) {
             dialogo->reject();
             return;

@@ -23,6 +23,7 @@ private slots:
     void onOpenCallOffersRemoteAndMakesCloseAsk();
     void closeChatWindow_data();
     void closeChatWindow();
+    void nothingQueuedRunsAfterTheClose();
     void closeChatWindowWithQuery_data();
     void closeChatWindowWithQuery();
     void queryClose_data();
@@ -161,6 +162,35 @@ void ChatBridgeTest::closeChatWindow()
         QCOMPARE(visto->Botoes, QStringList{QStringLiteral("OK")});
         QVERIFY(abertaDuranteAviso);
     }
+}
+
+void ChatBridgeTest::nothingQueuedRunsAfterTheClose()
+{
+    JanelaChat& chat = AbrirChatCarregado();
+    // A screenshot hides the window and shows it again.
+    struct ContarExibicoes : QObject {
+        int Exibicoes = 0;
+        bool eventFilter(QObject*, QEvent* _AEvent) override
+        {
+            Exibicoes += _AEvent->type() == QEvent::Show;
+            return false;
+        }
+    } contagem;
+    chat.Janela->installEventFilter(&contagem);
+    // The screenshot request waits behind the closing notice.
+    auto recebidas = chat.Recebidas;
+    auto aviso = ResponderDialogo(QStringLiteral("OK"), [recebidas] { return recebidas->size() == 2; });
+    chat.Executar(QStringLiteral("external.Notificar('CloseChatWindow|Aviso|Fim|'); external.Notificar('PrintScreenClient');"));
+    QTRY_VERIFY_WITH_TIMEOUT(aviso->Visto && !QApplication::activeModalWidget(), PRAZO_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(!chat.Janela->FChromiumWindow->ChromiumBrowser()->Browser(), PRAZO_MS);
+    // Had the screenshot been run, it would have been before this.
+    bool marca = false;
+    QMetaObject::invokeMethod(chat.Janela.get(), [&marca] { marca = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(marca, PRAZO_MS);
+    QVERIFY(!chat.Janela->isVisible());
+    QCOMPARE(contagem.Exibicoes, 0);
+    QVERIFY(!QDir(PastaScreenshots()).exists());
+    chat.Janela->removeEventFilter(&contagem);
 }
 
 void ChatBridgeTest::closeChatWindowWithQuery_data()

@@ -24,6 +24,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -54,7 +55,7 @@ function chamada(nome, args) {
 }
 
 // The chat service: the login page under any prefix, the same page with status 500 under
-// /erro500/, and the page's record.
+// /erro500/, and the page's record, where the record "lento" takes a second to be taken.
 class ServidorChat {
 public:
     explicit ServidorChat(const QString& _APagina = QString::fromUtf8(PaginaChat()))
@@ -74,6 +75,9 @@ public:
             res.set_content(pagina.toStdString(), "text/html; charset=utf-8");
         });
         FServer.Post("/registro", [this](const httplib::Request& req, httplib::Response& res) {
+            // A page held for a while in its synchronous request.
+            if (req.body == "lento")
+                std::this_thread::sleep_for(std::chrono::seconds(1));
             std::lock_guard lock(FMutex);
             if (!req.has_param("caso") || req.get_param_value("caso") == std::to_string(FCaso))
                 FRegistros << QString::fromStdString(req.body);

@@ -3,12 +3,15 @@
 
 #include "chat_test_case.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTcpServer>
 #include <QUrl>
 
 using namespace chat_test;
@@ -27,17 +30,51 @@ private slots:
 
     void loadErrorWhileWaiting_data();
     void loadErrorWhileWaiting();
+    void everyLoadErrorInARowAsks();
+    void loginPageThatNeverAnswersIsALoadError();
+    void laterLoadsOfTheLoadedPageAreNotCutShort();
     void httpErrorStatusStillSwitchesToChat();
     void closeBeforeBrowserExistsDeletesScreenshots();
     void closeRunsRatingConfirm();
     void closeRemovesALinkedScreenshotsFolderNotWhatItPointsTo();
+    void closeDuringTheRatingWaitRunsNothingQueued();
+
+private:
+    // Shortens the limit of a load for one case; the shipped one comes back at its end.
+    struct LimiteCurto {
+        explicit LimiteCurto(int _AMs) { TChromium::SetLoadTimeLimitMsForTests(_AMs); }
+        ~LimiteCurto() { TChromium::SetLoadTimeLimitMsForTests(30000); }
+    };
 };
+
+namespace {
+
+// An address that takes the connection and never answers.
+struct ServidorMudo {
+    QTcpServer Servidor;
+    ServidorMudo() { Servidor.listen(QHostAddress::LocalHost); }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(Servidor.serverPort()); }
+};
+
+// Returns once a timer started now has fired as often as given: a timer of the window with that
+// interval, had it kept running, would have fired by then too.
+void AguardarTiques(int _AIntervaloMs, int _AVezes)
+{
+    QTimer timer;
+    QSignalSpy tiques(&timer, &QTimer::timeout);
+    timer.start(_AIntervaloMs);
+    QTRY_VERIFY_WITH_TIMEOUT(tiques.size() >= _AVezes, PRAZO_MS);
+}
+
+} // namespace
 
 void ChatWindowTest::layoutAndModes()
 {
     FChat = std::make_unique<JanelaChat>(FServidor->Url());
     TnFrmChatParvilonClient& w = *FChat->Janela;
-    QCOMPARE(w.minimumSize(), QSize(380, 450));
+    w.resize(200, 100);
+    QCOMPARE(w.size(), QSize(380, 450));
+    w.resize(415, 450);
     QVERIFY(w.isVisible());
     QVERIFY(FChat->EmModoLoading());
     QVERIFY(!w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
@@ -79,7 +116,6 @@ void ChatWindowTest::urlRootGetsHttpsWhenSchemeMissing()
     TnParserParameters::SetarLinhaDeComando(QStringLiteral("\"PParvilonApp\" -Url \"%1\"").arg(url));
     TnFrmChatParvilonClient w;
     QCOMPARE(w.GetUrlRoot(), raiz);
-    QCOMPARE(w.GetNroSegundosExpirar(), QStringLiteral("10"));
 }
 
 void ChatWindowTest::tokenizers_data()
@@ -171,6 +207,62 @@ void ChatWindowTest::loadErrorWhileWaiting()
         QVERIFY(FNavegador->Abertos().isEmpty());
 }
 
+void ChatWindowTest::everyLoadErrorInARowAsks()
+{
+    // While the first question is open a second load fails; its own question shows over it.
+    QSet<QMessageBox*> vistas;
+    QTimer respostas;
+    connect(&respostas, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (!vistas.contains(box)) {
+            vistas << box;
+            QCOMPARE(box->text(), PERGUNTA_ERRO);
+            if (vistas.size() == 1) {
+                FChat->PaginaWeb()->setUrl(QUrl(UrlSemServidor()));
+                return;
+            }
+        }
+        if (vistas.size() < 2)
+            return;
+        for (QAbstractButton* b : box->buttons())
+            if (SemAtalho(b->text()) == QStringLiteral("Não"))
+                b->click();
+    });
+    respostas.start(10);
+    FChat = std::make_unique<JanelaChat>(UrlSemServidor());
+    QTRY_COMPARE_WITH_TIMEOUT(vistas.size(), 2, PRAZO_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, PRAZO_MS);
+    QVERIFY(!FChat->Janela->isVisible());
+    QVERIFY(FNavegador->Abertos().isEmpty());
+}
+
+void ChatWindowTest::loginPageThatNeverAnswersIsALoadError()
+{
+    LimiteCurto limite(1000);
+    ServidorMudo mudo;
+    auto visto = ResponderDialogo(QStringLiteral("Não"));
+    FChat = std::make_unique<JanelaChat>(mudo.Url());
+    QTRY_VERIFY_WITH_TIMEOUT(visto->Visto, PRAZO_MS);
+    QCOMPARE(visto->Texto, PERGUNTA_ERRO);
+    QCOMPARE(visto->Titulo, QStringLiteral("Brenhal Parvilon"));
+    QTRY_VERIFY_WITH_TIMEOUT(!FChat->Janela->isVisible(), PRAZO_MS);
+    QVERIFY(FNavegador->Abertos().isEmpty());
+}
+
+void ChatWindowTest::laterLoadsOfTheLoadedPageAreNotCutShort()
+{
+    JanelaChat& chat = AbrirChatCarregado();
+    LimiteCurto limite(500);
+    ServidorMudo mudo;
+    chat.Executar(QStringLiteral("location.href = '%1/lenta';").arg(mudo.Url()));
+    QTRY_VERIFY_WITH_TIMEOUT(chat.PaginaWeb()->isLoading(), PRAZO_MS);
+    AguardarTiques(500, 3);
+    QVERIFY(chat.PaginaWeb()->isLoading());
+    QVERIFY(chat.EmModoChat());
+}
+
 void ChatWindowTest::httpErrorStatusStillSwitchesToChat()
 {
     FChat = std::make_unique<JanelaChat>(FServidor->Url() + QStringLiteral("/erro500"));
@@ -188,7 +280,10 @@ void ChatWindowTest::closeBeforeBrowserExistsDeletesScreenshots()
     QVERIFY(FChat->Janela->close());
     QVERIFY(!FChat->Janela->isVisible());
     QVERIFY(!QDir(PastaScreenshots()).exists());
-    FChat.reset();
+    // Long enough for the window's timer to have tried again with the runtime ready.
+    QTRY_VERIFY_WITH_TIMEOUT(GlobalCEFApp->GlobalContextInitialized(), PRAZO_MS);
+    AguardarTiques(500, 2);
+    QVERIFY(!FChat->Janela->FChromiumWindow->ChromiumBrowser()->Browser());
     QVERIFY(FServidor->Carregamentos().isEmpty());
 }
 
@@ -216,6 +311,42 @@ void ChatWindowTest::closeRemovesALinkedScreenshotsFolderNotWhatItPointsTo()
     QVERIFY(!QFileInfo(PastaScreenshots()).isSymLink());
     QVERIFY(!QFileInfo::exists(PastaScreenshots()));
     QVERIFY(QFileInfo::exists(guardado));
+}
+
+void ChatWindowTest::closeDuringTheRatingWaitRunsNothingQueued()
+{
+    // The rating-confirm button asks for a screenshot and a file, then the page is held in a
+    // synchronous request, so both requests reach the window while it waits for the click.
+    QString pagina = QString::fromUtf8(PaginaChat());
+    pagina.replace(QStringLiteral("onclick=\"registrar('rating-confirm')\""),
+                   QStringLiteral("onclick=\"external.Notificar('PrintScreenClient'); "
+                                  "external.Notificar('FileUploadClient|txt'); registrar('lento'); "
+                                  "registrar('rating-confirm')\""));
+    ServidorChat servidor(pagina);
+    FChat = std::make_unique<JanelaChat>(servidor.Url());
+    QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS);
+    TnFrmChatParvilonClient& janela = *FChat->Janela;
+    // Any dialog shown from now on is counted and sent away.
+    int dialogos = 0;
+    QTimer vigia;
+    connect(&vigia, &QTimer::timeout, this, [&dialogos] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++dialogos;
+            d->reject();
+        }
+    });
+    vigia.start(10);
+    QVERIFY(janela.close());
+    QCOMPARE(*FChat->Recebidas, (QStringList{QStringLiteral("PrintScreenClient"), QStringLiteral("FileUploadClient|txt")}));
+    QCOMPARE(servidor.Registros(), (QStringList{QStringLiteral("lento"), QStringLiteral("rating-confirm")}));
+    // Had they been queued, they would have run before this.
+    bool marca = false;
+    QMetaObject::invokeMethod(&janela, [&marca] { marca = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(marca, PRAZO_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(!janela.FChromiumWindow->ChromiumBrowser()->Browser(), PRAZO_MS);
+    QVERIFY(!janela.isVisible());
+    QCOMPARE(dialogos, 0);
+    QVERIFY(!QDir(PastaScreenshots()).exists());
 }
 
 int main(int argc, char** argv)

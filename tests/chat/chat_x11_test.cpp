@@ -31,6 +31,7 @@ class ChatX11Test : public QObject {
 private slots:
     void initTestCase();
     void onReceiveMessageAsksForAttention();
+    void comingToTheWindowEndsTheRequest();
 
 private:
     std::unique_ptr<ServidorChat> FServidor;
@@ -53,6 +54,27 @@ void ChatX11Test::onReceiveMessageAsksForAttention()
     QTRY_VERIFY_WITH_TIMEOUT(Urgente(chat.Janela->winId()), PRAZO_MS);
     QVERIFY(chat.Janela->isVisible());
     QVERIFY(!chat.Janela->ConfirmarSair());
+}
+
+void ChatX11Test::comingToTheWindowEndsTheRequest()
+{
+    JanelaChat chat(FServidor->Url());
+    QTRY_VERIFY_WITH_TIMEOUT(chat.EmModoChat(), PRAZO_MS);
+    QVERIFY(QTest::qWaitForWindowExposed(chat.Janela.get()));
+    // The user is in another window when the message comes.
+    QWidget outra;
+    outra.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&outra));
+    outra.activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(outra.isActiveWindow(), PRAZO_MS);
+
+    chat.Notificar(QStringLiteral("OnReceiveMessage"));
+    QTRY_VERIFY_WITH_TIMEOUT(Urgente(chat.Janela->winId()), PRAZO_MS);
+    QVERIFY(!chat.Janela->isActiveWindow());
+
+    chat.Janela->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(chat.Janela->isActiveWindow(), PRAZO_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(!Urgente(chat.Janela->winId()), PRAZO_MS);
 }
 
 int main(int argc, char** argv)

@@ -5,10 +5,14 @@
 #include "nVersaoWindows_U.h"
 #include "os.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class EntryTest : public QObject {
     Q_OBJECT
@@ -16,6 +20,7 @@ class EntryTest : public QObject {
 private slots:
     void testEhVersaoWindowsSuportada_data();
     void testEhVersaoWindowsSuportada();
+    void testRefusalWarning();
     void testAbrirNoNavegadorPadrao_data();
     void testAbrirNoNavegadorPadrao();
 };
@@ -54,6 +59,29 @@ void EntryTest::testEhVersaoWindowsSuportada()
     QFETCH(QString, nome);
     QFETCH(bool, suportada);
     QCOMPARE(EhVersaoWindowsSuportada(nome), suportada);
+}
+
+void EntryTest::testRefusalWarning()
+{
+    // The tests' stand-in for an old system's name; No opens nothing, so no opener is needed.
+    qputenv("PARVILON_TEST_PRODUCT_NAME", "Microsoft Windows XP");
+    const auto restore = qScopeGuard([] { qunsetenv("PARVILON_TEST_PRODUCT_NAME"); });
+    QString texto;
+    QMessageBox::Icon icone = QMessageBox::NoIcon;
+    QTimer responder;
+    connect(&responder, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        texto = box->text();
+        icone = box->icon();
+        box->button(QMessageBox::No)->click();
+    });
+    responder.start(10);
+    QVERIFY(!ValidarVersaoWindows());
+    QCOMPARE(texto, QStringLiteral("Este aplicativo não pode ser executado pois necessita do Windows 7 ou superior.\n"
+                                   "Deseja abrir o atendimento diretamente em seu navegador padrão?"));
+    QCOMPARE(icone, QMessageBox::Warning);
 }
 
 void EntryTest::testAbrirNoNavegadorPadrao_data()

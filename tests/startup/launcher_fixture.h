@@ -133,9 +133,10 @@ public:
 
     QString Folder() const { return FFolder.path(); }
 
-    void Start(const QStringList& arguments)
+    void Start(const QStringList& arguments, const QProcessEnvironment& extra = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(extra);
         env.insert(QStringLiteral("PATH"), Folder() + QStringLiteral("/fakebin:") + env.value(QStringLiteral("PATH")));
         FProcess.setProcessEnvironment(env);
         FProcess.setWorkingDirectory(Folder());

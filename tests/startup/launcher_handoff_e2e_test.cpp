@@ -30,6 +30,8 @@ private slots:
     void requiredKeyMissingShowsKindThenErrorAndExitsWith1();
     void chatWithoutRequiredKeysShowsOneBoxAndNoWindow_data();
     void chatWithoutRequiredKeysShowsOneBoxAndNoWindow();
+    void unsupportedWindowsOffersTheDefaultBrowser_data();
+    void unsupportedWindowsOffersTheDefaultBrowser();
     void ieGateRefusedAnsweredNoOpensNothing();
     void ieGateRefusedAnsweredYesOpensServiceAddress();
     void ieMinimumNotAnIntegerShowsConversionError();
@@ -108,6 +110,42 @@ void LauncherHandoffE2ETest::chatWithoutRequiredKeysShowsOneBoxAndNoWindow()
     QCOMPARE(app.WaitForNewWindow({box}), QString());
     QCOMPARE(app.WaitForExit(), 0);
     QCOMPARE(app.Opened(), QStringList());
+}
+
+void LauncherHandoffE2ETest::unsupportedWindowsOffersTheDefaultBrowser_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("opened");
+    const QStringList chat{"-Url", "127.0.0.1:9", "-token", "TK1"};
+    QTest::newRow("XP, chat, Yes: the chat address")
+        << "Microsoft Windows XP" << chat << "Return"
+        << QStringList{"http://127.0.0.1:9/ChatWidget/Login/TK1&StayConnected=false&EmptySubject=false&StartChat=false"};
+    QTest::newRow("Vista, any service kind, Yes: the bare service address")
+        << "Windows Vista" << QStringList{"-Url", "127.0.0.1:9", "-servico_tipo", "qualquer"} << "Return"
+        << QStringList{"http://127.0.0.1:9"};
+    QTest::newRow("XP, No: nothing") << "Windows XP" << chat << "Escape" << QStringList();
+}
+
+void LauncherHandoffE2ETest::unsupportedWindowsOffersTheDefaultBrowser()
+{
+    QFETCH(QString, product);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, key);
+    QFETCH(QStringList, opened);
+
+    Launcher app;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PARVILON_TEST_PRODUCT_NAME"), product);
+    app.Start(arguments, env);
+    const QString box = app.WaitForNewWindow();
+    QVERIFY2(!box.isEmpty(), "the warning did not show");
+    QCOMPARE(launcher::WindowName(box), ProgramTitle);
+    launcher::PressKey(box, key);
+    QCOMPARE(app.WaitForNewWindow({box}), QString());
+    QCOMPARE(app.WaitForExit(), 0);
+    QCOMPARE(app.Opened(), opened);
 }
 
 void LauncherHandoffE2ETest::ieGateRefusedAnsweredNoOpensNothing()

@@ -2,6 +2,7 @@
 // error with what each answer hands to the default browser.
 
 #include "cef_application.h"
+#include "cef_chromium.h"
 #include "nFrmWebBrowserPadrao_U.h"
 #include "nParvilonClasses_U.h"
 
@@ -10,10 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QScopeGuard>
+#include <QSet>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 class ServicePageWindowTest : public QObject {
     Q_OBJECT
@@ -26,6 +31,8 @@ private slots:
     void defaultBrowserGetsTheAddressWithoutTheFirstHostFlag();
     void loadErrorAsksAndClosesWhateverTheAnswer_data();
     void loadErrorAsksAndClosesWhateverTheAnswer();
+    void everyLoadErrorInARowAsks();
+    void windowHasTheLauncherIcon();
 
 private:
     QStringList Opened() const;
@@ -116,20 +123,28 @@ void ServicePageWindowTest::loadErrorAsksAndClosesWhateverTheAnswer_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("Sim opens the address without its first host flag") << "Sim" << true;
-    QTest::newRow("Não opens nothing") << "Não" << false;
+    QTest::addColumn<bool>("silentServer");
+    QTest::newRow("Sim opens the address without its first host flag") << "Sim" << true << false;
+    QTest::newRow("Não opens nothing") << "Não" << false << false;
+    QTest::newRow("a server that never answers: the question after the limit") << "Sim" << true << true;
 }
 
 void ServicePageWindowTest::loadErrorAsksAndClosesWhateverTheAnswer()
 {
     QFETCH(QString, answer);
     QFETCH(bool, opens);
+    QFETCH(bool, silentServer);
 
     QFile::remove(FData.filePath("opened.txt"));
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost));
-    const QString base = "http://127.0.0.1:" + QString::number(closed.serverPort());
-    closed.close();
+    // Either nothing listens, or a server takes the connection and never answers.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString base = "http://127.0.0.1:" + QString::number(server.serverPort());
+    if (!silentServer)
+        server.close();
+    // Short, yet long enough for the local start page before it.
+    TChromium::SetLoadTimeLimitMsForTests(silentServer ? 3000 : 30000);
+    const auto shippedLimit = qScopeGuard([] { TChromium::SetLoadTimeLimitMsForTests(30000); });
     const QString address = base + "/api/servicos/listar?token=T&isBrenhal=true&isBrenhal=true";
 
     TnFrmWebBrowserPadrao window;
@@ -168,11 +183,60 @@ void ServicePageWindowTest::loadErrorAsksAndClosesWhateverTheAnswer()
     QCOMPARE(icon, QMessageBox::Critical);
     labels.sort();
     QCOMPARE(labels, (QStringList{"Não", "Sim"}));
-    const QStringList expected{base + "/api/servicos/listar?token=T&isBrenhal=true"};
+    QStringList expected;
     if (opens)
-        QTRY_COMPARE_WITH_TIMEOUT(Opened(), expected, 10000);
-    else
-        QCOMPARE(Opened(), QStringList());
+        expected << base + "/api/servicos/listar?token=T&isBrenhal=true";
+    // An address handed over after the answer: once it is recorded, the answer's own opener has
+    // had its time too.
+    const QString marker = QStringLiteral("http://127.0.0.1:9/marker");
+    TnParvilonUtils::AbrirUrlNoBrowser(marker);
+    QTRY_VERIFY_WITH_TIMEOUT(Opened().contains(marker), 10000);
+    expected << marker;
+    QTRY_COMPARE_WITH_TIMEOUT(Opened(), expected, 10000);
+}
+
+void ServicePageWindowTest::everyLoadErrorInARowAsks()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString base = "http://127.0.0.1:" + QString::number(closed.serverPort());
+    closed.close();
+
+    TnFrmWebBrowserPadrao window;
+    window.Abrir(base + "/api/servicos/novo?token=T&isBrenhal=true");
+    window.show();
+
+    // While the first question is open a second load fails; its own question shows over it.
+    QSet<QMessageBox*> seen;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        if (!seen.contains(box)) {
+            seen << box;
+            if (seen.size() == 1) {
+                window.FChromiumWindow->ChromiumBrowser()->Browser()->View()->page()->setUrl(QUrl(base + "/de-novo"));
+                return;
+            }
+        }
+        if (seen.size() < 2)
+            return;
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QStringLiteral("Não"))
+                b->click();
+    });
+    poll.start(20);
+
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 30000);
+    QVERIFY(!window.isVisible());
+}
+
+void ServicePageWindowTest::windowHasTheLauncherIcon()
+{
+    TnFrmWebBrowserPadrao window;
+    QCOMPARE(window.windowIcon().availableSizes(), (QList<QSize>{{64, 64}, {32, 32}, {24, 24}, {16, 16}}));
 }
 
 QTEST_MAIN(ServicePageWindowTest)

@@ -19,6 +19,10 @@ namespace {
 
 // Chromium's net::ERR_FAILED, for failures that carry no network error code.
 constexpr int ErrFailed = -2;
+// Chromium's net::ERR_TIMED_OUT.
+constexpr int ErrTimedOut = -7;
+
+int GLoadTimeLimitMs = 30000;
 
 QString TerminationText(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode)
 {
@@ -95,6 +99,16 @@ void TChromium::CloseBrowser(bool force)
     }
 }
 
+int TChromium::LoadTimeLimitMs()
+{
+    return GLoadTimeLimitMs;
+}
+
+void TChromium::SetLoadTimeLimitMsForTests(int ms)
+{
+    GLoadTimeLimitMs = ms;
+}
+
 bool TChromium::DeleteCookies()
 {
     if (!FBrowser || FClosing)
@@ -139,8 +153,24 @@ bool TChromiumWindow::CreateBrowser()
     });
     connect(page, &QWebEnginePage::windowCloseRequested, this, [this] { FChromium.CloseBrowser(true); });
 
+    // A server that takes the connection and never answers would leave the load running for good.
+    auto* loadLimit = new QTimer(view);
+    loadLimit->setSingleShot(true);
+    connect(loadLimit, &QTimer::timeout, this, [this, browser, page] {
+        if (FChromium.FClosing || !FChromium.LimitLoadTime)
+            return;
+        page->triggerAction(QWebEnginePage::Stop);
+        if (FChromium.OnLoadError)
+            FChromium.OnLoadError(&FChromium, browser, browser->GetMainFrame(), ErrTimedOut,
+                                  QStringLiteral("The page did not answer in time"), page->url().toString());
+    });
+
     // CefLoadHandler methods:
-    connect(page, &QWebEnginePage::loadingChanged, this, [this, browser](const QWebEngineLoadingInfo& info) {
+    connect(page, &QWebEnginePage::loadingChanged, this, [this, browser, loadLimit](const QWebEngineLoadingInfo& info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            loadLimit->start(TChromium::LoadTimeLimitMs());
+        else
+            loadLimit->stop();
         if (FChromium.FClosing)
             return;
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {

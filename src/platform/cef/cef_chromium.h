@@ -67,6 +67,13 @@ public:
     // A main-frame load that got no answer (network, TLS, blocked port), or a renderer crash.
     TLoadErrorEvent OnLoadError;
     TProcessMessageReceivedEvent OnProcessMessageReceived;
+    // While true, a main-frame load that has not ended LoadTimeLimitMs() after it started is
+    // stopped and reported through OnLoadError (net::ERR_TIMED_OUT). Read when the limit runs out.
+    bool LimitLoadTime = false;
+
+    // 30 s.
+    static int LoadTimeLimitMs();
+    static void SetLoadTimeLimitMsForTests(int ms);
 
     // Null until the browser is created; stays until a closed browser has gone.
     TCefBrowser* Browser() const { return FBrowser.get(); }

@@ -54,6 +54,9 @@ WindowId findWindowByTitle(const Text& title);
 void restoreAndBringToFront(WindowId window);
 // Asks for the user's attention once (FlashWindow; the urgency hint on X11).
 void flashWindow(WindowId window);
+// Ends that request once the user has come to the window (the urgency hint stays on X11 until
+// it is cleared; Windows ends the flash itself).
+void endFlash(WindowId window);
 
 // Hands an address to the desktop's default handler ("open"), without waiting.
 void openWithDesktop(const Text& address);

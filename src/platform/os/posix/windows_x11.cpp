@@ -208,7 +208,8 @@ void restoreAndBringToFront(WindowId window)
     }
 }
 
-void flashWindow(WindowId window)
+// The urgency hint: the X11 form of asking for the user's attention.
+static void setUrgency(WindowId window, bool urgent)
 {
     Connection c;
     if (!c.display() || window == 0)
@@ -218,8 +219,23 @@ void flashWindow(WindowId window)
     XWMHints hints = old ? *old : XWMHints{};
     if (old)
         XFree(old);
-    hints.flags |= XUrgencyHint;
+    if (((hints.flags & XUrgencyHint) != 0) == urgent)
+        return;
+    if (urgent)
+        hints.flags |= XUrgencyHint;
+    else
+        hints.flags &= ~XUrgencyHint;
     XSetWMHints(c.display(), w, &hints);
+}
+
+void flashWindow(WindowId window)
+{
+    setUrgency(window, true);
+}
+
+void endFlash(WindowId window)
+{
+    setUrgency(window, false);
 }
 
 } // namespace os

@@ -28,4 +28,10 @@ void flashWindow(WindowId window)
         FlashWindow(handle(window), TRUE);
 }
 
+void endFlash(WindowId window)
+{
+    if (window)
+        FlashWindow(handle(window), FALSE);
+}
+
 } // namespace os

@@ -1,0 +1,50 @@
+#include "nFilaNotificacoes_U.h"
+
+#include <QMetaObject>
+
+namespace {
+
+// The running mark goes back on every way out of a run.
+class TnMarcaDespacho {
+public:
+    explicit TnMarcaDespacho(bool& _AMarca) : FMarca(_AMarca) { FMarca = true; }
+    TnMarcaDespacho(const TnMarcaDespacho&) = delete;
+    TnMarcaDespacho& operator=(const TnMarcaDespacho&) = delete;
+    ~TnMarcaDespacho() { FMarca = false; }
+
+private:
+    bool& FMarca;
+};
+
+} // namespace
+
+void TnFilaNotificacoes::Enfileirar(TAcao _AAcao)
+{
+    if (FEncerrada)
+        return;
+    FAcoes.enqueue(std::move(_AAcao));
+    QMetaObject::invokeMethod(FContexto, [this] { Despachar(); }, Qt::QueuedConnection);
+}
+
+void TnFilaNotificacoes::Encerrar()
+{
+    FEncerrada = true;
+    FAcoes.clear();
+}
+
+void TnFilaNotificacoes::Despachar()
+{
+    // An action that arrives inside an earlier one's modal loop waits here for the outer run.
+    if (FDespachando)
+        return;
+    TnMarcaDespacho marca(FDespachando);
+    while (!FEncerrada && !FAcoes.isEmpty()) {
+        const TAcao acao = FAcoes.dequeue();
+        // The actions report their own errors; whatever still escapes one must not stop the
+        // ones that follow, nor reach the event loop.
+        try {
+            acao();
+        } catch (...) {
+        }
+    }
+}
