@@ -95,6 +95,9 @@ private slots:
     void answerSwitchesOfTheUpload();
     void stallHoldsTheUploadUntilSwitchedBack();
     void stalledUploadEndsWithTheServer();
+    void loginSwitchesChangeTheChatPageAnswer();
+    void stalledLoginIsAnsweredByTheNextMode_data();
+    void stalledLoginIsAnsweredByTheNextMode();
     void eventLogRecordsRequestsAndPageEvents();
     void storedFilesAreServedOnlyByTheirAddress();
     void servicePagesShowTheDecodedToken_data();
@@ -311,6 +314,59 @@ void DevServerHttpTest::stalledUploadEndsWithTheServer()
     const HttpAnswer answer = DevServerProcess::wait(reply);
     QVERIFY(answer.finished);
     QVERIFY(answer.error != QNetworkReply::NoError);
+}
+
+void DevServerHttpTest::loginSwitchesChangeTheChatPageAnswer()
+{
+    QCOMPARE(server->get("/_control?login=500").body, QByteArray("login=500\n"));
+    HttpAnswer answer = server->get("/ChatWidget/Login/7?Name=Ana");
+    QCOMPARE(answer.status, 500);
+    QVERIFY(!answer.body.contains("chat.js"));
+
+    QCOMPARE(server->get("/_control?login=drop").status, 200);
+    answer = server->get("/ChatWidget/Login/7?Name=Ana");
+    QVERIFY(answer.finished);
+    QCOMPARE(answer.status, 0);
+    QVERIFY(answer.error != QNetworkReply::NoError);
+
+    // The upload answer is a switch of its own.
+    QCOMPARE(server->get("/_control?upload=500").status, 200);
+    QCOMPARE(server->get("/_control?login=ok").status, 200);
+    answer = server->get("/ChatWidget/Login/7?Name=Ana");
+    QCOMPARE(answer.status, 200);
+    QVERIFY(answer.body.contains("chat.js"));
+
+    QCOMPARE(server->get("/_control?login=later").status, 400);
+    const QStringList lines = server->eventLines();
+    for (const char* line : {"control login=500", "login-answer 500", "control login=drop", "login-answer drop", "control login=ok"})
+        QVERIFY2(lines.contains(QString(line)), line);
+    QVERIFY(!lines.contains("control login=later"));
+}
+
+void DevServerHttpTest::stalledLoginIsAnsweredByTheNextMode_data()
+{
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<int>("status");
+    QTest::newRow("ok") << "ok" << 200;
+    QTest::newRow("500") << "500" << 500;
+    QTest::newRow("drop") << "drop" << 0;
+}
+
+void DevServerHttpTest::stalledLoginIsAnsweredByTheNextMode()
+{
+    QFETCH(QString, next);
+    QFETCH(int, status);
+
+    QCOMPARE(server->get("/_control?login=stall").status, 200);
+    QNetworkReply* reply = server->startGet("/ChatWidget/Login/7");
+    QTRY_VERIFY_WITH_TIMEOUT(server->hasEvent("login-answer stall"), 20000);
+    QCOMPARE(server->get("/").status, 200);
+    QVERIFY(!reply->isFinished());
+
+    QCOMPARE(server->get("/_control?login=" + next).status, 200);
+    const HttpAnswer answer = DevServerProcess::wait(reply);
+    QVERIFY(answer.finished);
+    QCOMPARE(answer.status, status);
 }
 
 void DevServerHttpTest::eventLogRecordsRequestsAndPageEvents()

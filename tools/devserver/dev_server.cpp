@@ -201,6 +201,13 @@ void dropConnection(const httplib::Request& request)
     shutdownConnections(request.local_port, request.remote_port);
 }
 
+template <typename Mode>
+std::optional<Mode> modeNamed(const std::map<std::string, Mode>& modes, const std::string& text)
+{
+    const auto found = modes.find(text);
+    return found == modes.end() ? std::nullopt : std::optional<Mode>(found->second);
+}
+
 std::optional<UploadMode> parseMode(const std::string& text)
 {
     static const std::map<std::string, UploadMode> modes = {
@@ -208,8 +215,14 @@ std::optional<UploadMode> parseMode(const std::string& text)
         {"stall", UploadMode::Stall}, {"nomarkers", UploadMode::NoMarkers}, {"slow", UploadMode::Slow},
         {"big", UploadMode::Big},
     };
-    const auto found = modes.find(text);
-    return found == modes.end() ? std::nullopt : std::optional<UploadMode>(found->second);
+    return modeNamed(modes, text);
+}
+
+std::optional<LoginMode> parseLoginMode(const std::string& text)
+{
+    static const std::map<std::string, LoginMode> modes = {
+        {"ok", LoginMode::Ok}, {"500", LoginMode::Error500}, {"drop", LoginMode::Drop}, {"stall", LoginMode::Stall}};
+    return modeNamed(modes, text);
 }
 
 void sendPage(httplib::Response& response, std::string_view body, const char* type = "text/html; charset=utf-8")
@@ -304,8 +317,8 @@ void DevServer::installRoutes()
     });
 
     s.Get("/", [](const httplib::Request&, httplib::Response& response) { sendPage(response, pages::indexHtml); });
-    s.Get(R"(/ChatWidget/Login(/.*)?)", [](const httplib::Request&, httplib::Response& response) {
-        sendPage(response, pages::chatHtml);
+    s.Get(R"(/ChatWidget/Login(/.*)?)", [this](const httplib::Request& request, httplib::Response& response) {
+        handleLogin(request, response);
     });
     s.Get("/_static/chat.js", [](const httplib::Request&, httplib::Response& response) {
         sendPage(response, pages::chatJs, "text/javascript; charset=utf-8");
@@ -354,6 +367,21 @@ void DevServer::handleControl(const httplib::Request& request, httplib::Response
         log_.add("control", "upload=" + request.get_param_value("upload"));
         answer += "upload=" + request.get_param_value("upload") + "\n";
     }
+    if (request.has_param("login")) {
+        const auto mode = parseLoginMode(request.get_param_value("login"));
+        if (!mode) {
+            response.status = 400;
+            response.set_content("login must be ok, 500, drop or stall\n", "text/plain");
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            loginMode_ = *mode;
+        }
+        modeChanged_.notify_all();
+        log_.add("control", "login=" + request.get_param_value("login"));
+        answer += "login=" + request.get_param_value("login") + "\n";
+    }
     if (request.has_param("events")) {
         if (request.get_param_value("events") != "clear") {
             response.status = 400;
@@ -365,10 +393,37 @@ void DevServer::handleControl(const httplib::Request& request, httplib::Response
     }
     if (answer.empty()) {
         response.status = 400;
-        response.set_content("nothing to switch: use upload=ok|500|drop|stall|nomarkers|slow|big or events=clear\n", "text/plain");
+        response.set_content("nothing to switch: use upload=ok|500|drop|stall|nomarkers|slow|big, login=ok|500|drop|stall or events=clear\n", "text/plain");
         return;
     }
     response.set_content(answer, "text/plain");
+}
+
+void DevServer::handleLogin(const httplib::Request& request, httplib::Response& response)
+{
+    std::unique_lock lock(mutex_);
+    if (loginMode_ == LoginMode::Stall) {
+        log_.add("login-answer", "stall");
+        modeChanged_.wait(lock, [this] { return loginMode_ != LoginMode::Stall || stopping_; });
+    }
+    const LoginMode mode = stopping_ ? LoginMode::Drop : loginMode_;
+    lock.unlock();
+
+    switch (mode) {
+    case LoginMode::Ok:
+        sendPage(response, pages::chatHtml);
+        break;
+    case LoginMode::Error500:
+        log_.add("login-answer", "500");
+        response.status = 500;
+        sendPage(response, "<!DOCTYPE html><meta charset=\"utf-8\"><title>Erro</title><p>Falha simulada do serviço.</p>\n");
+        break;
+    case LoginMode::Drop:
+    case LoginMode::Stall:
+        log_.add("login-answer", "drop");
+        dropConnection(request);
+        break;
+    }
 }
 
 void DevServer::handlePageLog(const httplib::Request& request, httplib::Response& response)

@@ -22,6 +22,7 @@ struct DevServerOptions {
 };
 
 enum class UploadMode { Ok, Error500, Drop, Stall, NoMarkers, Slow, Big };
+enum class LoginMode { Ok, Error500, Drop, Stall };
 
 // The development chat service: pages, upload endpoint, stored files, event log and switches.
 class DevServer {
@@ -46,6 +47,7 @@ private:
     };
 
     void installRoutes();
+    void handleLogin(const httplib::Request& request, httplib::Response& response);
     void handleUpload(const httplib::Request& request, httplib::Response& response);
     void answerUploadOk(const httplib::Request& request, httplib::Response& response, const struct MultipartPart& part);
     void handleStoredFile(const httplib::Request& request, httplib::Response& response);
@@ -62,6 +64,7 @@ private:
     std::mutex mutex_;
     std::condition_variable modeChanged_;
     UploadMode mode_ = UploadMode::Ok;
+    LoginMode loginMode_ = LoginMode::Ok;
     bool stopping_ = false;
     int nextFileId_ = 1;
     std::map<int, StoredFile> files_;
