@@ -42,25 +42,6 @@ std::string htmlEscape(std::string_view text)
     return out;
 }
 
-std::string jsonEscape(std::string_view text)
-{
-    std::string out;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char buffer[7];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", byte);
-            out += buffer;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string percentEncode(std::string_view text)
 {
     std::string out;
@@ -250,8 +231,9 @@ DevServer::DevServer(DevServerOptions options)
     }
     if (!server_->is_valid())
         throw std::runtime_error("the server could not be set up");
-    // Stalled uploads hold a thread each; keep plenty for the pages and the event log.
-    server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
+    // Stalled requests and the live streams hold a thread each; keep plenty for the pages and the
+    // event log.
+    server_->new_task_queue = [] { return new httplib::ThreadPool(64); };
     server_->set_keep_alive_timeout(1);
     server_->set_payload_max_length(64 * 1024 * 1024);
     installRoutes();
@@ -277,6 +259,7 @@ void DevServer::stop()
         stopping_ = true;
     }
     modeChanged_.notify_all();
+    hub_.stop();
     server_->stop();
     // Idle keep-alive connections would otherwise hold the end back until they time out.
     shutdownConnections(port_, -1);
@@ -347,6 +330,7 @@ void DevServer::installRoutes()
     s.Post("/_page-log", [this](const httplib::Request& request, httplib::Response& response) {
         handlePageLog(request, response);
     });
+    live_.install(s);
 }
 
 void DevServer::handleControl(const httplib::Request& request, httplib::Response& response)
@@ -438,6 +422,8 @@ void DevServer::handlePageLog(const httplib::Request& request, httplib::Response
         return;
     }
     log_.add(kind, space == std::string::npos ? std::string() : escapeForLog(body.substr(space + 1)));
+    if (request.has_param("chat"))
+        live_.pageRecord(request.get_param_value("chat"), body);
     response.status = 204;
 }
 

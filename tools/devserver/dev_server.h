@@ -1,7 +1,9 @@
 #pragma once
 
 #include "certificate.h"
+#include "chat_hub.h"
 #include "event_log.h"
+#include "live_chat.h"
 
 #include <httplib.h>
 
@@ -24,7 +26,8 @@ struct DevServerOptions {
 enum class UploadMode { Ok, Error500, Drop, Stall, NoMarkers, Slow, Big };
 enum class LoginMode { Ok, Error500, Drop, Stall };
 
-// The development chat service: pages, upload endpoint, stored files, event log and switches.
+// The development chat service: pages, upload endpoint, stored files, event log, switches and the
+// live conversation with the attendant.
 class DevServer {
 public:
     explicit DevServer(DevServerOptions options);
@@ -60,6 +63,8 @@ private:
     std::unique_ptr<httplib::Server> server_;
     int port_ = -1;
     EventLog log_;
+    ChatHub hub_;
+    LiveChat live_ {hub_, log_};
 
     std::mutex mutex_;
     std::condition_variable modeChanged_;

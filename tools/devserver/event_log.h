@@ -22,3 +22,6 @@ private:
 std::string escapeForLog(std::string_view text, bool quoted = false);
 
 bool isValidUtf8(std::string_view text);
+
+// The text as the inside of a JSON string: quote, backslash and control characters escaped.
+std::string jsonEscape(std::string_view text);

@@ -8,6 +8,9 @@ extern const std::string_view chatHtml;
 extern const std::string_view chatJs;
 extern const std::string_view chatCss;
 extern const std::string_view serviceHtml;
+extern const std::string_view attendantHtml;
+extern const std::string_view attendantJs;
+extern const std::string_view attendantCss;
 extern const std::string_view indexHtml;
 extern const std::string_view fileIconSvg;
 }

@@ -1,17 +1,23 @@
 // The development chat page: sends the launcher's notifications and implements the functions the
-// launcher calls, showing each effect on the page and recording it in the server's event log.
+// launcher calls, showing each effect on the page and recording it in the server's event log. The
+// attendant's messages and requests arrive live from the service; what the attendant sends is
+// shown as text only.
 'use strict';
+
+// The chat's name at the service, which keeps each chat's conversation apart.
+const kChat = location.pathname + location.search;
+const kRecordAddress = '/_page-log?chat=' + encodeURIComponent(kChat);
 
 // Synchronous on purpose: when a function returns, its event is already in the log, also when
 // the launcher closes the browser right after calling it.
 function record(line) {
   try {
     const request = new XMLHttpRequest();
-    request.open('POST', '/_page-log', false);
+    request.open('POST', kRecordAddress, false);
     request.setRequestHeader('Content-Type', 'text/plain;charset=utf-8');
     request.send(line);
   } catch (error) {
-    navigator.sendBeacon('/_page-log', line);
+    navigator.sendBeacon(kRecordAddress, line);
   }
 }
 
@@ -196,6 +202,44 @@ function showLoginData() {
   });
 }
 
+function showAttendantMessage(text) {
+  addMessage('attendant', 'Atendente: ' + text);
+  record('page-event attendant-message ' + text);
+  sendNotification('OnReceiveMessage');
+}
+
+// The attendant's side, live: the stream resumes where it stopped after the service comes back.
+function connectToAttendant() {
+  const state = document.getElementById('live-state');
+  const source = new EventSource('/_chat/stream?chat=' + encodeURIComponent(kChat));
+  source.onopen = () => {
+    state.textContent = 'Conectado ao atendente.';
+    state.className = 'hint';
+  };
+  source.onerror = () => {
+    state.textContent = 'Sem conexão com o serviço; tentando de novo...';
+    state.className = 'hint offline';
+    if (source.readyState === EventSource.CLOSED)
+      setTimeout(connectToAttendant, 2000);
+  };
+  source.onmessage = (message) => {
+    let event;
+    try {
+      event = JSON.parse(message.data);
+    } catch (error) {
+      return;
+    }
+    if (event.type === 'attendant-message' && event.history) {
+      addMessage('attendant', 'Atendente: ' + String(event.text));
+    } else if (event.type === 'attendant-message') {
+      showAttendantMessage(String(event.text));
+    } else if (event.type === 'request' && !event.history) {
+      addMessage('system', String(event.label));
+      sendNotification(String(event.notification));
+    }
+  };
+}
+
 document.addEventListener('DOMContentLoaded', () => {
   showLoginData();
   buildNotificationRows();
@@ -203,10 +247,17 @@ document.addEventListener('DOMContentLoaded', () => {
     button.addEventListener('click', () => sendNotification(button.dataset.sends));
   });
   document.getElementById('attendant-message').addEventListener('click', () => {
-    const text = 'Olá! Sou o atendente. Como posso ajudar?';
-    addMessage('attendant', 'Atendente: ' + text);
-    record('page-event attendant-message ' + text);
-    sendNotification('OnReceiveMessage');
+    showAttendantMessage('Olá! Sou o atendente. Como posso ajudar?');
+  });
+  document.getElementById('message-form').addEventListener('submit', (event) => {
+    event.preventDefault();
+    const input = document.getElementById('message-text');
+    const text = input.value.trim();
+    if (text === '')
+      return;
+    input.value = '';
+    addMessage('client', 'Você: ' + text);
+    record('page-event client-message ' + text);
   });
   document.querySelector('.chat-widget-pz-btn-yes.btn-pz-confirm.btn-yes').addEventListener('click', () => {
     record('page-event rating-confirm clicked');
@@ -215,3 +266,6 @@ document.addEventListener('DOMContentLoaded', () => {
   addMessage('attendant', 'Atendente: Bem-vindo ao atendimento Parvilon.');
   record('page-load ' + location.pathname + location.search);
 });
+
+// After the page has loaded, so the open stream never holds its load back.
+window.addEventListener('load', () => setTimeout(connectToAttendant, 0));
