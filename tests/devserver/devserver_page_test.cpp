@@ -28,7 +28,11 @@ class DevServerPageTest : public QObject {
 private slots:
     void initTestCase() { QVERIFY(server.start()); }
     void init() { QVERIFY(server.clearEvents()); }
-    void cleanup() { page.reset(); }
+    void cleanup()
+    {
+        attendant.reset();
+        page.reset();
+    }
 
     void everyNotificationHasAButton_data();
     void everyNotificationHasAButton();
@@ -36,14 +40,19 @@ private slots:
     void pageFunctionsShowAndRecordTheirEffect_data();
     void pageFunctionsShowAndRecordTheirEffect();
     void withoutTheBridgeNothingIsSentAndThePageSaysSo();
+    void attendantPageDrivesTheChatPageLive();
 
 private:
     bool load(bool withBridge);
-    QVariant run(const QString& script);
+    bool openAttendant();
+    QVariant run(const QString& script) { return runIn(*page, script); }
+    static QVariant runIn(QWebEnginePage& target, const QString& script);
 
     DevServerProcess server;
     std::unique_ptr<QWebEngineProfile> profile;
     std::unique_ptr<QWebEnginePage> page;
+    std::unique_ptr<QWebEngineProfile> attendantProfile;
+    std::unique_ptr<QWebEnginePage> attendant;
 };
 
 bool DevServerPageTest::load(bool withBridge)
@@ -74,11 +83,20 @@ bool DevServerPageTest::load(bool withBridge)
     return true;
 }
 
-QVariant DevServerPageTest::run(const QString& script)
+bool DevServerPageTest::openAttendant()
+{
+    attendantProfile = std::make_unique<QWebEngineProfile>();
+    attendant = std::make_unique<QWebEnginePage>(attendantProfile.get());
+    QSignalSpy loaded(attendant.get(), &QWebEnginePage::loadFinished);
+    attendant->load(server.url("/atendente"));
+    return loaded.wait(30000) && loaded.first().first().toBool();
+}
+
+QVariant DevServerPageTest::runIn(QWebEnginePage& target, const QString& script)
 {
     QVariant result;
     bool done = false;
-    page->runJavaScript(script, [&](const QVariant& value) {
+    target.runJavaScript(script, [&](const QVariant& value) {
         result = value;
         done = true;
     });
@@ -208,6 +226,55 @@ void DevServerPageTest::withoutTheBridgeNothingIsSentAndThePageSaysSo()
     QTRY_VERIFY_WITH_TIMEOUT(server.hasEvent("notify-unavailable OnOpenCall"), 20000);
     QVERIFY(!server.hasEvent("notify OnOpenCall"));
     QVERIFY(run("document.querySelector('.notice.alert').textContent").toString().contains("external.Notificar"));
+}
+
+void DevServerPageTest::attendantPageDrivesTheChatPageLive()
+{
+    QVERIFY(load(true));
+    QVERIFY(openAttendant());
+    auto inAttendant = [&](const QString& script) { return runIn(*attendant, script); };
+    // The chat shows up on its own, selected, and connected.
+    QTRY_VERIFY_WITH_TIMEOUT(inAttendant("document.querySelector('#chat-list button.selected.online') !== null").toBool(), 20000);
+    QVERIFY(inAttendant("document.getElementById('chat-title').textContent").toString().contains("/ChatWidget/Login/42?Name=Ana"));
+    QTRY_VERIFY_WITH_TIMEOUT(run("document.getElementById('live-state').textContent").toString() == "Conectado ao atendente.", 20000);
+
+    // The attendant writes; the chat page shows it as text and asks the launcher for attention.
+    const QString markup = "<img src=x onerror=\\\"window.injected=1\\\">Olá";
+    inAttendant("document.getElementById('message-text').value = \"" + markup + "\";"
+                "document.querySelector('#send-form button').click()");
+    QTRY_VERIFY_WITH_TIMEOUT(run("window.sentToLauncher.includes('OnReceiveMessage')").toBool(), 20000);
+    QVERIFY(run("document.getElementById('messages').textContent").toString().contains("Atendente: <img src=x"));
+    QCOMPARE(run("document.querySelectorAll('#messages img').length + (window.injected || 0)").toInt(), 0);
+
+    // The attendant's requests: each becomes the notification a chat widget sends.
+    inAttendant("document.querySelector('[data-action=\"screenshot\"]').click()");
+    QTRY_VERIFY_WITH_TIMEOUT(run("window.sentToLauncher.includes('PrintScreenClient')").toBool(), 20000);
+    inAttendant("document.querySelector('[data-field=\"address\"]').value = '127.0.0.1:5901';"
+                "document.querySelector('[data-action=\"vnc\"]').click()");
+    QTRY_VERIFY_WITH_TIMEOUT(run("window.sentToLauncher.includes('ConnectRemoteAttendantListening|127.0.0.1:5901|real')").toBool(), 20000);
+    QCOMPARE(run("window.sentToLauncher").toStringList(),
+             QStringList({"OnReceiveMessage", "PrintScreenClient", "ConnectRemoteAttendantListening|127.0.0.1:5901|real"}));
+
+    // The user writes; the launcher's calls show on the attendant's page as they happen.
+    run("document.getElementById('message-text').value = 'Bom dia <b>';"
+        "document.querySelector('#message-form button').click();"
+        "uploadFile(\"tela.png\", \"" + server.url("/_static/file-icon.svg").toString() + "#tela.png\");"
+        "sendInteractionToAttendant(\"Cliente tentando conectar via VNC...\");"
+        "document.getElementsByClassName(\"chat-widget-pz-btn-yes btn-pz-confirm btn-yes\").item(0).click();");
+    const QString transcript = "document.getElementById('transcript').textContent";
+    QTRY_VERIFY_WITH_TIMEOUT(inAttendant(transcript).toString().contains("O cliente confirmou a avaliação."), 20000);
+    const QString shown = inAttendant(transcript).toString();
+    QVERIFY2(shown.contains("Cliente: Bom dia <b>"), qPrintable(shown));
+    QVERIFY2(shown.contains("Cliente: Cliente tentando conectar via VNC..."), qPrintable(shown));
+    QCOMPARE(inAttendant("document.querySelector('#transcript a.uploaded-file').textContent").toString(), QString("tela.png"));
+    QVERIFY(inAttendant("document.querySelector('#transcript img.thumbnail').src").toString().endsWith("#tela.png"));
+    QCOMPARE(inAttendant("document.querySelectorAll('#transcript b').length").toInt(), 0);
+
+    // The fault switches are on the page too.
+    inAttendant("const s = document.getElementById('login-mode'); s.value = 'stall'; s.dispatchEvent(new Event('change'))");
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasEvent("control login=stall"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(inAttendant("document.getElementById('switch-state').textContent").toString(), QString("login=stall"), 20000);
+    QCOMPARE(server.get("/_control?login=ok").status, 200);
 }
 
 int main(int argc, char** argv)
