@@ -46,6 +46,20 @@ public:
             QTest::qWait(10);
         return events_;
     }
+    // Waits until an event that `last` accepts has arrived; the events up to it.
+    template <typename Accept>
+    QList<Event> waitUntil(Accept last, int deadlineMs = 20000)
+    {
+        QDeadlineTimer deadline(deadlineMs);
+        for (;;) {
+            for (qsizetype i = 0; i < events_.size(); ++i)
+                if (last(events_[i]))
+                    return events_.mid(0, i + 1);
+            if (deadline.hasExpired())
+                return {};
+            QTest::qWait(10);
+        }
+    }
     QList<Event> events() const { return events_; }
     QString lastId() const { return lastId_; }
     void close() { reply_->abort(); }
@@ -133,12 +147,14 @@ private:
         request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain;charset=utf-8");
         return DevServerProcess::wait(server->network.post(request, line)).status;
     }
-    // Sends a marker message and waits for it on `stream`: what was sent before it has arrived.
+    // Sends a marker message and waits for it on `stream`: the events before it, all arrived.
     QList<EventStream::Event> settle(EventStream& stream, const QString& chat)
     {
-        const qsizetype before = stream.events().size();
         message(chat, "marcador");
-        return stream.waitFor(before + 1).mid(0, before);
+        const auto events = stream.waitUntil([](const EventStream::Event& e) { return e.data.value("text") == "marcador"; });
+        if (events.isEmpty())
+            QTest::qFail("the marker did not arrive", __FILE__, __LINE__);
+        return events.mid(0, events.size() - 1);
     }
 
     std::unique_ptr<DevServerProcess> server;

@@ -43,8 +43,10 @@ private slots:
     void attendantPageDrivesTheChatPageLive();
 
 private:
-    bool load(bool withBridge);
-    bool openAttendant();
+    // Loads the chat page of login `login`; each login is a chat of its own at the service.
+    bool load(bool withBridge, const QString& login = "42");
+    // Opens the attendant's page with `chat` selected.
+    bool openAttendant(const QString& chat);
     QVariant run(const QString& script) { return runIn(*page, script); }
     static QVariant runIn(QWebEnginePage& target, const QString& script);
 
@@ -55,7 +57,7 @@ private:
     std::unique_ptr<QWebEnginePage> attendant;
 };
 
-bool DevServerPageTest::load(bool withBridge)
+bool DevServerPageTest::load(bool withBridge, const QString& login)
 {
     page.reset();
     profile = std::make_unique<QWebEngineProfile>();
@@ -68,11 +70,11 @@ bool DevServerPageTest::load(bool withBridge)
     }
     page = std::make_unique<QWebEnginePage>(profile.get());
     QSignalSpy loaded(page.get(), &QWebEnginePage::loadFinished);
-    page->load(server.url("/ChatWidget/Login/42?Name=Ana&Email=ana@example.com&OrganizationCodeReference=9"
+    page->load(server.url("/ChatWidget/Login/" + login + "?Name=Ana&Email=ana@example.com&OrganizationCodeReference=9"
                           "&StayConnected=false&EmptySubject=false&StartChat=false"));
     if (!loaded.wait(30000) || !loaded.first().first().toBool())
         return false;
-    const QString started = "page-load /ChatWidget/Login/42?Name=Ana&Email=ana@example.com"
+    const QString started = "page-load /ChatWidget/Login/" + login + "?Name=Ana&Email=ana@example.com"
                             "&OrganizationCodeReference=9&StayConnected=false&EmptySubject=false&StartChat=false";
     QDeadlineTimer deadline(20000);
     while (!server.hasEvent(started)) {
@@ -83,12 +85,12 @@ bool DevServerPageTest::load(bool withBridge)
     return true;
 }
 
-bool DevServerPageTest::openAttendant()
+bool DevServerPageTest::openAttendant(const QString& chat)
 {
     attendantProfile = std::make_unique<QWebEngineProfile>();
     attendant = std::make_unique<QWebEnginePage>(attendantProfile.get());
     QSignalSpy loaded(attendant.get(), &QWebEnginePage::loadFinished);
-    attendant->load(server.url("/atendente"));
+    attendant->load(server.url("/atendente#" + QString::fromLatin1(QUrl::toPercentEncoding(chat))));
     return loaded.wait(30000) && loaded.first().first().toBool();
 }
 
@@ -230,12 +232,13 @@ void DevServerPageTest::withoutTheBridgeNothingIsSentAndThePageSaysSo()
 
 void DevServerPageTest::attendantPageDrivesTheChatPageLive()
 {
-    QVERIFY(load(true));
-    QVERIFY(openAttendant());
+    QVERIFY(load(true, "ao-vivo"));
+    QVERIFY(openAttendant("/ChatWidget/Login/ao-vivo?Name=Ana&Email=ana@example.com&OrganizationCodeReference=9"
+                          "&StayConnected=false&EmptySubject=false&StartChat=false"));
     auto inAttendant = [&](const QString& script) { return runIn(*attendant, script); };
-    // The chat shows up on its own, selected, and connected.
+    // The chat shows up selected and connected.
     QTRY_VERIFY_WITH_TIMEOUT(inAttendant("document.querySelector('#chat-list button.selected.online') !== null").toBool(), 20000);
-    QVERIFY(inAttendant("document.getElementById('chat-title').textContent").toString().contains("/ChatWidget/Login/42?Name=Ana"));
+    QVERIFY(inAttendant("document.getElementById('chat-title').textContent").toString().contains("/ChatWidget/Login/ao-vivo?Name=Ana"));
     QTRY_VERIFY_WITH_TIMEOUT(run("document.getElementById('live-state').textContent").toString() == "Conectado ao atendente.", 20000);
 
     // The attendant writes; the chat page shows it as text and asks the launcher for attention.

@@ -239,13 +239,13 @@ private:
 
 namespace launcher {
 
-// The development chat service on a free port of its own.
+// The development chat service on a free port of its own, or on `port`.
 class DevServer {
 public:
-    DevServer()
+    explicit DevServer(quint16 port = 0)
     {
         test_support::EndWithTheTest(FProcess);
-        FProcess.start(QStringLiteral(PARVILON_DEVSERVER), {QStringLiteral("--port"), QStringLiteral("0")});
+        FProcess.start(QStringLiteral(PARVILON_DEVSERVER), {QStringLiteral("--port"), QString::number(port)});
         QVERIFY(FProcess.waitForStarted());
         QVERIFY(QTest::qWaitFor([&] { return FProcess.canReadLine(); }, 30000));
         const QString line = QString::fromUtf8(FProcess.readLine()).trimmed();

@@ -2,13 +2,13 @@
 // comes from a chat is shown as text only.
 'use strict';
 
-const chats = new Map(); // login address -> { items: [], online: false, unread: 0 }
+const chats = new Map(); // login address -> { items: [], connections: 0, unread: 0 }
 let selected = decodeURIComponent(location.hash.slice(1)) || null;
 let instance = null;
 
 function chatOf(key) {
   if (!chats.has(key))
-    chats.set(key, { items: [], online: false, unread: 0 });
+    chats.set(key, { items: [], connections: 0, unread: 0 });
   return chats.get(key);
 }
 
@@ -128,7 +128,7 @@ function renderChatList() {
     const button = document.createElement('button');
     button.type = 'button';
     button.dataset.chat = key;
-    button.className = (key === selected ? 'selected ' : '') + (chat.online ? 'online' : 'offline') + (chat.unread ? ' unread' : '');
+    button.className = (key === selected ? 'selected ' : '') + (chat.connections > 0 ? 'online' : 'offline') + (chat.unread ? ' unread' : '');
     button.textContent = key + (chat.unread ? ' (' + chat.unread + ')' : '');
     button.addEventListener('click', () => select(key));
     entry.append(button);
@@ -156,8 +156,11 @@ function select(key) {
 
 function receive(event, id) {
   const chat = chatOf(String(event.chat));
-  if (event.type === 'connected' || event.type === 'disconnected')
-    chat.online = event.type === 'connected';
+  // A chat may be open in more than one page at a time.
+  if (event.type === 'connected')
+    chat.connections += 1;
+  else if (event.type === 'disconnected')
+    chat.connections = Math.max(0, chat.connections - 1);
   const item = itemFor(event);
   if (item) {
     chat.items.push(item);
@@ -169,7 +172,7 @@ function receive(event, id) {
       chat.unread += 1;
     }
   }
-  if (!selected || (event.type === 'connected' && !chats.get(selected)?.online))
+  if (!selected)
     select(String(event.chat));
   else
     renderChatList();

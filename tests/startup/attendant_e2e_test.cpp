@@ -1,0 +1,244 @@
+// The attendant's side of the development chat service against the real launcher with real
+// Chromium: the attendant is driven through the endpoints its page uses, the user types into the
+// chat window and answers its file dialog as a person would.
+
+// Before the X11 headers of the fixture, whose macros clash with Qt's names.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+#include "launcher_fixture.h"
+
+using launcher::DevServer;
+using launcher::Launcher;
+
+namespace {
+
+const QString kChatTitle = QStringLiteral("Parvilon - Atendimento");
+
+// With the scheme: uploads go to https:// when the address has none.
+QStringList Keys(const QString& address)
+{
+    return {"-Url", "http://" + address, "-IDAplicativo", "42", "-Name", "Maria", "-Email", "maria@example.com",
+            "-OrganizationCodeReference", "ORG7"};
+}
+
+// The chat's name at the service: the login address the launcher loads, as the page sees it.
+const QString kChat = QStringLiteral("/ChatWidget/Login/42?Name=Maria&Email=maria@example.com&OrganizationCodeReference=ORG7"
+                                     "&StayConnected=false&EmptySubject=false&StartChat=false");
+
+// The attendant, through the endpoints of the attendant's page.
+class Attendant {
+public:
+    explicit Attendant(const DevServer& server)
+        : FBase(QStringLiteral("http://") + server.Address())
+    {
+    }
+
+    bool Send(const QString& chat, const QStringList& fields) const
+    {
+        QStringList arguments {"-s", "-o", "/dev/null", "-w", "%{http_code}", "--data-urlencode", "chat=" + chat};
+        for (const QString& field : fields)
+            arguments << "--data-urlencode" << field;
+        return launcher::Run("curl", arguments << FBase + "/_attendant/send").value(0) == "200";
+    }
+
+    // What the chat page recorded, as the attendant's page receives it.
+    QStringList PageLines(const QString& chat) const
+    {
+        QStringList lines;
+        const QString address = FBase + "/_attendant/transcript?chat=" + QString::fromLatin1(QUrl::toPercentEncoding(chat));
+        for (const QString& json : launcher::Run("curl", {"-s", address})) {
+            const QJsonObject event = QJsonDocument::fromJson(json.toUtf8()).object();
+            if (event.value("type").toString() == "page")
+                lines << event.value("line").toString();
+        }
+        return lines;
+    }
+
+    // Waits for a record matching `pattern`; its match, invalid when none came in time.
+    QRegularExpressionMatch WaitForPageLine(const QString& chat, const QString& pattern, int timeoutMs = 60000) const
+    {
+        const QRegularExpression wanted(pattern);
+        QRegularExpressionMatch found;
+        (void)QTest::qWaitFor([&] {
+            for (const QString& line : PageLines(chat))
+                if ((found = wanted.match(line)).hasMatch())
+                    return true;
+            return false;
+        }, timeoutMs);
+        return found;
+    }
+
+    QByteArray Fetch(const QString& url, const QString& folder) const
+    {
+        const QString file = folder + "/fetched";
+        QFile::remove(file);
+        launcher::Run("curl", {"-s", "-o", file, url});
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+private:
+    QString FBase;
+};
+
+QString WaitForChatWindow(Launcher& app)
+{
+    QString window;
+    (void)QTest::qWaitFor([&] {
+        return !(window = launcher::WindowsTitled(kChatTitle).value(0)).isEmpty() || !app.Running();
+    }, 30000);
+    return window;
+}
+
+// Types a line into the focused field of `window` and sends it with Return.
+void TypeLine(const QString& window, const QString& text)
+{
+    launcher::Xdotool({"windowfocus", "--sync", window});
+    launcher::Xdotool({"type", "--delay", "20", text});
+    launcher::Xdotool({"key", "Return"});
+}
+
+// A chat page in headless Chromium, outside the launcher.
+class BrowserChat {
+public:
+    explicit BrowserChat(const QString& url)
+    {
+        test_support::EndWithTheTest(FProcess);
+        FProcess.start("chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                                    "--user-data-dir=" + FProfile.path(), "--remote-debugging-port=0", url});
+    }
+    ~BrowserChat()
+    {
+        FProcess.kill();
+        FProcess.waitForFinished(10000);
+    }
+
+private:
+    QTemporaryDir FProfile;
+    QProcess FProcess;
+};
+
+} // namespace
+
+class AttendantE2ETest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void messagesBothWays();
+    void screenshotAndFileReachTheAttendant();
+    void twoChatsAreKeptApart();
+    void chatPageReconnectsWhenTheServiceRestarts();
+
+private:
+    QTemporaryDir FFiles;
+};
+
+void AttendantE2ETest::messagesBothWays()
+{
+    DevServer server;
+    const Attendant attendant(server);
+    Launcher app;
+    app.Start(Keys(server.Address()));
+    QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
+    QVERIFY(server.WaitForEvent("chat-connected " + kChat));
+
+    QVERIFY(attendant.Send(kChat, {"action=message", "text=Bom dia, <b>Maria</b>!"}));
+    QVERIFY(server.WaitForEvent("page-event attendant-message Bom dia, <b>Maria</b>!"));
+    // The page asked the launcher for attention (the window flashes).
+    QVERIFY(server.WaitForEvent("notify OnReceiveMessage"));
+
+    TypeLine(WaitForChatWindow(app), "Preciso de ajuda com a nota fiscal");
+    QVERIFY(attendant.WaitForPageLine(kChat, "^page-event client-message Preciso de ajuda com a nota fiscal$").hasMatch());
+
+    QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
+    QVERIFY(attendant.WaitForPageLine(kChat, "^page-event rating-confirm clicked$").hasMatch());
+}
+
+void AttendantE2ETest::screenshotAndFileReachTheAttendant()
+{
+    DevServer server;
+    const Attendant attendant(server);
+    Launcher app;
+    app.Start(Keys(server.Address()));
+    QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
+    QVERIFY(server.WaitForEvent("chat-connected " + kChat));
+
+    QVERIFY(attendant.Send(kChat, {"action=screenshot"}));
+    const auto screenshot = attendant.WaitForPageLine(kChat, R"re(^page-call uploadFile\("([^"]+\.jpg)", "([^"]+)"\)$)re");
+    QVERIFY2(screenshot.hasMatch(), qPrintable(server.Events().join(QLatin1Char(10))));
+    QVERIFY(attendant.Fetch(screenshot.captured(2), FFiles.path()).startsWith("\xFF\xD8\xFF"));
+
+    const QString file = FFiles.filePath("nota fiscal.txt");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("Nota 1234: valor R$ 10,00\n");
+    out.close();
+    QVERIFY(attendant.Send(kChat, {"action=file", "extensions=txt;pdf"}));
+    QString dialog;
+    QVERIFY2(QTest::qWaitFor([&] {
+        for (const QString& w : launcher::VisibleWindowsOf(app.Pid()))
+            if (launcher::WindowName(w) == "Selecione um arquivo para enviar ao atendente")
+                dialog = w;
+        return !dialog.isEmpty();
+    }, 30000), "the file dialog did not show");
+    TypeLine(dialog, file);
+    const auto sent = attendant.WaitForPageLine(kChat, R"re(^page-call uploadFile\("nota fiscal.txt", "([^"]+)"\)$)re");
+    QVERIFY2(sent.hasMatch(), qPrintable(server.Events().join(QLatin1Char(10))));
+    QCOMPARE(attendant.Fetch(sent.captured(1), FFiles.path()), QByteArray("Nota 1234: valor R$ 10,00\n"));
+
+    QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
+}
+
+void AttendantE2ETest::twoChatsAreKeptApart()
+{
+    DevServer server;
+    const Attendant attendant(server);
+    Launcher app;
+    app.Start(Keys(server.Address()));
+    QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
+    const QString other = "/ChatWidget/Login/77?Name=Jo%C3%A3o&Email=joao@example.com";
+    BrowserChat browser("http://" + server.Address() + other);
+    QVERIFY(server.WaitForEvent("chat-connected " + kChat));
+    QVERIFY(server.WaitForEvent("chat-connected " + other));
+
+    QVERIFY(attendant.Send(kChat, {"action=message", "text=Para a Maria"}));
+    QVERIFY(attendant.Send(other, {"action=message", "text=Para o João"}));
+    QVERIFY(attendant.WaitForPageLine(kChat, "^page-event attendant-message Para a Maria$").hasMatch());
+    // Outside the launcher the page has no bridge: it says so instead of sending.
+    QVERIFY(attendant.WaitForPageLine(other, "^notify-unavailable OnReceiveMessage$").hasMatch());
+    QVERIFY(attendant.WaitForPageLine(other, "^page-event attendant-message Para o João$").hasMatch());
+
+    QVERIFY(!attendant.PageLines(kChat).join('\n').contains("João"));
+    QVERIFY(!attendant.PageLines(other).join('\n').contains("Maria"));
+    QVERIFY(attendant.PageLines(kChat).contains("notify OnReceiveMessage"));
+
+    QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
+}
+
+void AttendantE2ETest::chatPageReconnectsWhenTheServiceRestarts()
+{
+    const quint16 port = test_support::FreePort();
+    auto server = std::make_unique<DevServer>(port);
+    Launcher app;
+    app.Start(Keys(server->Address()));
+    QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
+    QVERIFY(server->WaitForEvent("chat-connected " + kChat));
+
+    server.reset();
+    server = std::make_unique<DevServer>(port);
+    QVERIFY2(server->WaitForEvent("chat-connected " + kChat, 60000), "the chat page did not reconnect");
+    // The page was not loaded again: it went on where it was.
+    QVERIFY(!server->Events().join('\n').contains("page-load "));
+
+    const Attendant attendant(*server);
+    QVERIFY(attendant.Send(kChat, {"action=message", "text=Voltamos"}));
+    QVERIFY(server->WaitForEvent("page-event attendant-message Voltamos"));
+    QVERIFY(server->WaitForEvent("notify OnReceiveMessage"));
+
+    QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
+}
+
+QTEST_GUILESS_MAIN(AttendantE2ETest)
+#include "attendant_e2e_test.moc"
