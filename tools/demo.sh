@@ -2,9 +2,11 @@
 # The newcomer's first command: installs what the build needs, builds the launcher and the
 # development chat service, starts the service and opens the chat window against it.
 #
-#   bash tools/demo.sh            with a display: the chat window opens; use it, close it
-#   bash tools/demo.sh --tour     (or no display at all) a private X server, a short scripted
-#                                 tour and PNG pictures of the window in a folder it names
+#   bash tools/demo.sh            with a display: the chat window opens and the attendant's page
+#                                 address is printed (open it in a browser to play the attendant)
+#   bash tools/demo.sh --tour     (or no display at all) a private X server, a scripted
+#                                 conversation played from the attendant's page, and PNG pictures
+#                                 of the chat window and of the attendant's page in a folder it names
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -48,6 +50,7 @@ launch=("$bin/PParvilonApp" -Url "$url" -IDAplicativo demo -Name "Ana Souza" -Em
         -OrganizationCodeReference 4242)
 
 if [ "$tour" = 0 ]; then
+  echo "attendant's page: $url/atendente (open it in a browser to answer the chat)"
   echo "opening the chat window; close it to end the demo"
   "${launch[@]}"
   exit 0
@@ -69,7 +72,8 @@ export QT_QPA_PLATFORM=xcb
 openbox >/dev/null 2>&1 &
 pids+=($!)
 
-debug_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+debug_port=$(free_port)
 export QTWEBENGINE_REMOTE_DEBUGGING="127.0.0.1:$debug_port"
 "${launch[@]}" >"$work/launcher.log" 2>&1 &
 launcher=$!
@@ -86,52 +90,110 @@ wait_event() {  # wait_event PATTERN SECONDS
     sleep 0.2
   done
 }
+json() { python3 -c 'import json, sys; print(json.dumps(sys.argv[1]))' "$1"; }
+# Scripts in the chat window's page, and in the attendant's page shown by headless Chromium.
 page() { python3 "$root/tools/demo/page.py" "$debug_port" "$1" >/dev/null; }
-shot() {  # shot NAME [root]
+attendant() { python3 "$root/tools/demo/page.py" "$attendant_port" "$1" >/dev/null; }
+# The attendant writes, or presses one of the request buttons (optionally with its field's value).
+attendant_says() {
+  attendant "document.getElementById('message-text').value = $(json "$1"); document.querySelector('#send-form button').click()"
+}
+attendant_asks() {  # attendant_asks ACTION [FIELD VALUE]
+  local set=""
+  [ $# -ge 3 ] && set="document.querySelector('[data-field=\"$2\"]').value = $(json "$3");"
+  attendant "$set document.querySelector('[data-action=\"$1\"]').click()"
+}
+user_says() {
+  page "document.getElementById('message-text').value = $(json "$1"); document.querySelector('#message-form button').click()"
+}
+window_titled() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true; }
+shot() {  # shot NAME [root]: the chat window (or the whole screen) and the attendant's page
   local target
   if [ "${2:-}" = root ]; then
     target=root
   else
-    target=$(xdotool search --onlyvisible --name '^Parvilon - Atendimento$' | head -n 1)
+    target=$(window_titled 'Parvilon - Atendimento')
   fi
-  sleep 0.5  # let the page paint what it just received
+  sleep 0.5  # let the pages paint what they just received
   import -window "$target" "$pictures/$1.png"
-  echo "  picture: $pictures/$1.png"
+  python3 "$root/tools/demo/page.py" "$attendant_port" --screenshot "$pictures/$1-atendente.png"
+  echo "  pictures: $pictures/$1.png, $pictures/$1-atendente.png"
 }
 
-echo "tour: the chat loads"
-wait_event '^page-load ' 60
+echo "tour: the chat loads; the attendant's page shows it"
+wait_event '^chat-connected ' 60
+attendant_port=$(free_port)
+chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1100,760 \
+  --user-data-dir="$work/attendant-browser" --remote-debugging-port="$attendant_port" "$url/atendente" \
+  >"$work/attendant-browser.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 150); do
+  python3 "$root/tools/demo/page.py" "$attendant_port" \
+    "document.querySelector('#chat-list button.online') !== null" 2>/dev/null | grep -q true && break
+  sleep 0.2
+done
 shot 01-chat-carregado
 
 echo "tour: the attendant writes; the window asks for attention"
-page "document.getElementById('attendant-message').click()"
+attendant_says "Olá, Ana! Aqui é a Carla, do suporte Parvilon. Em que posso ajudar?"
 wait_event '^notify OnReceiveMessage' 20 || true
 shot 02-mensagem-do-atendente
 
-echo "tour: a service call opens; the page offers remote assistance"
-page "document.querySelector('button[data-notification=\"OnOpenCall\"]').click()"
+echo "tour: the user answers"
+user_says "Oi, Carla! O relatório de vendas fecha sozinho quando eu abro."
+wait_event '^page-event client-message ' 20 || true
+shot 03-mensagem-do-cliente
+
+echo "tour: the attendant opens a call; the page offers remote assistance"
+attendant_asks open-call
 wait_event '^page-call buildRemoteButton' 20 || true
-page "document.getElementById('remote').scrollIntoView()"
-shot 03-chamado-aberto
+shot 04-chamado-aberto
 
-echo "tour: a screenshot goes to the attendant"
-page "document.querySelector('.screenshot-button').click()"
-wait_event '^page-call uploadFile' 60 || true
-page "document.getElementById('messages').scrollIntoView()"
-shot 04-captura-enviada
+echo "tour: the attendant asks for a screenshot; it arrives on the attendant's page"
+attendant_asks screenshot
+wait_event '^page-call uploadFile(".*\.jpg"' 60 || true
+shot 05-captura-recebida
 
-echo "tour: the attendant closes the chat"
-page "document.querySelector('button[data-notification=\"CloseChatWindow\"]').click()"
+echo "tour: the attendant asks for a file; the user picks it in the file dialog"
+printf 'Erro 4711 ao abrir o relatório de vendas\n' >"$work/erro-relatorio.txt"
+attendant_asks file extensions "txt;pdf"
+for _ in $(seq 150); do
+  dialog=$(window_titled 'Selecione um arquivo para enviar ao atendente')
+  [ -n "$dialog" ] && break
+  sleep 0.2
+done
+if [ -n "$dialog" ]; then
+  shot 06-escolha-do-arquivo root
+  xdotool windowfocus --sync "$dialog"
+  xdotool type --delay 10 "$work/erro-relatorio.txt"
+  xdotool key Return
+  wait_event '^page-call uploadFile("erro-relatorio.txt"' 60 || true
+  shot 07-arquivo-recebido
+else
+  echo "  (the file dialog did not show)" >&2
+fi
+
+echo "tour: the attendant ends the chat; the closing notice shows"
+attendant_says "Encontrei o problema e já corrigi. Obrigada, Ana!"
+wait_event '^page-event attendant-message Encontrei' 20 || true
+attendant_asks close text "O atendimento foi encerrado. Obrigado pelo contato!"
 sleep 1
-shot 05-aviso-de-encerramento root
+shot 09-aviso-de-encerramento root
+notice=$( (xdotool search --onlyvisible --pid "$launcher" 2>/dev/null || true) | while read -r w; do
+  [ "$(xdotool getwindowname "$w")" = "Atendimento encerrado" ] && echo "$w"; done | head -n 1 || true)
+[ -n "$notice" ] && xdotool windowfocus --sync "$notice"
 xdotool key Return
 for _ in $(seq 100); do
   kill -0 "$launcher" 2>/dev/null || break
   sleep 0.1
 done
+wait_event '^page-event rating-confirm clicked' 20 || true
+sleep 0.5
+python3 "$root/tools/demo/page.py" "$attendant_port" --screenshot "$pictures/10-atendimento-encerrado-atendente.png"
+echo "  picture: $pictures/10-atendimento-encerrado-atendente.png"
 
 echo
 echo "the page's record of the tour:"
-events | grep -E '^(page-load|notify|page-call|page-event|upload-answer)' | sed 's/^/  /'
+events | grep -E '^(page-load|notify|page-call|page-event|upload-answer|attendant)' | sed 's/^/  /'
 echo
-echo "pictures of the chat window: $pictures"
+echo "pictures of the chat window and of the attendant's page: $pictures"

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Runs one script in the chat page of a running launcher, through Chromium's DevTools
-protocol (the launcher started with QTWEBENGINE_REMOTE_DEBUGGING). Standard library only.
+"""Runs one script in the page of a running browser, or takes a picture of it, through Chromium's
+DevTools protocol (the launcher started with QTWEBENGINE_REMOTE_DEBUGGING, or Chromium with
+--remote-debugging-port). Standard library only.
 
-    page.py PORT 'document.title'      prints the script's value as JSON
+    page.py PORT 'document.title'         prints the script's value as JSON
+    page.py PORT --screenshot FILE.png    saves what the page shows
 """
 import base64
 import json
@@ -55,7 +57,7 @@ def read_text(sock):
     return read_exact(sock, length).decode("utf-8")
 
 
-def evaluate(port, script):
+def call(port, method, params):
     url = page_socket_url(port)
     host_port, path = url[len("ws://"):].split("/", 1)
     host, ws_port = host_port.split(":")
@@ -69,16 +71,28 @@ def evaluate(port, script):
         handshake += read_exact(sock, 1)
     if b" 101 " not in handshake.split(b"\r\n", 1)[0]:
         raise SystemExit("the page refused the script connection")
-    send_text(sock, json.dumps({"id": 1, "method": "Runtime.evaluate",
-                                "params": {"expression": script, "returnByValue": True}}))
+    send_text(sock, json.dumps({"id": 1, "method": method, "params": params}))
     while True:
         message = json.loads(read_text(sock))
         if message.get("id") == 1:
             break
     sock.close()
-    result = message.get("result", {}).get("result", {})
-    return result.get("value")
+    return message.get("result", {})
+
+
+def evaluate(port, script):
+    result = call(port, "Runtime.evaluate", {"expression": script, "returnByValue": True})
+    return result.get("result", {}).get("value")
+
+
+def screenshot(port, path):
+    picture = call(port, "Page.captureScreenshot", {"format": "png"})
+    with open(path, "wb") as out:
+        out.write(base64.b64decode(picture["data"]))
 
 
 if __name__ == "__main__":
-    print(json.dumps(evaluate(int(sys.argv[1]), sys.argv[2])))
+    if sys.argv[2] == "--screenshot":
+        screenshot(int(sys.argv[1]), sys.argv[3])
+    else:
+        print(json.dumps(evaluate(int(sys.argv[1]), sys.argv[2])))
