@@ -71,6 +71,12 @@ unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 openbox >/dev/null 2>&1 &
 pids+=($!)
+# Something on the user's screen for the screenshot to show: the error they call about.
+convert -size 560x180 xc:'#f4f4f4' -font DejaVu-Sans -fill '#b00020' -pointsize 22 -annotate +24+50 'Relatório de vendas' \
+  -fill black -pointsize 16 -annotate +24+95 'Erro 4711: o relatório foi fechado inesperadamente.' \
+  -annotate +24+130 'Tente de novo ou fale com o suporte.' "$work/erro.png"
+display -title 'Relatório de vendas' -geometry +80+120 "$work/erro.png" >/dev/null 2>&1 &
+pids+=($!)
 
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 debug_port=$(free_port)
@@ -188,7 +194,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 wait_event '^page-event rating-confirm clicked' 20 || true
-sleep 0.5
+wait_event '^chat-disconnected ' 20 || true
 python3 "$root/tools/demo/page.py" "$attendant_port" --screenshot "$pictures/10-atendimento-encerrado-atendente.png"
 echo "  picture: $pictures/10-atendimento-encerrado-atendente.png"
 

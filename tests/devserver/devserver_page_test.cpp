@@ -238,7 +238,7 @@ void DevServerPageTest::attendantPageDrivesTheChatPageLive()
     auto inAttendant = [&](const QString& script) { return runIn(*attendant, script); };
     // The chat shows up selected and connected.
     QTRY_VERIFY_WITH_TIMEOUT(inAttendant("document.querySelector('#chat-list button.selected.online') !== null").toBool(), 20000);
-    QVERIFY(inAttendant("document.getElementById('chat-title').textContent").toString().contains("/ChatWidget/Login/ao-vivo?Name=Ana"));
+    QCOMPARE(inAttendant("document.getElementById('chat-title').textContent").toString(), QString("Chat de Ana (ao-vivo)"));
     QTRY_VERIFY_WITH_TIMEOUT(run("document.getElementById('live-state').textContent").toString() == "Conectado ao atendente.", 20000);
 
     // The attendant writes; the chat page shows it as text and asks the launcher for attention.

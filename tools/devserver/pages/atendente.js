@@ -2,8 +2,16 @@
 // comes from a chat is shown as text only.
 'use strict';
 
+function decoded(text) {
+  try {
+    return decodeURIComponent(text);
+  } catch (error) {
+    return text;
+  }
+}
+
 const chats = new Map(); // login address -> { items: [], connections: 0, unread: 0 }
-let selected = decodeURIComponent(location.hash.slice(1)) || null;
+let selected = decoded(location.hash.slice(1)) || null;
 let instance = null;
 
 function chatOf(key) {
@@ -119,6 +127,14 @@ function itemFor(event) {
   return item;
 }
 
+// A short name for a chat: the user's name and the login (application or token) it came with.
+function chatLabel(key) {
+  const query = key.indexOf('?');
+  const login = decoded((query < 0 ? key : key.slice(0, query)).replace(/^\/ChatWidget\/Login\/?/, '')).split('&')[0];
+  const name = query < 0 ? null : new URLSearchParams(key.slice(query + 1)).get('Name');
+  return name ? name + ' (' + login + ')' : login || key;
+}
+
 function renderChatList() {
   const list = document.getElementById('chat-list');
   list.replaceChildren();
@@ -129,7 +145,8 @@ function renderChatList() {
     button.type = 'button';
     button.dataset.chat = key;
     button.className = (key === selected ? 'selected ' : '') + (chat.connections > 0 ? 'online' : 'offline') + (chat.unread ? ' unread' : '');
-    button.textContent = key + (chat.unread ? ' (' + chat.unread + ')' : '');
+    button.title = key;
+    button.textContent = chatLabel(key) + (chat.unread ? ' · ' + chat.unread + ' nova(s)' : '');
     button.addEventListener('click', () => select(key));
     entry.append(button);
     list.append(entry);
@@ -139,7 +156,9 @@ function renderChatList() {
 function renderTranscript() {
   const transcript = document.getElementById('transcript');
   transcript.replaceChildren();
-  document.getElementById('chat-title').textContent = selected ? 'Chat ' + selected : 'Nenhum chat selecionado';
+  const title = document.getElementById('chat-title');
+  title.textContent = selected ? 'Chat de ' + chatLabel(selected) : 'Nenhum chat selecionado';
+  title.title = selected || '';
   if (selected && chats.has(selected))
     chats.get(selected).items.forEach((item) => transcript.append(item));
   transcript.scrollTop = transcript.scrollHeight;
