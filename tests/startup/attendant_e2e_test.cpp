@@ -92,6 +92,17 @@ QString WaitForChatWindow(Launcher& app)
     return window;
 }
 
+// Starts the launcher's chat against `server`; true once its page follows the attendant's side.
+bool OpenChat(Launcher& app, const DevServer& server)
+{
+    app.Start(Keys(server.Address()));
+    if (WaitForChatWindow(app).isEmpty()) {
+        qWarning("the chat window did not show");
+        return false;
+    }
+    return server.WaitForEvent("chat-connected " + kChat);
+}
+
 // Types a line into the focused field of `window` and sends it with Return.
 void TypeLine(const QString& window, const QString& text)
 {
@@ -140,9 +151,7 @@ void AttendantE2ETest::messagesBothWays()
     DevServer server;
     const Attendant attendant(server);
     Launcher app;
-    app.Start(Keys(server.Address()));
-    QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
-    QVERIFY(server.WaitForEvent("chat-connected " + kChat));
+    QVERIFY(OpenChat(app, server));
 
     QVERIFY(attendant.Send(kChat, {"action=message", "text=Bom dia, <b>Maria</b>!"}));
     QVERIFY(server.WaitForEvent("page-event attendant-message Bom dia, <b>Maria</b>!"));
@@ -161,9 +170,7 @@ void AttendantE2ETest::screenshotAndFileReachTheAttendant()
     DevServer server;
     const Attendant attendant(server);
     Launcher app;
-    app.Start(Keys(server.Address()));
-    QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
-    QVERIFY(server.WaitForEvent("chat-connected " + kChat));
+    QVERIFY(OpenChat(app, server));
 
     QVERIFY(attendant.Send(kChat, {"action=screenshot"}));
     const auto screenshot = attendant.WaitForPageLine(kChat, R"re(^page-call uploadFile\("([^"]+\.jpg)", "([^"]+)"\)$)re");
@@ -196,11 +203,9 @@ void AttendantE2ETest::twoChatsAreKeptApart()
     DevServer server;
     const Attendant attendant(server);
     Launcher app;
-    app.Start(Keys(server.Address()));
-    QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
+    QVERIFY(OpenChat(app, server));
     const QString other = "/ChatWidget/Login/77?Name=Jo%C3%A3o&Email=joao@example.com";
     BrowserChat browser("http://" + server.Address() + other);
-    QVERIFY(server.WaitForEvent("chat-connected " + kChat));
     QVERIFY(server.WaitForEvent("chat-connected " + other));
 
     QVERIFY(attendant.Send(kChat, {"action=message", "text=Para a Maria"}));
@@ -222,9 +227,7 @@ void AttendantE2ETest::chatPageReconnectsWhenTheServiceRestarts()
     const quint16 port = test_support::FreePort();
     auto server = std::make_unique<DevServer>(port);
     Launcher app;
-    app.Start(Keys(server->Address()));
-    QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
-    QVERIFY(server->WaitForEvent("chat-connected " + kChat));
+    QVERIFY(OpenChat(app, *server));
 
     server.reset();
     server = std::make_unique<DevServer>(port);

@@ -336,36 +336,29 @@ void DevServer::installRoutes()
 void DevServer::handleControl(const httplib::Request& request, httplib::Response& response)
 {
     std::string answer;
-    if (request.has_param("upload")) {
-        const auto mode = parseMode(request.get_param_value("upload"));
+    // Sets one mode from the query; false, with the answer 400, for a mode it does not know.
+    auto applySwitch = [&](const std::string& name, auto parse, auto& target, const char* modes) {
+        if (!request.has_param(name.c_str()))
+            return true;
+        const std::string text = request.get_param_value(name.c_str());
+        const auto mode = parse(text);
         if (!mode) {
             response.status = 400;
-            response.set_content("upload must be ok, 500, drop, stall, nomarkers, slow or big\n", "text/plain");
-            return;
+            response.set_content(name + " must be " + modes + "\n", "text/plain");
+            return false;
         }
         {
             std::lock_guard lock(mutex_);
-            mode_ = *mode;
+            target = *mode;
         }
         modeChanged_.notify_all();
-        log_.add("control", "upload=" + request.get_param_value("upload"));
-        answer += "upload=" + request.get_param_value("upload") + "\n";
-    }
-    if (request.has_param("login")) {
-        const auto mode = parseLoginMode(request.get_param_value("login"));
-        if (!mode) {
-            response.status = 400;
-            response.set_content("login must be ok, 500, drop or stall\n", "text/plain");
-            return;
-        }
-        {
-            std::lock_guard lock(mutex_);
-            loginMode_ = *mode;
-        }
-        modeChanged_.notify_all();
-        log_.add("control", "login=" + request.get_param_value("login"));
-        answer += "login=" + request.get_param_value("login") + "\n";
-    }
+        log_.add("control", name + "=" + text);
+        answer += name + "=" + text + "\n";
+        return true;
+    };
+    if (!applySwitch("upload", parseMode, mode_, "ok, 500, drop, stall, nomarkers, slow or big")
+        || !applySwitch("login", parseLoginMode, loginMode_, "ok, 500, drop or stall"))
+        return;
     if (request.has_param("events")) {
         if (request.get_param_value("events") != "clear") {
             response.status = 400;

@@ -93,6 +93,9 @@ void LiveChat::install(httplib::Server& s)
     s.Get("/atendente", [](const httplib::Request&, httplib::Response& response) {
         sendStatic(response, pages::attendantHtml, "text/html; charset=utf-8");
     });
+    s.Get("/_static/shared.js", [](const httplib::Request&, httplib::Response& response) {
+        sendStatic(response, pages::sharedJs, "text/javascript; charset=utf-8");
+    });
     s.Get("/_static/atendente.js", [](const httplib::Request&, httplib::Response& response) {
         sendStatic(response, pages::attendantJs, "text/javascript; charset=utf-8");
     });

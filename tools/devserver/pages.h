@@ -8,6 +8,7 @@ extern const std::string_view chatHtml;
 extern const std::string_view chatJs;
 extern const std::string_view chatCss;
 extern const std::string_view serviceHtml;
+extern const std::string_view sharedJs;
 extern const std::string_view attendantHtml;
 extern const std::string_view attendantJs;
 extern const std::string_view attendantCss;

@@ -20,15 +20,6 @@ function chatOf(key) {
   return chats.get(key);
 }
 
-function isWebAddress(text) {
-  try {
-    const url = new URL(text, document.baseURI);
-    return url.protocol === 'http:' || url.protocol === 'https:';
-  } catch (error) {
-    return false;
-  }
-}
-
 // A page function call recorded as `name(json, json)`: its name and arguments.
 function parseCall(text) {
   const open = text.indexOf('(');
@@ -39,26 +30,6 @@ function parseCall(text) {
   } catch (error) {
     return { name: text.slice(0, open), args: [] };
   }
-}
-
-function uploadedFile(name, url) {
-  const nodes = [document.createTextNode('Arquivo recebido: ')];
-  const link = document.createElement('a');
-  link.className = 'uploaded-file';
-  link.textContent = String(name);
-  link.target = '_blank';
-  nodes.push(link);
-  if (isWebAddress(url)) {
-    link.href = url;
-    if (/\.(jpe?g|png|gif|bmp|webp)$/i.test(String(name))) {
-      const thumbnail = document.createElement('img');
-      thumbnail.className = 'thumbnail';
-      thumbnail.alt = String(name);
-      thumbnail.src = url;
-      nodes.push(thumbnail);
-    }
-  }
-  return nodes;
 }
 
 const kCallNotes = {
@@ -89,7 +60,7 @@ function describePageLine(line) {
   if (kind === 'page-call') {
     const call = parseCall(rest);
     if (call && call.name === 'uploadFile')
-      return ['client', uploadedFile(call.args[0], call.args[1])];
+      return ['client', [document.createTextNode('Arquivo recebido: '), ...uploadedFileNodes(call.args[0], call.args[1])]];
     if (call && call.name === 'sendInteractionToAttendant')
       return ['client', 'Cliente: ' + String(call.args[0])];
     if (call && call.name === 'notifyEvent')
@@ -173,7 +144,7 @@ function select(key) {
   renderTranscript();
 }
 
-function receive(event, id) {
+function receive(event) {
   const chat = chatOf(String(event.chat));
   // A chat may be open in more than one page at a time.
   if (event.type === 'connected')
@@ -198,20 +169,8 @@ function receive(event, id) {
 }
 
 function connect() {
-  const state = document.getElementById('service-state');
-  const source = new EventSource('/_attendant/stream');
-  source.onopen = () => {
-    state.textContent = 'Conectado ao serviço.';
-    state.className = 'live online';
-  };
-  source.onerror = () => {
-    state.textContent = 'Sem conexão com o serviço; tentando de novo...';
-    state.className = 'live offline';
-    if (source.readyState === EventSource.CLOSED)
-      setTimeout(connect, 2000);
-  };
-  source.onmessage = (message) => {
-    const run = message.lastEventId.split('.')[0];
+  followStream('/_attendant/stream', document.getElementById('service-state'), 'Conectado ao serviço.', (event, id) => {
+    const run = id.split('.')[0];
     if (run !== instance) {
       // A new run of the service starts with no chats.
       instance = run;
@@ -219,14 +178,8 @@ function connect() {
       renderChatList();
       renderTranscript();
     }
-    let event;
-    try {
-      event = JSON.parse(message.data);
-    } catch (error) {
-      return;
-    }
-    receive(event, message.lastEventId);
-  };
+    receive(event);
+  });
 }
 
 async function send(fields) {

@@ -58,15 +58,6 @@ function setButtons(selector, enabled) {
   document.querySelectorAll(selector).forEach((element) => { element.disabled = !enabled; });
 }
 
-function isWebAddress(text) {
-  try {
-    const url = new URL(text, document.baseURI);
-    return url.protocol === 'http:' || url.protocol === 'https:';
-  } catch (error) {
-    return false;
-  }
-}
-
 // Functions the launcher calls.
 
 function closeChat() {
@@ -119,23 +110,7 @@ function processfailSendFile() {
 
 function uploadFile(name, url) {
   recordCall('uploadFile', arguments);
-  const item = addMessage('client', 'Arquivo enviado: ');
-  const link = document.createElement('a');
-  link.className = 'uploaded-file';
-  link.textContent = String(name);
-  link.target = '_blank';
-  if (isWebAddress(url)) {
-    link.href = url;
-    if (/\.(jpe?g|png|gif|bmp|webp)$/i.test(String(name))) {
-      const thumbnail = document.createElement('img');
-      thumbnail.className = 'thumbnail';
-      thumbnail.alt = String(name);
-      thumbnail.src = url;
-      item.append(link, thumbnail);
-      return;
-    }
-  }
-  item.append(link);
+  addMessage('client', 'Arquivo enviado: ').append(...uploadedFileNodes(name, url));
 }
 
 function notifyEvent(text, alert) {
@@ -210,34 +185,17 @@ function showAttendantMessage(text) {
 
 // The attendant's side, live: the stream resumes where it stopped after the service comes back.
 function connectToAttendant() {
-  const state = document.getElementById('live-state');
-  const source = new EventSource('/_chat/stream?chat=' + encodeURIComponent(kChat));
-  source.onopen = () => {
-    state.textContent = 'Conectado ao atendente.';
-    state.className = 'hint';
-  };
-  source.onerror = () => {
-    state.textContent = 'Sem conexão com o serviço; tentando de novo...';
-    state.className = 'hint offline';
-    if (source.readyState === EventSource.CLOSED)
-      setTimeout(connectToAttendant, 2000);
-  };
-  source.onmessage = (message) => {
-    let event;
-    try {
-      event = JSON.parse(message.data);
-    } catch (error) {
-      return;
-    }
-    if (event.type === 'attendant-message' && event.history) {
-      addMessage('attendant', 'Atendente: ' + String(event.text));
-    } else if (event.type === 'attendant-message') {
-      showAttendantMessage(String(event.text));
-    } else if (event.type === 'request' && !event.history) {
-      addMessage('system', String(event.label));
-      sendNotification(String(event.notification));
-    }
-  };
+  followStream('/_chat/stream?chat=' + encodeURIComponent(kChat), document.getElementById('live-state'),
+    'Conectado ao atendente.', (event) => {
+      if (event.type === 'attendant-message' && event.history) {
+        addMessage('attendant', 'Atendente: ' + String(event.text));
+      } else if (event.type === 'attendant-message') {
+        showAttendantMessage(String(event.text));
+      } else if (event.type === 'request' && !event.history) {
+        addMessage('system', String(event.label));
+        sendNotification(String(event.notification));
+      }
+    });
 }
 
 document.addEventListener('DOMContentLoaded', () => {
