@@ -5,7 +5,8 @@
 #   bash tools/demo.sh            with a display: the chat window opens and the attendant's page
 #                                 address is printed (open it in a browser to play the attendant)
 #   bash tools/demo.sh --tour     (or no display at all) a private X server, a scripted
-#                                 conversation played from the attendant's page, and PNG pictures
+#                                 conversation played from the attendant's page (with a real
+#                                 reverse VNC session to a listening viewer), and PNG pictures
 #                                 of the chat window and of the attendant's page in a folder it names
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -75,7 +76,7 @@ pids+=($!)
 convert -size 560x180 xc:'#f4f4f4' -font DejaVu-Sans -fill '#b00020' -pointsize 22 -annotate +24+50 'Relatório de vendas' \
   -fill black -pointsize 16 -annotate +24+95 'Erro 4711: o relatório foi fechado inesperadamente.' \
   -annotate +24+130 'Tente de novo ou fale com o suporte.' "$work/erro.png"
-display -title 'Relatório de vendas' -geometry +80+120 "$work/erro.png" >/dev/null 2>&1 &
+display -title 'Vendas - erro 4711' -geometry +80+120 "$work/erro.png" >/dev/null 2>&1 &
 pids+=($!)
 
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
@@ -178,6 +179,43 @@ if [ -n "$dialog" ]; then
 else
   echo "  (the file dialog did not show)" >&2
 fi
+
+echo "tour: the attendant asks for remote access; x11vnc connects back to the attendant's listening viewer"
+vnc_port=$(free_port)
+# The attendant's viewer on a screen of its own: on the user's screen it would only show itself.
+mkfifo "$work/viewer-xvfb.fifo"
+exec 5<>"$work/viewer-xvfb.fifo"
+Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+pids+=($!)
+read -r -t 30 viewer_display <&5 || { echo "Xvfb did not start" >&2; exit 1; }
+DISPLAY=":$viewer_display" vncviewer -listen "$vnc_port" >"$work/vncviewer.log" 2>&1 &
+viewer=$!
+pids+=($viewer)
+for _ in $(seq 100); do
+  grep -q "Listening on port" "$work/vncviewer.log" 2>/dev/null && break
+  sleep 0.1
+done
+viewer_windows() { DISPLAY=":$viewer_display" xdotool search --onlyvisible --pid "$viewer" 2>/dev/null || true; }
+attendant_asks vnc address "127.0.0.1:$vnc_port"
+wait_event '^page-call sendInteractionToAttendant("Cliente tentando conectar via VNC...")' 60 || true
+for _ in $(seq 150); do
+  [ -n "$(viewer_windows)" ] && break
+  sleep 0.2
+done
+if [ -n "$(viewer_windows)" ]; then
+  sleep 4  # the viewer's first full picture of the screen, after its start-up hint fades
+  shot 08-acesso-remoto
+  import -display ":$viewer_display" -window root "$pictures/08-acesso-remoto-visualizador.png"
+  echo "  picture of the attendant's viewer: $pictures/08-acesso-remoto-visualizador.png"
+else
+  echo "  (the viewer did not show the session)" >&2
+fi
+attendant_asks end-remote
+wait_event '^notify CloseVNCConnection' 20 || true
+for _ in $(seq 100); do
+  [ -z "$(viewer_windows)" ] && break
+  sleep 0.2
+done
 
 echo "tour: the attendant ends the chat; the closing notice shows"
 attendant_says "Encontrei o problema e já corrigi. Obrigada, Ana!"
