@@ -123,6 +123,7 @@ private slots:
 
     void attendantRequestsBecomeTheWidgetsNotifications_data();
     void attendantRequestsBecomeTheWidgetsNotifications();
+    void onlyTheServicesOwnPagesSpeakForTheAttendant();
     void pageStreamsDeliverInOrderAndKeepChatsApart();
     void reconnectingPageResumesAfterItsLastEvent();
     void freshPageSeesTheConversationButNoRequestsAgain();
@@ -130,7 +131,7 @@ private slots:
     void attendantSeesWhatThePagesRecordAsItHappens();
 
 private:
-    int send(const QString& chat, const Fields& fields)
+    int send(const QString& chat, const Fields& fields, const QByteArray& origin = {})
     {
         QUrlQuery body;
         body.addQueryItem("chat", chat);
@@ -138,6 +139,8 @@ private:
             body.addQueryItem(name, value);
         QNetworkRequest request = server->request(server->url("/_attendant/send"));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        if (!origin.isEmpty())
+            request.setRawHeader("Origin", origin);
         return DevServerProcess::wait(server->network.post(request, body.toString(QUrl::FullyEncoded).toUtf8())).status;
     }
     int message(const QString& chat, const QString& text) { return send(chat, {{"action", "message"}, {"text", text}}); }
@@ -202,6 +205,18 @@ void DevServerLiveTest::attendantRequestsBecomeTheWidgetsNotifications()
     QCOMPARE(events[0].data.value("type").toString(), QString("request"));
     QCOMPARE(events[0].data.value("notification").toString(), notification);
     QVERIFY(!events[0].data.value("label").toString().isEmpty());
+}
+
+void DevServerLiveTest::onlyTheServicesOwnPagesSpeakForTheAttendant()
+{
+    EventStream page(*server, pageStream(kChatA));
+    QVERIFY(page.opened());
+    const Fields vnc {{"action", "vnc"}, {"address", "203.0.113.9:5500"}};
+    QCOMPARE(send(kChatA, vnc, "http://outro-site.example"), 403);
+    QCOMPARE(send(kChatA, vnc, "null"), 403);
+    const QByteArray own = "http://127.0.0.1:" + QByteArray::number(server->base.port());
+    QCOMPARE(send(kChatA, {{"action", "refresh"}}, own), 200);
+    QCOMPARE(fieldOf(settle(page, kChatA), "notification"), QStringList({"Refresh"}));
 }
 
 void DevServerLiveTest::pageStreamsDeliverInOrderAndKeepChatsApart()
