@@ -3,9 +3,15 @@
 // chat window and answers its file dialog as a person would.
 
 // Before the X11 headers of the fixture, whose macros clash with Qt's names.
+#include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+#include <unistd.h>
 
 #include "launcher_fixture.h"
 
@@ -131,6 +137,38 @@ private:
     QProcess FProcess;
 };
 
+// The attendant's page in Qt WebEngine, as a person would use it in a browser.
+class AttendantPage {
+public:
+    bool Open(const DevServer& server, const QString& chat)
+    {
+        QSignalSpy loaded(&FPage, &QWebEnginePage::loadFinished);
+        FPage.load(QUrl("http://" + server.Address() + "/atendente#" + QString::fromLatin1(QUrl::toPercentEncoding(chat))));
+        return loaded.wait(30000) && loaded.first().first().toBool();
+    }
+
+    QVariant Run(const QString& script)
+    {
+        QVariant result;
+        bool done = false;
+        FPage.runJavaScript(script, [&](const QVariant& value) {
+            result = value;
+            done = true;
+        });
+        (void)QTest::qWaitFor([&] { return done; }, 20000);
+        return result;
+    }
+
+    bool WaitFor(const QString& condition, int timeoutMs = 60000)
+    {
+        return QTest::qWaitFor([&] { return Run(condition).toBool(); }, timeoutMs);
+    }
+
+private:
+    QWebEngineProfile FProfile;
+    QWebEnginePage FPage {&FProfile};
+};
+
 } // namespace
 
 class AttendantE2ETest : public QObject {
@@ -141,6 +179,7 @@ private slots:
     void screenshotAndFileReachTheAttendant();
     void twoChatsAreKeptApart();
     void chatPageReconnectsWhenTheServiceRestarts();
+    void attendantsPageAgainstTheLauncher();
 
 private:
     QTemporaryDir FFiles;
@@ -243,5 +282,42 @@ void AttendantE2ETest::chatPageReconnectsWhenTheServiceRestarts()
     QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
 }
 
-QTEST_GUILESS_MAIN(AttendantE2ETest)
+void AttendantE2ETest::attendantsPageAgainstTheLauncher()
+{
+    DevServer server;
+    Launcher app;
+    QVERIFY(OpenChat(app, server));
+    AttendantPage attendant;
+    QVERIFY(attendant.Open(server, kChat));
+    QVERIFY(attendant.WaitFor("document.querySelector('#chat-list button.selected.online') !== null"));
+
+    attendant.Run("document.getElementById('message-text').value = 'Olá, Maria!';"
+                  "document.querySelector('#send-form button').click()");
+    QVERIFY(server.WaitForEvent("page-event attendant-message Olá, Maria!"));
+    QVERIFY(server.WaitForEvent("notify OnReceiveMessage"));
+
+    TypeLine(WaitForChatWindow(app), "Bom dia");
+    QVERIFY(attendant.WaitFor("document.getElementById('transcript').textContent.includes('Cliente: Bom dia')"));
+
+    // The screenshot arrives as a thumbnail the attendant's browser can show: a real picture.
+    attendant.Run("document.querySelector('[data-action=\"screenshot\"]').click()");
+    QVERIFY(attendant.WaitFor("(() => { const img = document.querySelector('#transcript img.thumbnail');"
+                              " return img !== null && img.complete && img.naturalWidth > 0; })()"));
+    QVERIFY(attendant.Run("document.querySelector('#transcript a.uploaded-file').textContent").toString().endsWith(".jpg"));
+
+    QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
+    QVERIFY(attendant.WaitFor("document.getElementById('transcript').textContent.includes('O cliente confirmou a avaliação.')"));
+    QVERIFY(attendant.WaitFor("document.querySelector('#chat-list button.selected.offline') !== null"));
+}
+
+int main(int argc, char** argv)
+{
+    // Chromium refuses to run as root with its sandbox on; this test process is not the product.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    AttendantE2ETest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "attendant_e2e_test.moc"
