@@ -2,7 +2,6 @@
 
 #include "pages.h"
 
-#include <map>
 #include <memory>
 #include <set>
 
