@@ -141,6 +141,7 @@ void TnFrmChatParvilonClient::Iniciar()
                                    const QString&) { OnLoadError(); };
     chromium->DefaultUrl = MontarUrl(true);
     chromium->LimitLoadTime = true;
+    chromium->BridgeOrigins = TnParvilonUtils::OrigensDoServico();
 
     SetConfirmarSair(false);
     FChromiumWindow->hide();

@@ -1,6 +1,8 @@
 #include "cef_bridge.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -13,15 +15,18 @@
 namespace {
 
 // Runs first in every frame. The forwarders of the extensions call __cefNative, which sends the
-// function's name and its arguments, each as [typeof, value], to the native side. Only the top
-// frame has the channel's transport; a sub-frame hands its calls to the top frame (same origin
-// only). The channel answers asynchronously: calls made before it is ready wait, in order.
+// function's name and its arguments, each as [typeof, value], to the native side, for documents
+// of a trusted origin only (a page cannot forge its location). The native side checks again at
+// the moment of the call. Only the top frame has the channel's transport; a sub-frame hands its
+// calls to the top frame, which the browser allows for the same origin only. The channel answers
+// asynchronously: calls made before it is ready wait, in order.
 // Only strings, numbers and booleans carry a value: JSON would turn null, undefined and NaN all
 // into null, and a function would be taken by qwebchannel.js for a reply callback.
 const char* const BridgeScript = R"JS(
 (function () {
   'use strict';
   if (Object.prototype.hasOwnProperty.call(window, '__cefNative')) return;
+  var trusted = %1;
   var isTop = window.top === window;
   var pending = [];
   var bridge = null;
@@ -36,6 +41,7 @@ const char* const BridgeScript = R"JS(
     return [type, null];
   }
   Object.defineProperty(window, '__cefNative', { value: function (extension, name, args) {
+    if (trusted.indexOf(location.origin) < 0) return;
     var call = [String(extension), String(name), Array.prototype.map.call(args, describe)];
     if (isTop) { post(call); return; }
     try { window.top.__cefPost(call); } catch (e) { }
@@ -43,7 +49,7 @@ const char* const BridgeScript = R"JS(
   if (!isTop) return;
   Object.defineProperty(window, '__cefPost', { value: post });
   var QWebChannel = (function () {
-%1
+%2
     return QWebChannel;
   })();
   if (!(window.qt && window.qt.webChannelTransport)) return;
@@ -116,14 +122,20 @@ TCefV8Value ValueOf(const QVariant& described)
     }
 }
 
-// The channel's end on our side: one per page, bound to its browser.
+// The channel's end on our side: one per page, bound to its browser. A call reaches a handler
+// only while the gate serves the page's document.
 class TCefBridgeObject : public QObject {
     Q_OBJECT
 public:
-    TCefBridgeObject(TCefBrowser* browser, QObject* parent) : QObject(parent), FBrowser(browser) {}
+    TCefBridgeObject(TCefBrowser* browser, const TCefBridgeGate* gate, QObject* parent)
+        : QObject(parent), FBrowser(browser), FGate(gate)
+    {
+    }
 
     Q_INVOKABLE void execute(const QString& extension, const QString& name, const QVariantList& arguments)
     {
+        if (!FGate->Serves())
+            return;
         for (const TCefExtension& registered : RegisteredExtensions()) {
             if (registered.Name != extension || !registered.Functions.contains(name))
                 continue;
@@ -144,21 +156,24 @@ public:
 
 private:
     TCefBrowser* FBrowser;
+    const TCefBridgeGate* FGate;
 };
 
 } // namespace
 
-void InstallExtensions(QWebEnginePage* page, TCefBrowser* browser)
+void InstallExtensions(QWebEnginePage* page, TCefBrowser* browser, const TCefBridgeGate* gate)
 {
     const std::vector<TCefExtension>& extensions = RegisteredExtensions();
     if (extensions.empty())
         return;
     auto* channel = new QWebChannel(page);
-    channel->registerObject(QStringLiteral("cefBridge"), new TCefBridgeObject(browser, channel));
+    channel->registerObject(QStringLiteral("cefBridge"), new TCefBridgeObject(browser, gate, channel));
     page->setWebChannel(channel, QWebEngineScript::MainWorld);
 
-    page->scripts().insert(DocumentCreationScript(QStringLiteral("cef-bridge"),
-                                                  QString::fromLatin1(BridgeScript).arg(ChannelLibrary())));
+    const QString trusted = QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromStringList(gate->Origins())).toJson(QJsonDocument::Compact));
+    page->scripts().insert(DocumentCreationScript(
+        QStringLiteral("cef-bridge"), QString::fromLatin1(BridgeScript).arg(trusted, ChannelLibrary())));
     for (const TCefExtension& extension : extensions)
         page->scripts().insert(DocumentCreationScript(QStringLiteral("cef-extension-") + extension.Name,
                                                       extension.Code));
