@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QLocale>
+#include "nCaixaTextoExterno_U.h"
+
 #include <QMessageBox>
 
 namespace {
@@ -63,9 +65,8 @@ QList<QUrl> TnParvilonUtils::OrigensDoServico()
 
 QString TnParvilonUtils::ValidarMontarUrlParvilonServico(const QString& _AServico)
 {
-    QMessageBox caixa(QMessageBox::NoIcon, QCoreApplication::applicationName(), _AServico,
-                      QMessageBox::Ok);
-    caixa.exec();
+    CriarCaixaTextoExterno(QMessageBox::NoIcon, QCoreApplication::applicationName(), _AServico, QMessageBox::Ok)
+        ->exec();
     if (!TnParserParameters::TemValores(QStringLiteral("Url;IDAplicativo;Name;Email;OrganizationCodeReference")))
         throw EParvilonError(QStringLiteral("Operação inválida"));
     return AjustarUrlHttp(Parametro("Url")) + QStringLiteral("/api/servicos/") + _AServico

@@ -2,6 +2,7 @@
 // the request dispatch.
 
 #include "cef_application.h"
+#include "nCaixaTextoExterno_U.h"
 #include "nFrmChatParvilonClient_U.h"
 #include "nParvilonClasses_U.h"
 #include "nRequestHandlers_U.h"
@@ -68,10 +69,13 @@ int Executar()
     try {
         IniciarAplicativo();
     } catch (const EParvilonError& e) {
-        QMessageBox::critical(nullptr, QApplication::applicationName(), e.Message());
+        CriarCaixaTextoExterno(QMessageBox::Critical, QApplication::applicationName(), e.Message(), QMessageBox::Ok)
+            ->exec();
         return 1;
     } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromLocal8Bit(e.what()));
+        CriarCaixaTextoExterno(QMessageBox::Critical, QApplication::applicationName(), QString::fromLocal8Bit(e.what()),
+                               QMessageBox::Ok)
+            ->exec();
         return 1;
     }
     return 0;
