@@ -449,7 +449,8 @@ void BrowserTest::testOtherOriginIsNotServed()
 {
     QFETCH(bool, asSubFrame);
     // The other origin tries the extension, the forwarder and, where it has the channel's
-    // transport, the channel itself; then it says so.
+    // transport, the channel itself (a call, and taking the channel's object away); then it
+    // says so.
     FOther.Route("/foreign", {200, Page("Foreign", R"(<script>
 external.Notificar('foreign');
 __cefNative('external', 'Notificar', [['string', 'forwarded']]);
@@ -463,6 +464,8 @@ if (window.top === window && window.qt && qt.webChannelTransport) {
       if (method[0] === 'execute')
         t.send(JSON.stringify({ type: 6, object: 'cefBridge', method: method[1], id: 9002,
                                 args: ['external', 'Notificar', [['string', 'direct']]] }));
+      if (method[0] === 'deleteLater')
+        t.send(JSON.stringify({ type: 6, object: 'cefBridge', method: method[1], id: 9003, args: [] }));
     });
     done();
   };

@@ -6,6 +6,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <functional>
+
 using launcher::DevServer;
 using launcher::Keys;
 using launcher::Launcher;
@@ -13,18 +15,28 @@ using launcher::OpenServicePage;
 
 namespace {
 
-// A chat service whose page, while loading, makes a synchronous request that gets no answer.
-class ServicoQueRetem {
+// A local service that hands each readable connection to its answerer.
+class ServicoLocal {
 public:
-    ServicoQueRetem()
+    explicit ServicoLocal(std::function<void(QTcpSocket*)> _AResponder) : FResponder(std::move(_AResponder))
     {
         FServidor.listen(QHostAddress::LocalHost);
         QObject::connect(&FServidor, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* s = FServidor.nextPendingConnection())
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { Responder(s); });
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { FResponder(s); });
         });
     }
     QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(FServidor.serverPort()); }
+
+private:
+    std::function<void(QTcpSocket*)> FResponder;
+    QTcpServer FServidor;
+};
+
+// A chat service whose page, while loading, makes a synchronous request that gets no answer.
+class ServicoQueRetem {
+public:
+    QString Address() const { return FServico.Address(); }
     bool Retendo() const { return FRetendo; }
 
 private:
@@ -43,7 +55,7 @@ private:
         s->disconnectFromHost();
     }
 
-    QTcpServer FServidor;
+    ServicoLocal FServico{[this](QTcpSocket* s) { Responder(s); }};
     bool FRetendo = false;
 };
 
@@ -51,15 +63,7 @@ private:
 // request brings.
 class ServicoComCookie {
 public:
-    ServicoComCookie()
-    {
-        FServidor.listen(QHostAddress::LocalHost);
-        QObject::connect(&FServidor, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* s = FServidor.nextPendingConnection())
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { Responder(s); });
-        });
-    }
-    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(FServidor.serverPort()); }
+    QString Address() const { return FServico.Address(); }
     // The Cookie header of each login page request, empty when it had none.
     QStringList Cookies() const { return FCookies; }
 
@@ -85,9 +89,9 @@ private:
         s->disconnectFromHost();
     }
 
-    QTcpServer FServidor;
     QHash<QTcpSocket*, QByteArray> FPendentes;
     QStringList FCookies;
+    ServicoLocal FServico{[this](QTcpSocket* s) { Responder(s); }};
 };
 
 // Qt replaces a window's native id once after it first shows: look it up again when acting on it.

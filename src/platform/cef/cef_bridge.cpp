@@ -1,8 +1,6 @@
 #include "cef_bridge.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -15,18 +13,16 @@
 namespace {
 
 // Runs first in every frame. The forwarders of the extensions call __cefNative, which sends the
-// function's name and its arguments, each as [typeof, value], to the native side, for documents
-// of a trusted origin only (a page cannot forge its location). The native side checks again at
-// the moment of the call. Only the top frame has the channel's transport; a sub-frame hands its
-// calls to the top frame, which the browser allows for the same origin only. The channel answers
-// asynchronously: calls made before it is ready wait, in order.
+// function's name and its arguments, each as [typeof, value], to the native side; which document
+// may call is decided there. Only the top frame has the channel's transport; a sub-frame hands its
+// calls to the top frame (same origin only). The channel answers asynchronously: calls made before
+// it is ready wait, in order.
 // Only strings, numbers and booleans carry a value: JSON would turn null, undefined and NaN all
 // into null, and a function would be taken by qwebchannel.js for a reply callback.
 const char* const BridgeScript = R"JS(
 (function () {
   'use strict';
   if (Object.prototype.hasOwnProperty.call(window, '__cefNative')) return;
-  var trusted = %1;
   var isTop = window.top === window;
   var pending = [];
   var bridge = null;
@@ -41,7 +37,6 @@ const char* const BridgeScript = R"JS(
     return [type, null];
   }
   Object.defineProperty(window, '__cefNative', { value: function (extension, name, args) {
-    if (trusted.indexOf(location.origin) < 0) return;
     var call = [String(extension), String(name), Array.prototype.map.call(args, describe)];
     if (isTop) { post(call); return; }
     try { window.top.__cefPost(call); } catch (e) { }
@@ -49,7 +44,7 @@ const char* const BridgeScript = R"JS(
   if (!isTop) return;
   Object.defineProperty(window, '__cefPost', { value: post });
   var QWebChannel = (function () {
-%2
+%1
     return QWebChannel;
   })();
   if (!(window.qt && window.qt.webChannelTransport)) return;
@@ -170,10 +165,8 @@ void InstallExtensions(QWebEnginePage* page, TCefBrowser* browser, const TCefBri
     channel->registerObject(QStringLiteral("cefBridge"), new TCefBridgeObject(browser, gate, channel));
     page->setWebChannel(channel, QWebEngineScript::MainWorld);
 
-    const QString trusted = QString::fromUtf8(
-        QJsonDocument(QJsonArray::fromStringList(gate->Origins())).toJson(QJsonDocument::Compact));
-    page->scripts().insert(DocumentCreationScript(
-        QStringLiteral("cef-bridge"), QString::fromLatin1(BridgeScript).arg(trusted, ChannelLibrary())));
+    page->scripts().insert(DocumentCreationScript(QStringLiteral("cef-bridge"),
+                                                  QString::fromLatin1(BridgeScript).arg(ChannelLibrary())));
     for (const TCefExtension& extension : extensions)
         page->scripts().insert(DocumentCreationScript(QStringLiteral("cef-extension-") + extension.Name,
                                                       extension.Code));

@@ -17,8 +17,6 @@ public:
     TCefBridgeGate(QWebEnginePage* page, const QList<QUrl>& trusted);
 
     bool Serves() const;
-    // As the page's location.origin gives them.
-    QStringList Origins() const { return FOrigins; }
 
     // The web's serialisation of the origin of an http or https address ("http://host:8080",
     // the scheme's own port left out); empty for every other address, which no origin matches.
