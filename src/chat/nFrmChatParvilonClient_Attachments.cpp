@@ -2,6 +2,7 @@
 
 #include "cef_chromium.h"
 #include "nAnexos_U.h"
+#include "nCaixaTextoExterno_U.h"
 #include "nParvilonClasses_U.h"
 #include "nThreadHttpPost_U.h"
 
@@ -128,8 +129,7 @@ void TnFrmChatParvilonClient::TratarRetornoUpload(const QString& _ARetorno, cons
     TnParvilonUtils::ExecCommandJS(FChromiumWindow, TnAnexos::ScriptEnabledButton(_ASeletor));
     const TnAnexos::TnRetornoUpload retorno = TnAnexos::LerRetornoUpload(_ARetorno, _AErro, _APrefixoErro);
     if (!retorno.MensagemErro.isEmpty()) {
-        QMessageBox box(QMessageBox::Critical, QString(), retorno.MensagemErro, QMessageBox::Ok, this);
-        box.exec();
+        CriarCaixaTextoExterno(QMessageBox::Critical, QString(), retorno.MensagemErro, QMessageBox::Ok, this)->exec();
         return;
     }
     TnParvilonUtils::ExecCommandJS(FChromiumWindow, retorno.ScriptUploadFile);

@@ -2,6 +2,7 @@
 
 #include "cef_chromium.h"
 #include "cef_v8.h"
+#include "nCaixaTextoExterno_U.h"
 #include "nParvilonClasses_U.h"
 #include "nParvilonTexto_U.h"
 #include "nThreadHttpPost_U.h"
@@ -71,14 +72,13 @@ QString Campo(const QStringList& _ACampos, int _AIndice)
 
 void MostrarMensagemSimples(QWidget* _AParent, const QString& _AMsg)
 {
-    QMessageBox box(QMessageBox::NoIcon, QString(), _AMsg, QMessageBox::Ok, _AParent);
-    box.exec();
+    CriarCaixaTextoExterno(QMessageBox::NoIcon, QString(), _AMsg, QMessageBox::Ok, _AParent)->exec();
 }
 
 bool PerguntarSimNao(QWidget* _AParent, QMessageBox::Icon _AIcone, const QString& _AMsg)
 {
-    QMessageBox box(_AIcone, QString(), _AMsg, QMessageBox::Yes | QMessageBox::No, _AParent);
-    return box.exec() == QMessageBox::Yes;
+    return CriarCaixaTextoExterno(_AIcone, QString(), _AMsg, QMessageBox::Yes | QMessageBox::No, _AParent)->exec()
+        == QMessageBox::Yes;
 }
 
 } // namespace
@@ -141,6 +141,7 @@ void TnFrmChatParvilonClient::Iniciar()
                                    const QString&) { OnLoadError(); };
     chromium->DefaultUrl = MontarUrl(true);
     chromium->LimitLoadTime = true;
+    chromium->BridgeOrigins = TnParvilonUtils::OrigensDoServico();
 
     SetConfirmarSair(false);
     FChromiumWindow->hide();
@@ -379,7 +380,8 @@ void TnFrmChatParvilonClient::Chromium1ProcessMessageReceived(TChromium*, TCefBr
             Result = true;
         }
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QString(), QString::fromUtf8(e.what()));
+        CriarCaixaTextoExterno(QMessageBox::Critical, QString(), QString::fromUtf8(e.what()), QMessageBox::Ok, this)
+            ->exec();
     }
 }
 

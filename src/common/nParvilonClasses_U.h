@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -60,6 +61,9 @@ public:
     // Service addresses and access token (common/)
     static QString AjustarUrlHttp(const QString& _AUrl);
     static QString MontarUrlChat(bool _AEhBrenhal);
+    // The addresses whose origins are the chat service's: the start address (`Url`) and, when
+    // that is http, the same host over https.
+    static QList<QUrl> OrigensDoServico();
     static QString ValidarMontarUrlParvilonServico(const QString& _AServico);
     static QString ResolverToken();
     static QString ParvilonEncode(const QString& _AText);

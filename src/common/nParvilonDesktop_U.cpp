@@ -2,6 +2,8 @@
 
 #include "nParvilonClasses_U.h"
 
+#include "nCaixaTextoExterno_U.h"
+
 #include "os.h"
 #include "window_frame.h"
 
@@ -124,7 +126,7 @@ int TnParvilonUtils::MyMessageDlg(const QString& Msg, TMsgDlgType DlgTypt,
                                   const TMsgDlgButtons& button, const QStringList& Caption,
                                   const QString& dlgcaption)
 {
-    auto dialogo = std::make_unique<QMessageBox>(IconeDoTipo(DlgTypt), dlgcaption, Msg);
+    auto dialogo = CriarCaixaTextoExterno(IconeDoTipo(DlgTypt), dlgcaption, Msg);
 
     QList<QAbstractButton*> criados;
     QMap<TMsgDlgBtn, QAbstractButton*> porBotao;

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QLocale>
+#include "nCaixaTextoExterno_U.h"
+
 #include <QMessageBox>
 
 namespace {
@@ -46,11 +48,25 @@ QString TnParvilonUtils::MontarUrlChat(bool /*_AEhBrenhal*/)
         + QStringLiteral("&StayConnected=false&EmptySubject=false&StartChat=false");
 }
 
+QList<QUrl> TnParvilonUtils::OrigensDoServico()
+{
+    const QUrl inicio(AjustarUrlHttp(Parametro("Url")));
+    QList<QUrl> origens{inicio};
+    // A service that moves its visitors from http to https is still the service.
+    if (inicio.scheme().compare(QStringLiteral("http"), Qt::CaseInsensitive) == 0) {
+        QUrl seguro = inicio;
+        seguro.setScheme(QStringLiteral("https"));
+        if (inicio.port() == 80)
+            seguro.setPort(-1);
+        origens << seguro;
+    }
+    return origens;
+}
+
 QString TnParvilonUtils::ValidarMontarUrlParvilonServico(const QString& _AServico)
 {
-    QMessageBox caixa(QMessageBox::NoIcon, QCoreApplication::applicationName(), _AServico,
-                      QMessageBox::Ok);
-    caixa.exec();
+    CriarCaixaTextoExterno(QMessageBox::NoIcon, QCoreApplication::applicationName(), _AServico, QMessageBox::Ok)
+        ->exec();
     if (!TnParserParameters::TemValores(QStringLiteral("Url;IDAplicativo;Name;Email;OrganizationCodeReference")))
         throw EParvilonError(QStringLiteral("Operação inválida"));
     return AjustarUrlHttp(Parametro("Url")) + QStringLiteral("/api/servicos/") + _AServico

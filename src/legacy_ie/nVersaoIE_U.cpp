@@ -1,4 +1,5 @@
 // The Internet Explorer version gate in front of the service page window.
+#include "nCaixaTextoExterno_U.h"
 #include "nParvilonClasses_U.h"
 #include "nParvilonTexto_U.h"
 #include "os.h"
@@ -76,6 +77,9 @@ QString TnParvilonUtils::MontarMensagemIEVersaoInferior(int _AMinima, int _APrin
 int TnParvilonUtils::PromptIEVersaoInferior()
 {
     const QString msg = MontarMensagemIEVersaoInferior(GetVersaoIEMinima(), GetIEVersionPrincipal(), GetIEVersion());
-    QMessageBox caixa(QMessageBox::Warning, QString(), msg, QMessageBox::Yes | QMessageBox::No);
-    return caixa.exec() == QMessageBox::Yes ? mrYes : mrNo;
+    // The version text comes from the registry.
+    return CriarCaixaTextoExterno(QMessageBox::Warning, QString(), msg, QMessageBox::Yes | QMessageBox::No)->exec()
+            == QMessageBox::Yes
+        ? mrYes
+        : mrNo;
 }

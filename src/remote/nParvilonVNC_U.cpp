@@ -1,6 +1,7 @@
 #include "nParvilonRemoteConnection_U.h"
 #include "nParametrosVNC_U.h"
 
+#include "nCaixaTextoExterno_U.h"
 #include "os.h"
 
 #include <QGuiApplication>
@@ -72,8 +73,8 @@ void TnParvilonVNCRealVNC::Conectar(const QString& _AParameters)
     try {
         TnParvilonUtils::GravarArquivo(log, PastaDoLauncher() + QStringLiteral("logvnc.txt"), false);
     } catch (const EParvilonError& e) {
-        QMessageBox caixa(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), e.Message(), QMessageBox::Ok);
-        caixa.setTextFormat(Qt::PlainText);
-        caixa.exec();
+        CriarCaixaTextoExterno(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), e.Message(),
+                               QMessageBox::Ok)
+            ->exec();
     }
 }

@@ -1,5 +1,6 @@
 // The command runner and the locator of installed helper programs.
 
+#include "nCaixaTextoExterno_U.h"
 #include "nParvilonClasses_U.h"
 
 #include "os.h"
@@ -84,10 +85,12 @@ QString TnParvilonUtils::PegarPathPasta(const QStringList& _APathsPossiveis, con
     escolhido = QDir::toNativeSeparators(escolhido);
     QString pasta = escolhido.left(escolhido.lastIndexOf(separador()) + 1);
     if (!os::usableAsCommandFolder(pasta.toStdU16String())) {
-        QMessageBox::warning(nullptr, QGuiApplication::applicationDisplayName(),
-                             QStringLiteral("O aplicativo \"%1\" não pode ser executado da pasta \"%2\": o nome da pasta não "
-                                            "pode conter \":\". Instale-o em outra pasta.")
-                                 .arg(_ANome, pasta));
+        CriarCaixaTextoExterno(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                               QStringLiteral("O aplicativo \"%1\" não pode ser executado da pasta \"%2\": o nome da pasta "
+                                              "não pode conter \":\". Instale-o em outra pasta.")
+                                   .arg(_ANome, pasta),
+                               QMessageBox::Ok)
+            ->exec();
         return QString();
     }
     if (!TemExecutavel(pasta, _AExeObrigatorio))

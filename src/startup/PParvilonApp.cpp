@@ -2,6 +2,7 @@
 // the request dispatch.
 
 #include "cef_application.h"
+#include "nCaixaTextoExterno_U.h"
 #include "nFrmChatParvilonClient_U.h"
 #include "nParvilonClasses_U.h"
 #include "nRequestHandlers_U.h"
@@ -11,13 +12,17 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <thread>
 
 namespace {
 
 using TCallbackInicializacao = std::shared_ptr<std::function<void()>>;
+
+constexpr std::chrono::seconds EsperaEncerramentoEngine{5};
 
 // Program-wide for the whole run; released at finalization.
 TCallbackInicializacao FCallbackInicializacao;
@@ -68,10 +73,13 @@ int Executar()
     try {
         IniciarAplicativo();
     } catch (const EParvilonError& e) {
-        QMessageBox::critical(nullptr, QApplication::applicationName(), e.Message());
+        CriarCaixaTextoExterno(QMessageBox::Critical, QApplication::applicationName(), e.Message(), QMessageBox::Ok)
+            ->exec();
         return 1;
     } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromLocal8Bit(e.what()));
+        CriarCaixaTextoExterno(QMessageBox::Critical, QApplication::applicationName(), QString::fromLocal8Bit(e.what()),
+                               QMessageBox::Ok)
+            ->exec();
         return 1;
     }
     return 0;
@@ -88,9 +96,15 @@ int main(int argc, char** argv)
     char* argvQt[] = {argv[0], nullptr};
     QApplication app(argcQt, argvQt);
     const int codigo = Executar();
-    // The process ends here, before QApplication's destructor shuts the browser engine down: in
-    // one process that shutdown waits for the page's thread, which waits forever when the page
-    // was in a synchronous request, and the program would never end.
+    // QApplication's destructor shuts the browser engine down, which writes what it still holds
+    // (by itself it writes its cookie store only every 30 s). In one process that shutdown also
+    // waits for the page's thread, which never comes back when the page was in a synchronous
+    // request: past a bounded wait the process ends anyway, with the same code.
     std::fflush(nullptr);
-    std::_Exit(codigo);
+    std::thread([codigo] {
+        std::this_thread::sleep_for(EsperaEncerramentoEngine);
+        std::fflush(nullptr);
+        std::_Exit(codigo);
+    }).detach();
+    return codigo;
 }

@@ -2,6 +2,7 @@
 
 #include "nFrmChatParvilonClient_U.h"
 #include "nFrmWebBrowserPadrao_U.h"
+#include "nCaixaTextoExterno_U.h"
 #include "nParvilonClasses_U.h"
 
 #include <QApplication>
@@ -20,8 +21,7 @@ const QString ChavesObrigatorias = QStringLiteral("Url;IDAplicativo;Name;Email;O
 
 void MostrarMensagem(const QString& _AMsg)
 {
-    QMessageBox caixa(QMessageBox::NoIcon, QApplication::applicationName(), _AMsg, QMessageBox::Ok);
-    caixa.exec();
+    CriarCaixaTextoExterno(QMessageBox::NoIcon, QApplication::applicationName(), _AMsg, QMessageBox::Ok)->exec();
 }
 
 // A request's own errors end the request with their message; nothing else is told.

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QUrl>
 
 using namespace chat_test;
@@ -31,6 +32,10 @@ private slots:
     void quotedFieldKeepsItsBar();
     void redirectOpensBrowserAndClosesWithoutAsking();
     void errorInActionShowsPlainBoxAndNextRuns();
+    void pageTextIsShownAsPlainText_data();
+    void pageTextIsShownAsPlainText();
+    void otherOriginCannotDriveTheWindow_data();
+    void otherOriginCannotDriveTheWindow();
 };
 
 void ChatBridgeTest::pageSeesNotificarReturningUndefined()
@@ -287,6 +292,74 @@ void ChatBridgeTest::errorInActionShowsPlainBoxAndNextRuns()
     QCOMPARE(visto->Icone, QMessageBox::NoIcon);
     QCOMPARE(visto->Botoes, QStringList{QStringLiteral("OK")});
     QVERIFY(!visto->Texto.isEmpty());
+}
+
+void ChatBridgeTest::pageTextIsShownAsPlainText_data()
+{
+    const QString marcacao = QStringLiteral("<b>Atenção</b> <a href=\"file:///etc/passwd\">abrir</a>");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("resposta");
+    QTest::newRow("notice") << "CloseChatWindow|Aviso|" + marcacao + "|" << "OK";
+    QTest::newRow("question of QueryClose") << "QueryClose|" + marcacao + "|closeChat()" << "No";
+    QTest::newRow("question of CloseChatWindowWithQuery") << "CloseChatWindowWithQuery|" + marcacao << "No";
+}
+
+void ChatBridgeTest::pageTextIsShownAsPlainText()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, resposta);
+    JanelaChat& chat = AbrirChatCarregado();
+    auto visto = ResponderDialogo(resposta);
+    chat.Notificar(texto);
+    QTRY_VERIFY_WITH_TIMEOUT(visto->Visto, PRAZO_MS);
+    QVERIFY(Qt::mightBeRichText(visto->Texto));
+    QVERIFY(visto->Texto.contains(QStringLiteral("<a href=\"file:///etc/passwd\">abrir</a>")));
+    QCOMPARE(visto->Formato, Qt::PlainText);
+}
+
+void ChatBridgeTest::otherOriginCannotDriveTheWindow_data()
+{
+    QTest::addColumn<bool>("comoSubQuadro");
+    QTest::newRow("top document reached by navigation") << false;
+    QTest::newRow("sub-frame of the chat page") << true;
+}
+
+// The other origin is the same kind of server on another port; its page sends what would close
+// the window, reach the attendant's host and write a screenshot, then records that it did.
+void ChatBridgeTest::otherOriginCannotDriveTheWindow()
+{
+    QFETCH(bool, comoSubQuadro);
+    ServidorChat outra(QStringLiteral(R"HTML(<!doctype html><html><body><script>
+external.Notificar('RedirectToBrowserAndClose');
+external.Notificar('ConnectRemoteAttendantListening|127.0.0.1:5500|real');
+external.Notificar('PrintScreenClient');
+var x = new XMLHttpRequest(); x.open('POST', '/registro', false); x.send('feito');
+</script></body></html>)HTML"));
+    const QString paginaOutra = outra.Url() + QStringLiteral("/ChatWidget/Login/outra");
+    JanelaChat& chat = AbrirChatCarregado();
+    QSignalSpy cargas(chat.PaginaWeb(), &QWebEnginePage::loadFinished);
+    if (comoSubQuadro) {
+        chat.Executar(QStringLiteral("var f = document.createElement('iframe'); f.src = '%1';"
+                                     " document.body.appendChild(f);")
+                          .arg(paginaOutra));
+        QTRY_COMPARE_WITH_TIMEOUT(outra.Registros(), QStringList{QStringLiteral("feito")}, PRAZO_MS);
+    } else {
+        chat.Executar(QStringLiteral("location.href = '%1';").arg(paginaOutra));
+        QTRY_COMPARE_WITH_TIMEOUT(outra.Registros(), QStringList{QStringLiteral("feito")}, PRAZO_MS);
+        QTRY_COMPARE_WITH_TIMEOUT(cargas.size(), 1, PRAZO_MS);
+        // Back on the service, whose page drives the window again.
+        chat.Executar(QStringLiteral("location.href = '%1';").arg(TnFrmChatParvilonClient::MontarUrl(true)));
+        QTRY_COMPARE_WITH_TIMEOUT(cargas.size(), 2, PRAZO_MS);
+    }
+    chat.Notificar(QStringLiteral("CloseChatWindowWithQuery"));
+    QTRY_COMPARE_WITH_TIMEOUT(FServidor->Registros(), QStringList{QStringLiteral("closeChat()")}, PRAZO_MS);
+
+    QCOMPARE(*chat.Recebidas, QStringList{QStringLiteral("CloseChatWindowWithQuery")});
+    QVERIFY(chat.Janela->isVisible());
+    QVERIFY(chat.Janela->FChromiumWindow->Initialized());
+    QCOMPARE(FNavegador->Abertos(), QStringList());
+    QVERIFY(!QDir(PastaScreenshots()).exists());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
 int main(int argc, char** argv)

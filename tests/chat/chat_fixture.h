@@ -239,6 +239,7 @@ struct DialogoVisto {
     QString Titulo;
     QString Texto;
     QMessageBox::Icon Icone = QMessageBox::NoIcon;
+    Qt::TextFormat Formato = Qt::AutoText;
     QStringList Botoes;
     bool Visto = false;
     int Quantos = 0;
@@ -262,6 +263,7 @@ inline std::shared_ptr<DialogoVisto> ResponderDialogo(const QString& _ARotulo,
             visto->Titulo = box->windowTitle();
             visto->Texto = box->text();
             visto->Icone = box->icon();
+            visto->Formato = box->textFormat();
             for (QAbstractButton* b : box->buttons())
                 visto->Botoes << SemAtalho(b->text());
         }

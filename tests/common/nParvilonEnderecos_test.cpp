@@ -56,6 +56,8 @@ private slots:
     void ajustarUrlHttp();
     void montarUrlChat_data();
     void montarUrlChat();
+    void origensDoServico_data();
+    void origensDoServico();
     void servicoShowsKindThenBuildsAddress_data();
     void servicoShowsKindThenBuildsAddress();
     void servicoWithoutRequiredKeysRaises();
@@ -112,6 +114,32 @@ void TestEnderecos::montarUrlChat()
     TnParserParameters::SetarLinhaDeComando(linha);
     QCOMPARE(TnParvilonUtils::MontarUrlChat(true), endereco);
     QCOMPARE(TnParvilonUtils::MontarUrlChat(false), endereco);
+}
+
+void TestEnderecos::origensDoServico_data()
+{
+    QTest::addColumn<QString>("linha");
+    QTest::addColumn<QStringList>("enderecos");
+
+    QTest::newRow("bare host: http, and https on the same host")
+        << "p -Url srv.example/base" << QStringList{"http://srv.example/base", "https://srv.example/base"};
+    QTest::newRow("port named: https keeps it")
+        << "p -Url http://127.0.0.1:8080" << QStringList{"http://127.0.0.1:8080", "https://127.0.0.1:8080"};
+    QTest::newRow("http's own port: https on its own")
+        << "p -Url http://srv:80" << QStringList{"http://srv:80", "https://srv"};
+    QTest::newRow("capitals: still http") << "p -Url HTTP://Srv" << QStringList{"http://srv", "https://srv"};
+    QTest::newRow("https alone") << "p -Url https://srv:8443/x" << QStringList{"https://srv:8443/x"};
+}
+
+void TestEnderecos::origensDoServico()
+{
+    QFETCH(QString, linha);
+    QFETCH(QStringList, enderecos);
+    TnParserParameters::SetarLinhaDeComando(linha);
+    QStringList obtidos;
+    for (const QUrl& url : TnParvilonUtils::OrigensDoServico())
+        obtidos << url.toString();
+    QCOMPARE(obtidos, enderecos);
 }
 
 void TestEnderecos::servicoShowsKindThenBuildsAddress_data()

@@ -2,6 +2,7 @@
 // argument types, process messages, scripts in the top document, browser creation and cookies.
 
 #include "cef_application.h"
+#include "cef_bridge_gate.h"
 #include "cef_chromium.h"
 #include "cef_v8.h"
 #include "os.h"
@@ -69,9 +70,11 @@ struct Browser {
         };
     }
 
+    // The bridge serves the first page's origin.
     bool Open(const QString& url)
     {
         Window.ChromiumBrowser()->DefaultUrl = url;
+        Window.ChromiumBrowser()->BridgeOrigins = {QUrl(url)};
         Window.show();
         return Window.CreateBrowser();
     }
@@ -120,6 +123,11 @@ private slots:
     void testUndeclaredFunctionIsRefused();
     void testMessagesInOrder();
     void testSubFrameCallsReachHandler();
+    void testOriginOf_data();
+    void testOriginOf();
+    void testOtherOriginIsNotServed_data();
+    void testOtherOriginIsNotServed();
+    void testNavigationToOtherOriginUnderWayIsNotServed();
     void testExecuteJavaScriptRunsInTopDocument();
     void testCreateBrowser();
     void testCloseBrowser();
@@ -130,6 +138,7 @@ private slots:
 private:
     QTemporaryDir FData;
     TinyHttpServer FServer;
+    TinyHttpServer FOther;
     std::shared_ptr<RecordingHandler> FHandler = std::make_shared<RecordingHandler>();
     int FCallbacks = 0;
     int FPagesWhenCalled = -1;
@@ -403,6 +412,116 @@ void BrowserTest::testSubFrameCallsReachHandler()
     QTRY_COMPARE_WITH_TIMEOUT(browser.Messages, QStringList{QStringLiteral("Notificar:from the frame")}, 20000);
     // Sub-frame loads are not reported: one load end, the main frame's.
     QCOMPARE(browser.LoadEnds, QList<int>{200});
+}
+
+void BrowserTest::testOriginOf_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("origin");
+    QTest::newRow("http, its own port left out") << "http://srv.example:80/a?b#c" << "http://srv.example";
+    QTest::newRow("https, its own port left out") << "https://srv.example:443/" << "https://srv.example";
+    QTest::newRow("another port kept") << "http://127.0.0.1:8080/x" << "http://127.0.0.1:8080";
+    QTest::newRow("https on http's port kept") << "https://srv:80" << "https://srv:80";
+    QTest::newRow("capitals") << "HTTP://SRV.Example/" << "http://srv.example";
+    QTest::newRow("user and password are not part of it") << "http://u:p@srv:81/" << "http://srv:81";
+    QTest::newRow("IPv6 in brackets") << "http://[::1]:8080/" << "http://[::1]:8080";
+    QTest::newRow("file address has none") << "file:///etc/passwd" << "";
+    QTest::newRow("data address has none") << "data:text/html,x" << "";
+    QTest::newRow("blank page has none") << "about:blank" << "";
+    QTest::newRow("other schemes have none") << "ftp://srv/" << "";
+}
+
+void BrowserTest::testOriginOf()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, origin);
+    QCOMPARE(TCefBridgeGate::OriginOf(QUrl(url)), origin);
+}
+
+void BrowserTest::testOtherOriginIsNotServed_data()
+{
+    QTest::addColumn<bool>("asSubFrame");
+    QTest::newRow("top document reached by navigation") << false;
+    QTest::newRow("sub-frame of the trusted page") << true;
+}
+
+void BrowserTest::testOtherOriginIsNotServed()
+{
+    QFETCH(bool, asSubFrame);
+    // The other origin tries the extension, the forwarder and, where it has the channel's
+    // transport, the channel itself (a call, and taking the channel's object away); then it
+    // says so.
+    FOther.Route("/foreign", {200, Page("Foreign", R"(<script>
+external.Notificar('foreign');
+__cefNative('external', 'Notificar', [['string', 'forwarded']]);
+function done() { document.title = 'done'; parent.postMessage('done', '*'); }
+if (window.top === window && window.qt && qt.webChannelTransport) {
+  var t = qt.webChannelTransport;
+  t.onmessage = function (m) {
+    var d = JSON.parse(m.data);
+    if (d.id !== 9001) return;
+    d.data.cefBridge.methods.forEach(function (method) {
+      if (method[0] === 'execute')
+        t.send(JSON.stringify({ type: 6, object: 'cefBridge', method: method[1], id: 9002,
+                                args: ['external', 'Notificar', [['string', 'direct']]] }));
+      if (method[0] === 'deleteLater')
+        t.send(JSON.stringify({ type: 6, object: 'cefBridge', method: method[1], id: 9003, args: [] }));
+    });
+    done();
+  };
+  t.send(JSON.stringify({ type: 3, id: 9001 }));
+} else done();
+</script>)")});
+    FServer.Route("/with-foreign-frame",
+                  {200, Page("Main", "<script>addEventListener('message', function () {"
+                                     " external.Notificar('frame done'); });</script>"
+                                     "<iframe src=\"" + FOther.Url(QStringLiteral("/foreign")).toUtf8() + "\"></iframe>")});
+    Browser browser;
+    FHandler->Calls.clear();
+    QVERIFY(browser.Open(FServer.Url(asSubFrame ? QStringLiteral("/with-foreign-frame") : QStringLiteral("/ok"))));
+    QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 1, 20000);
+    if (asSubFrame) {
+        QTRY_COMPARE_WITH_TIMEOUT(browser.Messages, QStringList{QStringLiteral("Notificar:frame done")}, 20000);
+    } else {
+        browser.Evaluate(QStringLiteral("location.href = '%1'").arg(FOther.Url(QStringLiteral("/foreign"))));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(browser.Evaluate(QStringLiteral("document.title")).toString(),
+                                  QStringLiteral("done"), 20000);
+        // No script of ours runs in that document either.
+        TCefFrame* frame = browser.Window.ChromiumBrowser()->Browser()->GetMainFrame();
+        frame->ExecuteJavaScript(QStringLiteral("document.title = 'scripted'"), frame->GetUrl(), 0);
+        QCOMPARE(browser.Evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("done"));
+        browser.Evaluate(QStringLiteral("location.href = '%1'").arg(FServer.Url(QStringLiteral("/ok"))));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 3, 20000);
+        browser.Evaluate(QStringLiteral("external.Notificar('back home')"));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.Messages, QStringList{QStringLiteral("Notificar:back home")}, 20000);
+    }
+    QCOMPARE(FHandler->Calls.size(), 1);
+}
+
+void BrowserTest::testNavigationToOtherOriginUnderWayIsNotServed()
+{
+    // The other origin takes the request and never answers: the navigation stays under way.
+    QTcpServer stalling;
+    QVERIFY(stalling.listen(QHostAddress::LocalHost, 0));
+    Browser browser;
+    QVERIFY(browser.Open(FServer.Url(QStringLiteral("/ok"))));
+    QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 1, 20000);
+    browser.Evaluate(QStringLiteral("location.href = 'http://127.0.0.1:%1/'").arg(stalling.serverPort()));
+    QTRY_VERIFY_WITH_TIMEOUT(stalling.hasPendingConnections(), 20000);
+
+    // The trusted document is still shown, yet a call may already come from the next one.
+    TCefFrame* frame = browser.Window.ChromiumBrowser()->Browser()->GetMainFrame();
+    QCOMPARE(frame->GetUrl(), FServer.Url(QStringLiteral("/ok")));
+    browser.Evaluate(QStringLiteral("external.Notificar('while leaving')"));
+    frame->ExecuteJavaScript(QStringLiteral("document.title = 'scripted'"), frame->GetUrl(), 0);
+    QCOMPARE(browser.Evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("Ok"));
+
+    // A navigation back to the trusted origin replaces it; the bridge serves again.
+    browser.Evaluate(QStringLiteral("location.href = '%1'").arg(FServer.Url(QStringLiteral("/ok"))));
+    QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 2, 20000);
+    browser.Evaluate(QStringLiteral("external.Notificar('after')"));
+    QTRY_COMPARE_WITH_TIMEOUT(browser.Messages, QStringList{QStringLiteral("Notificar:after")}, 20000);
 }
 
 void BrowserTest::testExecuteJavaScriptRunsInTopDocument()

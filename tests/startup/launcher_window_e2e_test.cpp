@@ -6,6 +6,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <functional>
+
 using launcher::DevServer;
 using launcher::Keys;
 using launcher::Launcher;
@@ -13,18 +15,28 @@ using launcher::OpenServicePage;
 
 namespace {
 
-// A chat service whose page, while loading, makes a synchronous request that gets no answer.
-class ServicoQueRetem {
+// A local service that hands each readable connection to its answerer.
+class ServicoLocal {
 public:
-    ServicoQueRetem()
+    explicit ServicoLocal(std::function<void(QTcpSocket*)> _AResponder) : FResponder(std::move(_AResponder))
     {
         FServidor.listen(QHostAddress::LocalHost);
         QObject::connect(&FServidor, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* s = FServidor.nextPendingConnection())
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { Responder(s); });
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { FResponder(s); });
         });
     }
     QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(FServidor.serverPort()); }
+
+private:
+    std::function<void(QTcpSocket*)> FResponder;
+    QTcpServer FServidor;
+};
+
+// A chat service whose page, while loading, makes a synchronous request that gets no answer.
+class ServicoQueRetem {
+public:
+    QString Address() const { return FServico.Address(); }
     bool Retendo() const { return FRetendo; }
 
 private:
@@ -43,8 +55,43 @@ private:
         s->disconnectFromHost();
     }
 
-    QTcpServer FServidor;
+    ServicoLocal FServico{[this](QTcpSocket* s) { Responder(s); }};
     bool FRetendo = false;
+};
+
+// A chat service whose login page sets a cookie kept for a day; it notes the cookies each page
+// request brings.
+class ServicoComCookie {
+public:
+    QString Address() const { return FServico.Address(); }
+    // The Cookie header of each login page request, empty when it had none.
+    QStringList Cookies() const { return FCookies; }
+
+private:
+    void Responder(QTcpSocket* s)
+    {
+        QByteArray& pedido = FPendentes[s];
+        pedido += s->readAll();
+        if (!pedido.contains("\r\n\r\n"))
+            return;
+        if (pedido.startsWith("GET /ChatWidget/")) {
+            QString cookie;
+            for (const QByteArray& linha : pedido.split('\n'))
+                if (linha.toLower().startsWith("cookie:"))
+                    cookie = QString::fromLatin1(linha.mid(7).trimmed());
+            FCookies << cookie;
+        }
+        FPendentes.remove(s);
+        const QByteArray pagina = "<!doctype html><html><body>chat</body></html>";
+        s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
+                 "Set-Cookie: sessao=guardada; Max-Age=86400; Path=/\r\nContent-Length: "
+                 + QByteArray::number(pagina.size()) + "\r\n\r\n" + pagina);
+        s->disconnectFromHost();
+    }
+
+    QHash<QTcpSocket*, QByteArray> FPendentes;
+    QStringList FCookies;
+    ServicoLocal FServico{[this](QTcpSocket* s) { Responder(s); }};
 };
 
 // Qt replaces a window's native id once after it first shows: look it up again when acting on it.
@@ -72,6 +119,7 @@ private slots:
     void servicePageLoadsWithHostFlagAndStandsBottomRight();
     void chatWindowLoadsLoginAndStandsBottomRight();
     void chatClosedWhileItsPageWaitsOnARequestEnds();
+    void cookieSetJustBeforeClosingReachesTheNextRun();
     void capitalTrueOpensTheWindowInstead();
     void unreachableServiceOffersTheDefaultBrowser_data();
     void unreachableServiceOffersTheDefaultBrowser();
@@ -127,6 +175,22 @@ void LauncherWindowE2ETest::chatClosedWhileItsPageWaitsOnARequestEnds()
              "the page did not make its request");
     QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
 
+    QCOMPARE(app.CloseAndWaitForExit("Parvilon - Atendimento"), 0);
+}
+
+void LauncherWindowE2ETest::cookieSetJustBeforeClosingReachesTheNextRun()
+{
+    ServicoComCookie service;
+    Launcher app;
+    app.Start({"-Url", service.Address(), "-token", "TK123"});
+    QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
+    QTRY_COMPARE_WITH_TIMEOUT(service.Cookies(), QStringList{QString()}, 30000);
+    // Closed at once, long before the engine's own periodic write of its cookie store.
+    QCOMPARE(app.CloseAndWaitForExit("Parvilon - Atendimento"), 0);
+
+    app.Start({"-Url", service.Address(), "-token", "TK123"});
+    QTRY_COMPARE_WITH_TIMEOUT(service.Cookies().size(), 2, 30000);
+    QCOMPARE(service.Cookies().last(), QStringLiteral("sessao=guardada"));
     QCOMPARE(app.CloseAndWaitForExit("Parvilon - Atendimento"), 0);
 }
 

@@ -13,9 +13,10 @@
 namespace {
 
 // Runs first in every frame. The forwarders of the extensions call __cefNative, which sends the
-// function's name and its arguments, each as [typeof, value], to the native side. Only the top
-// frame has the channel's transport; a sub-frame hands its calls to the top frame (same origin
-// only). The channel answers asynchronously: calls made before it is ready wait, in order.
+// function's name and its arguments, each as [typeof, value], to the native side; which document
+// may call is decided there. Only the top frame has the channel's transport; a sub-frame hands its
+// calls to the top frame (same origin only). The channel answers asynchronously: calls made before
+// it is ready wait, in order.
 // Only strings, numbers and booleans carry a value: JSON would turn null, undefined and NaN all
 // into null, and a function would be taken by qwebchannel.js for a reply callback.
 const char* const BridgeScript = R"JS(
@@ -116,14 +117,20 @@ TCefV8Value ValueOf(const QVariant& described)
     }
 }
 
-// The channel's end on our side: one per page, bound to its browser.
+// The channel's end on our side: one per page, bound to its browser. A call reaches a handler
+// only while the gate serves the page's document.
 class TCefBridgeObject : public QObject {
     Q_OBJECT
 public:
-    TCefBridgeObject(TCefBrowser* browser, QObject* parent) : QObject(parent), FBrowser(browser) {}
+    TCefBridgeObject(TCefBrowser* browser, const TCefBridgeGate* gate, QObject* parent)
+        : QObject(parent), FBrowser(browser), FGate(gate)
+    {
+    }
 
     Q_INVOKABLE void execute(const QString& extension, const QString& name, const QVariantList& arguments)
     {
+        if (!FGate->Serves())
+            return;
         for (const TCefExtension& registered : RegisteredExtensions()) {
             if (registered.Name != extension || !registered.Functions.contains(name))
                 continue;
@@ -144,17 +151,18 @@ public:
 
 private:
     TCefBrowser* FBrowser;
+    const TCefBridgeGate* FGate;
 };
 
 } // namespace
 
-void InstallExtensions(QWebEnginePage* page, TCefBrowser* browser)
+void InstallExtensions(QWebEnginePage* page, TCefBrowser* browser, const TCefBridgeGate* gate)
 {
     const std::vector<TCefExtension>& extensions = RegisteredExtensions();
     if (extensions.empty())
         return;
     auto* channel = new QWebChannel(page);
-    channel->registerObject(QStringLiteral("cefBridge"), new TCefBridgeObject(browser, channel));
+    channel->registerObject(QStringLiteral("cefBridge"), new TCefBridgeObject(browser, gate, channel));
     page->setWebChannel(channel, QWebEngineScript::MainWorld);
 
     page->scripts().insert(DocumentCreationScript(QStringLiteral("cef-bridge"),

@@ -2,6 +2,7 @@
 
 // Inside the layer: the registered script extensions and how a page gets them.
 
+#include "cef_bridge_gate.h"
 #include "cef_v8.h"
 
 #include <QSet>
@@ -21,8 +22,8 @@ struct TCefExtension {
 const std::vector<TCefExtension>& RegisteredExtensions();
 
 // Gives the page every registered extension, at document creation of each of its frames, and
-// the channel that carries the native calls to the handlers.
-void InstallExtensions(QWebEnginePage* page, TCefBrowser* browser);
+// the channel that carries the native calls of the documents the gate serves to the handlers.
+void InstallExtensions(QWebEnginePage* page, TCefBrowser* browser, const TCefBridgeGate* gate);
 
 // Makes a browser the current script context while a handler runs.
 class TCefV8ContextScope {

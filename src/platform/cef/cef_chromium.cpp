@@ -43,11 +43,15 @@ QString TCefFrame::GetUrl() const
 
 void TCefFrame::ExecuteJavaScript(const QString& code, const QString&, int)
 {
+    if (!FGate->Serves())
+        return;
     FPage->runJavaScript(code, QWebEngineScript::MainWorld);
 }
 
 void TCefFrame::ExecuteJavaScriptAndWait(const QString& code, int timeoutMs)
 {
+    if (!FGate->Serves())
+        return;
     QEventLoop loop;
     QPointer<QEventLoop> guard(&loop);
     FPage->runJavaScript(code, QWebEngineScript::MainWorld, [guard](const QVariant&) {
@@ -60,8 +64,8 @@ void TCefFrame::ExecuteJavaScriptAndWait(const QString& code, int timeoutMs)
 
 // TCefBrowser methods:
 
-TCefBrowser::TCefBrowser(TChromium* owner, QWebEngineView* view)
-    : FOwner(owner), FView(view), FMainFrame(view->page())
+TCefBrowser::TCefBrowser(TChromium* owner, QWebEngineView* view, const TCefBridgeGate* gate)
+    : FOwner(owner), FView(view), FMainFrame(view->page(), gate)
 {
 }
 
@@ -143,9 +147,10 @@ bool TChromiumWindow::CreateBrowser()
     auto* view = new QWebEngineView(this);
     auto* page = new QWebEnginePage(GlobalCEFApp->Profile(), view);
     view->setPage(page);
-    FChromium.FBrowser = std::make_unique<TCefBrowser>(&FChromium, view);
+    auto* gate = new TCefBridgeGate(page, FChromium.BridgeOrigins);
+    FChromium.FBrowser = std::make_unique<TCefBrowser>(&FChromium, view, gate);
     TCefBrowser* browser = FChromium.FBrowser.get();
-    InstallExtensions(page, browser);
+    InstallExtensions(page, browser, gate);
 
     connect(view, &QObject::destroyed, this, [this] {
         FChromium.FBrowser.reset();
@@ -199,8 +204,8 @@ bool TChromiumWindow::CreateBrowser()
                                       TerminationText(status, exitCode), page->url().toString());
             });
 
-    // Nothing the Parts load needs a camera, a microphone, the location or notifications; an
-    // unanswered request would leave the page waiting forever.
+    // Neither the chat nor the service pages need a camera, a microphone, the location or
+    // notifications; an unanswered request would leave the page waiting forever.
     connect(page, &QWebEnginePage::featurePermissionRequested, page,
             [page](const QUrl& origin, QWebEnginePage::Feature feature) {
                 page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);

@@ -5,7 +5,9 @@
 
 #include "cef_process_message.h"
 
+#include <QList>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -13,12 +15,14 @@
 
 class QWebEnginePage;
 class QWebEngineView;
+class TCefBridgeGate;
 class TChromium;
 
-// The page's top-level document. The layer reports and scripts the main frame only.
+// The page's top-level document. The layer reports and scripts the main frame only, and runs
+// scripts only in a document the bridge serves.
 class TCefFrame {
 public:
-    explicit TCefFrame(QWebEnginePage* page) : FPage(page) {}
+    TCefFrame(QWebEnginePage* page, const TCefBridgeGate* gate) : FPage(page), FGate(gate) {}
 
     bool IsMain() const { return true; }
     QString GetUrl() const;
@@ -30,12 +34,13 @@ public:
 
 private:
     QWebEnginePage* FPage;
+    const TCefBridgeGate* FGate;
 };
 
 // One browser: a page shown in its view.
 class TCefBrowser {
 public:
-    TCefBrowser(TChromium* owner, QWebEngineView* view);
+    TCefBrowser(TChromium* owner, QWebEngineView* view, const TCefBridgeGate* gate);
 
     TCefFrame* GetMainFrame() { return &FMainFrame; }
     // Queued: the message reaches the component's OnProcessMessageReceived later, in the order
@@ -62,6 +67,11 @@ public:
 
     // The address loaded when the browser is created.
     QString DefaultUrl;
+    // The bridge serves documents of the origins of these addresses only: their calls of the
+    // extensions' native functions reach the handlers, and scripts run in them; calls and
+    // scripts of any other document are dropped. Read when the browser is created; empty, no
+    // document is served.
+    QList<QUrl> BridgeOrigins;
     // A main-frame load that got an answer, whatever its HTTP status.
     TLoadEndEvent OnLoadEnd;
     // A main-frame load that got no answer (network, TLS, blocked port), or a renderer crash.
