@@ -198,7 +198,8 @@ void AttendantE2ETest::messagesBothWays()
     QVERIFY(server.WaitForEvent("notify OnReceiveMessage"));
 
     TypeLine(WaitForChatWindow(app), "Preciso de ajuda com a nota fiscal");
-    QVERIFY(attendant.WaitForPageLine(kChat, "^page-event client-message Preciso de ajuda com a nota fiscal$").hasMatch());
+    QVERIFY2(attendant.WaitForPageLine(kChat, "^page-event client-message Preciso de ajuda com a nota fiscal$").hasMatch(),
+             qPrintable(attendant.PageLines(kChat).join(QLatin1Char(10))));
 
     QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
     QVERIFY(attendant.WaitForPageLine(kChat, "^page-event rating-confirm clicked$").hasMatch());
