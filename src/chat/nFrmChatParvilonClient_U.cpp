@@ -42,6 +42,8 @@ const QString TITULO_ERRO_CONEXAO = QStringLiteral("Brenhal Parvilon");
 const QString DIR_SCREENSHOTS = QStringLiteral("temp\\Parvilon_screenshots\\");
 
 constexpr int ESPERA_SCRIPT_FINAL_MS = 3000;
+// The browser is created on the message loop's first pass; only a runtime not ready yet waits.
+constexpr int INTERVALO_RETENTATIVA_MS = 500;
 const QString JS_CONFIRMAR_AVALIACAO = QStringLiteral(
     "document.getElementsByClassName(\"chat-widget-pz-btn-yes btn-pz-confirm btn-yes\").item(0).click();");
 const QString JS_CLOSE_CHAT = QStringLiteral("closeChat()");
@@ -113,9 +115,9 @@ TnFrmChatParvilonClient::TnFrmChatParvilonClient(QWidget* _AParent)
     FUi->img1->installEventFilter(this);
 
     Timer1 = new QTimer(this);
-    Timer1->setInterval(500);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &QTimer::timeout, this, &TnFrmChatParvilonClient::Timer1Timer);
-    Timer1->start();
+    Timer1->start(0);
 }
 
 TnFrmChatParvilonClient::~TnFrmChatParvilonClient()
@@ -248,7 +250,7 @@ void TnFrmChatParvilonClient::Timer1Timer()
 {
     Timer1->stop();
     if (!FChromiumWindow || (!FChromiumWindow->CreateBrowser() && !FChromiumWindow->Initialized()))
-        Timer1->start();
+        Timer1->start(INTERVALO_RETENTATIVA_MS);
 }
 
 // The runtime raises these from its own event dispatch; the work is posted to the window so

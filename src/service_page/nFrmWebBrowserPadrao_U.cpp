@@ -13,6 +13,8 @@
 namespace {
 
 const QString FlagEhBrenhal = QStringLiteral("&isBrenhal=true");
+// The browser is created on the message loop's first pass; only a runtime not ready yet waits.
+constexpr int CIntervaloRetentativaMs = 500;
 
 void MostrarErro(const QString& _AMensagem)
 {
@@ -29,9 +31,9 @@ TnFrmWebBrowserPadrao::TnFrmWebBrowserPadrao(QWidget* _AParent)
     FUi->setupUi(this);
     setWindowIcon(TnParvilonUtils::IconeLauncher());
     Timer1 = new QTimer(this);
-    Timer1->setInterval(500);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &QTimer::timeout, this, &TnFrmWebBrowserPadrao::Timer1Timer);
-    Timer1->start();
+    Timer1->start(0);
     FormCreate();
 }
 
@@ -62,7 +64,7 @@ QString TnFrmWebBrowserPadrao::UrlParaNavegador(const QString& _AUrl)
 void TnFrmWebBrowserPadrao::Abrir(const QString& _AUrl)
 {
     FUrl = _AUrl;
-    Timer1->start();
+    Timer1->start(0);
     TChromium* browser = FChromiumWindow->ChromiumBrowser();
     browser->DefaultUrl = PaginaInicial(_AUrl);
     browser->LimitLoadTime = true;
@@ -79,7 +81,7 @@ void TnFrmWebBrowserPadrao::Timer1Timer()
 {
     Timer1->stop();
     if (!FChromiumWindow->CreateBrowser() && !FChromiumWindow->Initialized())
-        Timer1->start();
+        Timer1->start(CIntervaloRetentativaMs);
 }
 
 void TnFrmWebBrowserPadrao::OnLoadError()

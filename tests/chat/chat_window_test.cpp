@@ -1,6 +1,7 @@
 // The chat window with real Chromium against a local chat service: layout and modes, the
 // service root, the load events and the ways the window closes.
 
+#include "../support/browser_creation.h"
 #include "chat_test_case.h"
 
 #include <QDialog>
@@ -21,6 +22,8 @@ class ChatWindowTest : public TesteChat {
 
 private slots:
     void layoutAndModes();
+    void browserCreatedOnTheFirstPassThenRetriedUntilTheRuntimeIsReady_data();
+    void browserCreatedOnTheFirstPassThenRetriedUntilTheRuntimeIsReady();
     void urlRootGetsHttpsWhenSchemeMissing_data();
     void urlRootGetsHttpsWhenSchemeMissing();
     void tokenizers_data();
@@ -96,6 +99,24 @@ void ChatWindowTest::layoutAndModes()
     QCOMPARE(FServidor->Carregamentos().first(),
              QStringLiteral("/ChatWidget/Login/app7?Name=Ana&Email=ana@example.com&OrganizationCodeReference=org9"
                             "&StayConnected=false&EmptySubject=false&StartChat=false"));
+}
+
+void ChatWindowTest::browserCreatedOnTheFirstPassThenRetriedUntilTheRuntimeIsReady_data()
+{
+    QTest::addColumn<int>("ticksSemRuntime");
+    QTest::newRow("runtime ready: created on the first pass") << 0;
+    QTest::newRow("runtime not ready for two ticks: retried until it is") << 2;
+}
+
+void ChatWindowTest::browserCreatedOnTheFirstPassThenRetriedUntilTheRuntimeIsReady()
+{
+    QFETCH(int, ticksSemRuntime);
+    // Created, started and shown as the request handler does, before any event-loop pass.
+    FChat = std::make_unique<JanelaChat>(FServidor->Url());
+    TnFrmChatParvilonClient& w = *FChat->Janela;
+    test_support::VerificarCriacaoDoBrowser(w, *w.FChromiumWindow, ticksSemRuntime);
+    // The waiting picture stays until the page has loaded.
+    QVERIFY(FChat->EmModoLoading());
 }
 
 void ChatWindowTest::urlRootGetsHttpsWhenSchemeMissing_data()

@@ -1,6 +1,7 @@
 // The service page window with real Chromium: its start page, and the question after a load
 // error with what each answer hands to the default browser.
 
+#include "../support/browser_creation.h"
 #include "cef_application.h"
 #include "cef_chromium.h"
 #include "nFrmWebBrowserPadrao_U.h"
@@ -25,6 +26,8 @@ class ServicePageWindowTest : public QObject {
 
 private slots:
     void initTestCase();
+    void browserCreatedOnTheFirstPassThenRetriedUntilTheRuntimeIsReady_data();
+    void browserCreatedOnTheFirstPassThenRetriedUntilTheRuntimeIsReady();
     void startPageForwardsToTheAddressAndASlash_data();
     void startPageForwardsToTheAddressAndASlash();
     void defaultBrowserGetsTheAddressWithoutTheFirstHostFlag_data();
@@ -72,6 +75,24 @@ QStringList ServicePageWindowTest::Opened() const
     if (!record.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(record.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+void ServicePageWindowTest::browserCreatedOnTheFirstPassThenRetriedUntilTheRuntimeIsReady_data()
+{
+    QTest::addColumn<int>("ticksWithoutRuntime");
+    QTest::newRow("runtime ready: created on the first pass") << 0;
+    QTest::newRow("runtime not ready for two ticks: retried until it is") << 2;
+}
+
+void ServicePageWindowTest::browserCreatedOnTheFirstPassThenRetriedUntilTheRuntimeIsReady()
+{
+    QFETCH(int, ticksWithoutRuntime);
+    // A service that takes the connection and never answers: no load error meanwhile.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    TnFrmWebBrowserPadrao window;
+    window.Abrir("http://127.0.0.1:" + QString::number(silent.serverPort()) + "/api/servicos/novo?token=T");
+    test_support::VerificarCriacaoDoBrowser(window, *window.FChromiumWindow, ticksWithoutRuntime);
 }
 
 void ServicePageWindowTest::startPageForwardsToTheAddressAndASlash_data()

@@ -1,0 +1,49 @@
+#pragma once
+
+// Browser creation by a window's Timer1, counted in ticks: the attempt on the message loop's
+// first pass after the window is shown, and the retries while the runtime is not ready.
+
+#include "cef_application.h"
+#include "cef_chromium.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+namespace test_support {
+
+// _AJanela is set up (shown or not) with no event-loop pass since; the runtime stays unavailable
+// for _ATicksSemRuntime ticks.
+inline void VerificarCriacaoDoBrowser(QWidget& _AJanela, TChromiumWindow& _AChromium, int _ATicksSemRuntime)
+{
+    auto* timer = _AJanela.findChild<QTimer*>(QStringLiteral("Timer1"));
+    QVERIFY(timer);
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    // Given back however the checks end.
+    struct Runtime {
+        TCefApplication* Pronto = GlobalCEFApp;
+        ~Runtime() { GlobalCEFApp = Pronto; }
+    } runtime;
+    if (_ATicksSemRuntime > 0)
+        GlobalCEFApp = nullptr;
+
+    _AJanela.show();
+    QCoreApplication::processEvents();
+    QCOMPARE(ticks.count(), 1);
+    for (int tick = 1; tick <= _ATicksSemRuntime; ++tick) {
+        QCOMPARE(_AChromium.ChromiumBrowser()->Browser(), nullptr);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 500);
+        if (tick == _ATicksSemRuntime)
+            GlobalCEFApp = runtime.Pronto;
+        QVERIFY(ticks.wait(10000));
+        QCOMPARE(ticks.count(), tick + 1);
+    }
+    QVERIFY(_AChromium.ChromiumBrowser()->Browser() != nullptr);
+    QVERIFY(_AChromium.Initialized());
+    QVERIFY(!timer->isActive());
+}
+
+} // namespace test_support
