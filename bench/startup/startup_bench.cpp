@@ -46,10 +46,12 @@ int main(int argc, char** argv)
         [](const QString& launcher, const QString& reference, quint16 port) {
             const QString root = QStringLiteral("127.0.0.1:%1").arg(port);
             return std::pair{
-                Launch{launcher,
-                       {"-servico_tipo", "novo", "-Url", root, "-IDAplicativo", "1", "-Name", "Ana", "-Email",
+                Launch{.Program = launcher,
+                       .Arguments = {"-servico_tipo", "novo", "-Url", root, "-IDAplicativo", "1", "-Name", "Ana", "-Email",
                         "ana@example.com", "-OrganizationCodeReference", "7", "-token", "T", "-VersaoIEMinima", "0"},
-                       [answered = false](QProcess& process) mutable { return AnswerKindBox(answered, process); }},
-                Launch{reference, {"http://" + root + "/api/servicos/novo?token=T&isBrenhal=true/"}, {}}};
+                       .WhileWaiting = [answered = false](QProcess& process) mutable { return AnswerKindBox(answered, process); }},
+                Launch{.Program = reference,
+                       .Arguments = MinimalWebEngineArguments(
+                           launcher, "http://" + root + "/api/servicos/novo?token=T&isBrenhal=true/")}};
         }});
 }

@@ -1,8 +1,11 @@
 #include "launch_bench.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -77,13 +80,15 @@ Sample Measure(PageServer& server, const Launch& launch)
     timer.start();
     process.start(launch.Program, launch.Arguments);
     double leftOutMs = 0;
-    while (!server.Loaded && timer.elapsed() < 60000 && process.state() != QProcess::NotRunning) {
+    const auto arrived = [&] { return launch.Arrived ? launch.Arrived(process) : server.Loaded; };
+    bool done = false;
+    while (!(done = arrived()) && timer.elapsed() < 60000 && process.state() != QProcess::NotRunning) {
         if (whileWaiting)
             leftOutMs += whileWaiting(process);
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, launch.Arrived ? 1 : 5);
     }
     Sample run;
-    if (server.Loaded)
+    if (done)
         run.Ms = timer.nsecsElapsed() / 1e6 - leftOutMs;
     run.PeakKb = PeakRssKb(process.processId());
     process.kill();
@@ -114,7 +119,7 @@ std::optional<Figures> Compare(PageServer& server, const Launch& launcher, const
         const Sample a = Measure(server, launcher);
         const Sample b = Measure(server, reference);
         if (a.Ms < 0 || b.Ms < 0) {
-            std::fprintf(stderr, "round %d: a page did not load\n", i + 1);
+            std::fprintf(stderr, "round %d: a launch did not arrive\n", i + 1);
             return std::nullopt;
         }
         launcherMs.push_back(a.Ms);
@@ -127,23 +132,29 @@ std::optional<Figures> Compare(PageServer& server, const Launch& launcher, const
     return figures;
 }
 
-void Print(const Figures& figures, int rounds, const char* what)
+void Print(const Figures& figures, int rounds, const Benchmark& benchmark)
 {
     std::printf("rounds: %d (median of each)\n", rounds);
-    std::printf("%s: launcher %.1f ms, minimal Qt WebEngine %.1f ms, ratio %.2f\n", what, figures.LauncherMs,
-                figures.ReferenceMs, figures.LauncherMs / figures.ReferenceMs);
-    std::printf("peak RSS: launcher %.1f MB, minimal Qt WebEngine %.1f MB, ratio %.2f\n",
-                figures.LauncherPeakKb / 1024.0, figures.ReferencePeakKb / 1024.0,
+    std::printf("%s: launcher %.1f ms, %s %.1f ms, ratio %.2f\n", benchmark.What, figures.LauncherMs,
+                benchmark.Reference, figures.ReferenceMs, figures.LauncherMs / figures.ReferenceMs);
+    std::printf("peak RSS: launcher %.1f MB, %s %.1f MB, ratio %.2f\n", figures.LauncherPeakKb / 1024.0,
+                benchmark.Reference, figures.ReferencePeakKb / 1024.0,
                 double(figures.LauncherPeakKb) / figures.ReferencePeakKb);
 }
 
 } // namespace
 
+QStringList MinimalWebEngineArguments(const QString& launcher, const QString& address)
+{
+    static QTemporaryDir profile;
+    return {QDir(QFileInfo(launcher).absolutePath()).filePath(QStringLiteral("engine_chrome")), profile.path(), address};
+}
+
 int Run(int argc, char** argv, const Benchmark& benchmark)
 {
     QCoreApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <PParvilonApp> <minimal_webengine> [rounds]\n", benchmark.Name);
+        std::fprintf(stderr, "usage: %s <PParvilonApp> <reference program> [rounds]\n", benchmark.Name);
         return 2;
     }
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 10;
@@ -153,7 +164,7 @@ int Run(int argc, char** argv, const Benchmark& benchmark)
     const std::optional<Figures> figures = Compare(server, launcher, reference, rounds);
     if (!figures)
         return 1;
-    Print(*figures, rounds, benchmark.What);
+    Print(*figures, rounds, benchmark);
     return 0;
 }
 
