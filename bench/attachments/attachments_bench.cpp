@@ -1,13 +1,20 @@
-// Screenshot and upload figures against the reference tools, in the same run:
-// - capture + JPEG encoding of the primary screen vs `cjpeg -quality 90` on the same raw frame;
-// - a 10 MiB upload to the development chat service vs the `curl` tool posting the same file;
-// - this process's peak memory across the uploads (the file is streamed, not held).
-// Usage: attachments_bench <parvilon_devserver> [rounds]   (needs a display, e.g. Xvfb)
+// Screenshot and upload figures, each against the least that does the same work, in one run:
+// - the grab of the primary screen against the least X11 grab in process (XShmGetImage into a
+//   segment made once, or XGetImage where the server has no shared memory);
+// - the JPEG encoding of the same frame against libjpeg-turbo's tjCompress2 (quality 90, 4:2:0);
+// - a 10 MiB upload against the curl tool (without "Expect: 100-continue"), to a sink that
+//   discards the body at memory speed and to the development chat service; the peak memory that
+//   one upload of 1 MiB and of 10 MiB adds in a fresh process;
+// - how long the chat window stays hidden for a screenshot against the fixed wait plus the grab
+//   plus the encoding.
+// Usage: attachments_bench <parvilon_devserver> [rounds]   (needs an X display, e.g. Xvfb)
 
 #include "nAnexos_U.h"
+#include "nFrmChatParvilonClient_U.h"
 #include "nParvilonClasses_U.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
@@ -18,20 +25,24 @@
 #include <QTest>
 #include <QWidget>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/socket.h>
+#include <turbojpeg.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <functional>
+#include <thread>
 
 namespace {
-
-qint64 PicoMemoriaKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linha : status.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
 
 double Mediana(QList<double> _AValores)
 {
@@ -47,13 +58,21 @@ double Cronometrar(const std::function<void()>& _AFuncao)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-void Executar(const QString& _APrograma, const QStringList& _AArgs)
+void Comparar(const char* _AOque, const QList<double>& _ANossa, const char* _AReferencia, const QList<double>& _ARef)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(_APrograma, _AArgs);
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        qFatal("%s failed", qPrintable(_APrograma));
+    std::printf("%-34s ours %8.2f ms   %s %8.2f ms   ratio %.2f\n", _AOque, Mediana(_ANossa), _AReferencia,
+                Mediana(_ARef), Mediana(_ANossa) / Mediana(_ARef));
+}
+
+qint64 CampoStatusKb(const char* _ACampo)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& linha : status.readAll().split('\n'))
+        if (linha.startsWith(_ACampo))
+            return linha.mid(qstrlen(_ACampo)).trimmed().split(' ').first().toLongLong();
+    return -1;
 }
 
 // A busy desktop: gradients and noise, so neither encoder gets an easy flat picture.
@@ -75,10 +94,189 @@ protected:
     }
 };
 
+// The least X11 grab of the screen: the segment and the image made once, only the grab timed.
+class GrabX11 {
+public:
+    GrabX11(int _ALargura, int _AAltura)
+        : FDisplay(XOpenDisplay(nullptr)), FLargura(_ALargura), FAltura(_AAltura)
+    {
+        FShm = XShmQueryExtension(FDisplay);
+        if (!FShm)
+            return;
+        const int tela = DefaultScreen(FDisplay);
+        FImagem = XShmCreateImage(FDisplay, DefaultVisual(FDisplay, tela), DefaultDepth(FDisplay, tela), ZPixmap,
+                                  nullptr, &FInfo, _ALargura, _AAltura);
+        FInfo.shmid = shmget(IPC_PRIVATE, std::size_t(FImagem->bytes_per_line) * _AAltura, IPC_CREAT | 0600);
+        FInfo.shmaddr = FImagem->data = static_cast<char*>(shmat(FInfo.shmid, nullptr, 0));
+        FInfo.readOnly = False;
+        XShmAttach(FDisplay, &FInfo);
+        XSync(FDisplay, False);
+        shmctl(FInfo.shmid, IPC_RMID, nullptr);
+    }
+    ~GrabX11()
+    {
+        if (FShm) {
+            XShmDetach(FDisplay, &FInfo);
+            XDestroyImage(FImagem);
+            shmdt(FInfo.shmaddr);
+        }
+        XCloseDisplay(FDisplay);
+    }
+    const char* Nome() const { return FShm ? "XShmGetImage" : "XGetImage"; }
+    void Capturar()
+    {
+        if (FShm) {
+            XShmGetImage(FDisplay, DefaultRootWindow(FDisplay), FImagem, 0, 0, AllPlanes);
+            return;
+        }
+        XDestroyImage(XGetImage(FDisplay, DefaultRootWindow(FDisplay), 0, 0, FLargura, FAltura, AllPlanes, ZPixmap));
+    }
+
+private:
+    Display* FDisplay;
+    int FLargura, FAltura;
+    bool FShm = false;
+    XShmSegmentInfo FInfo{};
+    XImage* FImagem = nullptr;
+};
+
+// An HTTP receiver that reads each request's body and throws it away, then answers as the chat
+// service does, so that the receiving side is never what an upload waits for.
+class Ralo {
+public:
+    Ralo()
+    {
+        FSocket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in endereco{};
+        endereco.sin_family = AF_INET;
+        endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t tamanho = sizeof endereco;
+        if (bind(FSocket, reinterpret_cast<sockaddr*>(&endereco), tamanho) != 0 || listen(FSocket, 8) != 0
+            || getsockname(FSocket, reinterpret_cast<sockaddr*>(&endereco), &tamanho) != 0)
+            qFatal("sink: no socket");
+        FPorta = ntohs(endereco.sin_port);
+        FThread = std::thread([this] { Atender(); });
+    }
+    ~Ralo()
+    {
+        FParar = true;
+        shutdown(FSocket, SHUT_RDWR);
+        FThread.join();
+        close(FSocket);
+    }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(FPorta); }
+
+private:
+    void Atender()
+    {
+        static char bloco[1 << 16];
+        const QByteArray corpo = R"({"files":[{"name":"dez.bin","size":10485760,"url":"http://127.0.0.1/f/dez.bin","thumbnailUrl":""}]})";
+        const QByteArray resposta = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+            + QByteArray::number(corpo.size()) + "\r\nConnection: close\r\n\r\n" + corpo;
+        while (!FParar) {
+            const int conexao = accept(FSocket, nullptr, nullptr);
+            if (conexao < 0)
+                continue;
+            QByteArray cabecalho;
+            qint64 restante = -1;
+            ssize_t lidos = 0;
+            while (restante != 0 && (lidos = read(conexao, bloco, sizeof bloco)) > 0) {
+                if (restante > 0) {
+                    restante -= lidos;
+                    continue;
+                }
+                cabecalho.append(bloco, lidos);
+                const qsizetype fim = cabecalho.indexOf("\r\n\r\n");
+                if (fim < 0)
+                    continue;
+                const qsizetype campo = cabecalho.toLower().indexOf("content-length:");
+                const qint64 tamanho = campo < 0 ? 0 : cabecalho.mid(campo + 15, cabecalho.indexOf('\r', campo) - campo - 15).trimmed().toLongLong();
+                restante = tamanho - (cabecalho.size() - fim - 4);
+            }
+            if (write(conexao, resposta.constData(), size_t(resposta.size())) < 0)
+                std::fprintf(stderr, "sink: answer not sent\n");
+            close(conexao);
+        }
+    }
+
+    int FSocket = -1;
+    quint16 FPorta = 0;
+    std::atomic<bool> FParar = false;
+    std::thread FThread;
+};
+
+void EnviarComCurl(const QString& _AArquivo, const QString& _AUrl)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                     QStringLiteral("--noproxy"), QStringLiteral("*"), QStringLiteral("-H"),
+                                     QStringLiteral("Expect:"), QStringLiteral("-F"),
+                                     QStringLiteral("File1=@%1;type=application/octet-stream").arg(_AArquivo), _AUrl});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        qFatal("curl failed");
+}
+
+void CompararUploads(const char* _AOnde, const QString& _AUrl, const QString& _AArquivo, int _ARodadas)
+{
+    QList<double> nosso, curl;
+    for (int i = 0; i < _ARodadas; ++i) {
+        nosso << Cronometrar([&] { TnParvilonUtils::SendPostData(_AUrl, _AArquivo); });
+        curl << Cronometrar([&] { EnviarComCurl(_AArquivo, _AUrl); });
+    }
+    std::printf("upload 10 MiB to %-16s ours %8.2f ms (%6.1f MiB/s)   curl tool %8.2f ms (%6.1f MiB/s)   "
+                "throughput ratio %.2f\n",
+                _AOnde, Mediana(nosso), 10 / (Mediana(nosso) / 1000), Mediana(curl), 10 / (Mediana(curl) / 1000),
+                Mediana(curl) / Mediana(nosso));
+}
+
+// Run as "--one-upload <address> <file>": one upload, then the growth of the peak memory over
+// the memory in use before it, in KiB, on standard output.
+int UmUpload(const char* _AUrl, const char* _AArquivo)
+{
+    const qint64 antes = CampoStatusKb("VmRSS:");
+    TnParvilonUtils::SendPostData(QString::fromLocal8Bit(_AUrl), QString::fromLocal8Bit(_AArquivo));
+    std::printf("%lld\n", CampoStatusKb("VmHWM:") - antes);
+    return 0;
+}
+
+qint64 CrescimentoNumProcessoNovo(const QString& _AUrl, const QString& _AArquivo)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one-upload"), _AUrl, _AArquivo});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        qFatal("upload process failed");
+    return p.readAllStandardOutput().trimmed().toLongLong();
+}
+
+// From hide() to show() of each screenshot, told by the window's own events.
+class Escondida : public QObject {
+public:
+    QList<double> Ms;
+
+protected:
+    bool eventFilter(QObject*, QEvent* _AEvent) override
+    {
+        if (_AEvent->type() == QEvent::Hide)
+            FDesde.start();
+        else if (_AEvent->type() == QEvent::Show && FDesde.isValid()) {
+            Ms << double(FDesde.nsecsElapsed()) / 1e6;
+            FDesde.invalidate();
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer FDesde;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && qstrcmp(argv[1], "--one-upload") == 0)
+        return UmUpload(argv[2], argv[3]);
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <parvilon_devserver> [rounds]\n", argv[0]);
@@ -96,32 +294,36 @@ int main(int argc, char** argv)
         qFatal("no display");
     QTest::qWait(300);
 
-    // Capture + encoding, ours, against cjpeg on the same frame.
-    const QImage quadro = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB888);
-    const QString ppm = dir.filePath(QStringLiteral("frame.ppm"));
-    quadro.save(ppm, "PPM");
-    const QString saidaCjpeg = dir.filePath(QStringLiteral("cjpeg.jpg"));
-    QList<double> nossa, somenteCodificacao, cjpeg;
-    QByteArray jpeg;
-    for (int i = 0; i < rodadas; ++i) {
-        nossa << Cronometrar([&] { jpeg = TnParvilonUtils::CapturaTelaJpg(nullptr); });
-        somenteCodificacao << Cronometrar([&] { TnAnexos::CodificarJpeg(quadro, 90); });
-        cjpeg << Cronometrar([&] { Executar(QStringLiteral("cjpeg"), {QStringLiteral("-quality"), QStringLiteral("90"), QStringLiteral("-outfile"), saidaCjpeg, ppm}); });
-    }
-    std::printf("screen %dx%d, %d rounds (medians)\n", quadro.width(), quadro.height(), rodadas);
-    std::printf("capture+encode (ours)      %8.2f ms  (%lld bytes)\n", Mediana(nossa), qint64(jpeg.size()));
-    std::printf("encode only (ours)         %8.2f ms\n", Mediana(somenteCodificacao));
-    std::printf("cjpeg -quality 90 (process)%8.2f ms  (%lld bytes)\n", Mediana(cjpeg), QFileInfo(saidaCjpeg).size());
-    std::printf("ratio capture+encode / cjpeg   %.2f\n", Mediana(nossa) / Mediana(cjpeg));
-    std::printf("ratio encode only / cjpeg      %.2f\n", Mediana(somenteCodificacao) / Mediana(cjpeg));
+    QImage quadro;
+    TnAnexos::CapturarTelaPrincipal([&quadro](const QImage& _ATela) { quadro = _ATela.copy(); });
+    std::printf("screen %dx%d, %d rounds (medians); the machine may be loaded by other work\n", quadro.width(),
+                quadro.height(), rodadas);
 
-    // Upload of 10 MiB, ours against the curl tool, to the same endpoint.
-    QProcess servidor;
-    servidor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    servidor.start(devserver, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--storage"), dir.filePath(QStringLiteral("storage"))});
-    servidor.waitForReadyRead(20000);
-    const QString base = QString::fromUtf8(servidor.readLine().trimmed().mid(10));
-    const QString url = base + QStringLiteral("/arquivo/upload");
+    GrabX11 x11(quadro.width(), quadro.height());
+    QList<double> grabNossa, grabX11;
+    for (int i = 0; i < rodadas; ++i) {
+        grabNossa << Cronometrar([] { TnAnexos::CapturarTelaPrincipal([](const QImage&) {}); });
+        grabX11 << Cronometrar([&] { x11.Capturar(); });
+    }
+    Comparar("grab of the primary screen", grabNossa, x11.Nome(), grabX11);
+
+    tjhandle turbo = tjInitCompress();
+    QList<double> jpegNosso, jpegTurbo;
+    QByteArray nosso;
+    unsigned long tamanhoTurbo = 0;
+    for (int i = 0; i < rodadas; ++i) {
+        jpegNosso << Cronometrar([&] { nosso = TnAnexos::CodificarJpeg(quadro, TnAnexos::CQualidadeJpeg); });
+        jpegTurbo << Cronometrar([&] {
+            unsigned char* saida = nullptr;
+            tjCompress2(turbo, quadro.constBits(), quadro.width(), int(quadro.bytesPerLine()), quadro.height(),
+                        TJPF_BGRX, &saida, &tamanhoTurbo, TJSAMP_420, TnAnexos::CQualidadeJpeg, 0);
+            tjFree(saida);
+        });
+    }
+    tjDestroy(turbo);
+    Comparar("JPEG encoding, quality 90, 4:2:0", jpegNosso, "tjCompress2", jpegTurbo);
+    std::printf("%-34s ours %lld bytes, tjCompress2 %lu bytes\n", "", qint64(nosso.size()), tamanhoTurbo);
+
     const QString arquivo = dir.filePath(QStringLiteral("dez.bin"));
     {
         QFile f(arquivo);
@@ -133,26 +335,47 @@ int main(int argc, char** argv)
             f.write(bloco);
         }
     }
-    const double mib = 10.0;
-    const qint64 picoAntes = PicoMemoriaKb();
-    QList<double> nosso, curl;
-    for (int i = 0; i < rodadas; ++i) {
-        nosso << Cronometrar([&] { TnParvilonUtils::SendPostData(url, arquivo); });
-        curl << Cronometrar([&] {
-            Executar(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("--noproxy"), QStringLiteral("*"),
-                                              QStringLiteral("-F"), QStringLiteral("File1=@%1;type=application/octet-stream").arg(arquivo), url});
-        });
-        QProcess limpar;
-        limpar.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("--noproxy"), QStringLiteral("*"), QStringLiteral("-o"), QStringLiteral("/dev/null"), base + QStringLiteral("/_control?events=clear")});
-        limpar.waitForFinished();
-    }
-    const qint64 picoDepois = PicoMemoriaKb();
+    Ralo ralo;
+    const QString urlRalo = ralo.Url() + TnAnexos::CUploadPath;
+    CompararUploads("a sink", urlRalo, arquivo, rodadas);
+
+    QProcess servidor;
+    servidor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    servidor.start(devserver, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--storage"),
+                               dir.filePath(QStringLiteral("storage"))});
+    servidor.waitForReadyRead(20000);
+    const QString base = QString::fromUtf8(servidor.readLine().trimmed().mid(10));
+    CompararUploads("the dev service", base + TnAnexos::CUploadPath, arquivo, rodadas);
     servidor.terminate();
     servidor.waitForFinished(5000);
-    std::printf("upload 10 MiB (ours)       %8.2f ms  %7.1f MiB/s\n", Mediana(nosso), mib / (Mediana(nosso) / 1000));
-    std::printf("upload 10 MiB (curl tool)  %8.2f ms  %7.1f MiB/s\n", Mediana(curl), mib / (Mediana(curl) / 1000));
-    std::printf("throughput ratio ours / curl   %.2f\n", Mediana(curl) / Mediana(nosso));
-    std::printf("peak memory before uploads %lld KiB, after %lld KiB (growth %lld KiB; file 10240 KiB)\n",
-                picoAntes, picoDepois, picoDepois - picoAntes);
+    const QString umMib = dir.filePath(QStringLiteral("um.bin"));
+    {
+        QFile f(umMib);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(1 << 20, 'x'));
+    }
+    std::printf("peak memory growth of one upload in a fresh process: 1 MiB file %lld KiB, 10 MiB file %lld KiB\n",
+                CrescimentoNumProcessoNovo(urlRalo, umMib), CrescimentoNumProcessoNovo(urlRalo, arquivo));
+
+    // The chat window's screenshot, its upload going to the sink.
+    TnParserParameters::SetarLinhaDeComando(QStringLiteral("\"PParvilonApp\" -Url ") + ralo.Url());
+    TnFrmChatParvilonClient chat;
+    chat.Iniciar();
+    chat.resize(415, 450);
+    chat.Abrir();
+    if (!QTest::qWaitForWindowExposed(&chat))
+        qFatal("chat window not shown");
+    Escondida escondida;
+    chat.installEventFilter(&escondida);
+    for (int i = 0; i < rodadas; ++i) {
+        chat.PrintScreenClient();
+        // The upload ends meanwhile; a request while it runs would be ignored.
+        QTest::qWait(300);
+    }
+    const double referencia = 500 + Mediana(grabNossa) + Mediana(jpegNosso);
+    std::printf("%-34s ours %8.2f ms   wait 500 ms + grab + encoding %8.2f ms   ratio %.2f\n",
+                "chat window hidden for a screenshot", Mediana(escondida.Ms), referencia,
+                Mediana(escondida.Ms) / referencia);
+    QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/temp")).removeRecursively();
     return 0;
 }

@@ -29,6 +29,9 @@ public:
     static constexpr qint32 CLimiteArquivoMb = 10;
     static constexpr int CQualidadeJpeg = 90;
 
+    // Hands the whole primary screen to _AUsar, in the screen's own pixels; the image may stand
+    // on memory that is valid only during the call.
+    static void CapturarTelaPrincipal(const std::function<void(const QImage&)>& _AUsar);
     // Baseline JPEG (JFIF), 24-bit colour, of any image.
     static QByteArray CodificarJpeg(const QImage& _AImagem, int _AQualidade);
     // "ScreenShot_" + ddmmyyyyhhmmss + ".jpg".

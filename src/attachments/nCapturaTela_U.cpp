@@ -1,6 +1,8 @@
 #include "nAnexos_U.h"
 #include "nParvilonClasses_U.h"
 
+#include "os.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -29,7 +31,8 @@ struct TnErroJpeg {
     std::longjmp(erro->Salto, 1);
 }
 
-// Kept free of C++ objects with destructors: libjpeg reports errors by the long jump.
+// Kept free of C++ objects with destructors: libjpeg reports errors by the long jump. The pixels
+// are 32 bits each, blue first in memory (QImage::Format_RGB32 on little-endian machines).
 bool Comprimir(const unsigned char* _APixels, int _ALargura, int _AAltura, int _ALinha,
                int _AQualidade, unsigned char** _ASaida, unsigned long* _ATamanho, char* _AMensagem)
 {
@@ -47,14 +50,17 @@ bool Comprimir(const unsigned char* _APixels, int _ALargura, int _AAltura, int _
     jpeg_mem_dest(&info, _ASaida, _ATamanho);
     info.image_width = static_cast<JDIMENSION>(_ALargura);
     info.image_height = static_cast<JDIMENSION>(_AAltura);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, _AQualidade, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW linha = const_cast<JSAMPROW>(_APixels + static_cast<std::size_t>(info.next_scanline) * _ALinha);
-        jpeg_write_scanlines(&info, &linha, 1);
+        JSAMPROW linhas[16];
+        JDIMENSION n = 0;
+        for (; n < 16 && info.next_scanline + n < info.image_height; ++n)
+            linhas[n] = const_cast<JSAMPROW>(_APixels + static_cast<std::size_t>(info.next_scanline + n) * _ALinha);
+        jpeg_write_scanlines(&info, linhas, n);
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
@@ -65,7 +71,8 @@ bool Comprimir(const unsigned char* _APixels, int _ALargura, int _AAltura, int _
 
 QByteArray TnAnexos::CodificarJpeg(const QImage& _AImagem, int _AQualidade)
 {
-    const QImage rgb = _AImagem.convertToFormat(QImage::Format_RGB888);
+    // The screen's own format passes unconverted.
+    const QImage rgb = _AImagem.convertToFormat(QImage::Format_RGB32);
     if (rgb.isNull())
         throw EParvilonError(QStringLiteral("Não foi possível capturar a tela."));
     unsigned char* saida = nullptr;
@@ -83,12 +90,29 @@ QByteArray TnAnexos::CodificarJpeg(const QImage& _AImagem, int _AQualidade)
     return jpeg;
 }
 
-QByteArray TnParvilonUtils::CapturaTelaJpg(QWidget* _AWinControl)
+void TnAnexos::CapturarTelaPrincipal(const std::function<void(const QImage&)>& _AUsar)
 {
     QScreen* tela = QGuiApplication::primaryScreen();
     if (!tela)
         throw EParvilonError(QStringLiteral("Não foi possível capturar a tela."));
-    const QByteArray jpeg = TnAnexos::CodificarJpeg(tela->grabWindow(0).toImage(), TnAnexos::CQualidadeJpeg);
+    const qreal escala = tela->devicePixelRatio();
+    const QRect area(tela->geometry().topLeft() * escala, tela->size() * escala);
+    // The system's own grab reads the display the toolkit draws on only under X11.
+    const auto usarPixels = [&](const std::uint8_t* _APixels, std::size_t _ABytesPorLinha) {
+        _AUsar(QImage(_APixels, area.width(), area.height(), static_cast<qsizetype>(_ABytesPorLinha),
+                      QImage::Format_RGB32));
+    };
+    if (QGuiApplication::platformName() == QLatin1String("xcb")
+        && os::grabScreenRect(area.x(), area.y(), area.width(), area.height(), usarPixels))
+        return;
+    _AUsar(tela->grabWindow(0).toImage());
+}
+
+QByteArray TnParvilonUtils::CapturaTelaJpg(QWidget* _AWinControl)
+{
+    QByteArray jpeg;
+    TnAnexos::CapturarTelaPrincipal(
+        [&jpeg](const QImage& _ATela) { jpeg = TnAnexos::CodificarJpeg(_ATela, TnAnexos::CQualidadeJpeg); });
     if (_AWinControl)
         _AWinControl->update();
     return jpeg;

@@ -58,6 +58,14 @@ void flashWindow(WindowId window);
 // it is cleared; Windows ends the flash itself).
 void endFlash(WindowId window);
 
+// Grabs a rectangle of the desktop (desktop pixels) and hands its pixels to `use` for the length
+// of that call: 32 bits a pixel, in memory blue, green, red and an unused byte, rows top down,
+// `bytesPerLine` bytes apart. Only where the system has a faster grab than the toolkit's (X11's
+// shared memory, whose segment is kept for the next grab); false otherwise, or when the grab
+// failed, and the caller grabs through the toolkit. One grab at a time across threads.
+using PixelsUser = std::function<void(const std::uint8_t* pixels, std::size_t bytesPerLine)>;
+bool grabScreenRect(int x, int y, int width, int height, const PixelsUser& use);
+
 // Hands an address to the desktop's default handler ("open"), without waiting.
 void openWithDesktop(const Text& address);
 // Starts a program without waiting for it, minimised where the system can; false when it

@@ -5,8 +5,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -236,6 +240,94 @@ void flashWindow(WindowId window)
 void endFlash(WindowId window)
 {
     setUrgency(window, false);
+}
+
+namespace {
+
+// The connection and the shared-memory segment of the last grab, kept because making them anew
+// costs many times the grab itself (the segment's pages are faulted in on both sides each time).
+class ScreenGrabber {
+public:
+    ~ScreenGrabber()
+    {
+        releaseSegment();
+        if (FDisplay)
+            XCloseDisplay(FDisplay);
+    }
+
+    bool grab(int x, int y, int width, int height, const PixelsUser& use)
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        if (!FDisplay && !(FDisplay = XOpenDisplay(nullptr)))
+            return false;
+        // Xlib's default handler would end the process on a refused request.
+        const XErrorHandler old = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        const bool ok = prepare(width, height)
+                        && XShmGetImage(FDisplay, DefaultRootWindow(FDisplay), FImage, x, y, AllPlanes);
+        XSetErrorHandler(old);
+        if (ok)
+            use(reinterpret_cast<const std::uint8_t*>(FImage->data), std::size_t(FImage->bytes_per_line));
+        return ok;
+    }
+
+private:
+    bool prepare(int width, int height)
+    {
+        if (FImage && FImage->width == width && FImage->height == height)
+            return true;
+        releaseSegment();
+        const int screen = DefaultScreen(FDisplay);
+        Visual* visual = DefaultVisual(FDisplay, screen);
+        if (width <= 0 || height <= 0 || !XShmQueryExtension(FDisplay) || visual->red_mask != 0xff0000
+            || visual->green_mask != 0xff00 || visual->blue_mask != 0xff)
+            return false;
+        FImage = XShmCreateImage(FDisplay, visual, DefaultDepth(FDisplay, screen), ZPixmap, nullptr, &FInfo, width, height);
+        if (!FImage || FImage->bits_per_pixel != 32) {
+            releaseSegment();
+            return false;
+        }
+        FInfo.shmid = shmget(IPC_PRIVATE, std::size_t(FImage->bytes_per_line) * height, IPC_CREAT | 0600);
+        void* memory = FInfo.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(FInfo.shmid, nullptr, 0);
+        FInfo.shmaddr = FImage->data = memory == reinterpret_cast<void*>(-1) ? nullptr : static_cast<char*>(memory);
+        FInfo.readOnly = False;
+        FAttached = FInfo.shmaddr && XShmAttach(FDisplay, &FInfo);
+        XSync(FDisplay, False);
+        // Marked for removal at once: freed when both sides let go, even if this process dies.
+        if (FInfo.shmid >= 0)
+            shmctl(FInfo.shmid, IPC_RMID, nullptr);
+        if (!FAttached)
+            releaseSegment();
+        return FAttached;
+    }
+
+    void releaseSegment()
+    {
+        if (FAttached) {
+            XShmDetach(FDisplay, &FInfo);
+            XSync(FDisplay, False);
+        }
+        if (FInfo.shmaddr)
+            shmdt(FInfo.shmaddr);
+        if (FImage)
+            XDestroyImage(FImage);
+        FInfo = XShmSegmentInfo{};
+        FImage = nullptr;
+        FAttached = false;
+    }
+
+    std::mutex FMutex;
+    Display* FDisplay = nullptr;
+    XShmSegmentInfo FInfo{};
+    XImage* FImage = nullptr;
+    bool FAttached = false;
+};
+
+} // namespace
+
+bool grabScreenRect(int x, int y, int width, int height, const PixelsUser& use)
+{
+    static ScreenGrabber grabber;
+    return grabber.grab(x, y, width, height, use);
 }
 
 } // namespace os

@@ -34,4 +34,10 @@ void endFlash(WindowId window)
         FlashWindow(handle(window), FALSE);
 }
 
+// The toolkit's grab already is the GDI copy of the screen.
+bool grabScreenRect(int, int, int, int, const PixelsUser&)
+{
+    return false;
+}
+
 } // namespace os
