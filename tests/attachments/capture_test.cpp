@@ -1,5 +1,5 @@
-// The screen capture on a real X server: the whole primary screen, as a baseline colour JPEG of
-// quality 90 whose pixels are the screen's.
+// The screen capture on a real X server: the whole primary screen, and only it when there are
+// more, as a baseline colour JPEG of quality 90 whose pixels are the screen's.
 
 #include "jpeg_reader.h"
 #include "nAnexos_U.h"
@@ -10,21 +10,46 @@
 #include <QTest>
 #include <QWidget>
 
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A plain coloured window at a place of a screen.
+std::unique_ptr<QWidget> Marca(QScreen* _ATela, const QColor& _ACor)
+{
+    auto marca = std::make_unique<QWidget>();
+    marca->setWindowFlag(Qt::FramelessWindowHint);
+    marca->setAutoFillBackground(true);
+    QPalette p = marca->palette();
+    p.setColor(QPalette::Window, _ACor);
+    marca->setPalette(p);
+    marca->setScreen(_ATela);
+    marca->setGeometry(QRect(_ATela->geometry().topLeft() + QPoint(200, 150), QSize(320, 240)));
+    marca->show();
+    return marca;
+}
+
+} // namespace
+
 class CaptureTest : public QObject {
     Q_OBJECT
 
 private slots:
     void capturesThePrimaryScreen()
     {
-        QWidget marca;
-        marca.setWindowFlag(Qt::FramelessWindowHint);
-        marca.setAutoFillBackground(true);
-        QPalette p = marca.palette();
-        p.setColor(QPalette::Window, QColor(255, 0, 255));
-        marca.setPalette(p);
-        marca.setGeometry(200, 150, 320, 240);
-        marca.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&marca));
+        // The server's screens as the test run asked for them.
+        const qsizetype telas = std::max<qsizetype>(1, qEnvironmentVariable("XVFB_SCREENS").count("-screen"));
+        QCOMPARE(QGuiApplication::screens().size(), telas);
+        // The same place on every other screen in another colour.
+        std::vector<std::unique_ptr<QWidget>> marcas;
+        for (QScreen* tela : QGuiApplication::screens())
+            if (tela != QGuiApplication::primaryScreen())
+                marcas.push_back(Marca(tela, QColor(0, 255, 0)));
+        marcas.push_back(Marca(QGuiApplication::primaryScreen(), QColor(255, 0, 255)));
+        for (const auto& marca : marcas)
+            QVERIFY(QTest::qWaitForWindowExposed(marca.get()));
+        QWidget& marca = *marcas.back();
 
         const QSize tela = QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
         JpegInfo info;

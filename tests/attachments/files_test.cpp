@@ -223,6 +223,19 @@ private slots:
         QCOMPARE(TnAnexos::NomeArquivoScreenshot(QDateTime(QDate(2024, 12, 1), QTime(0, 0, 0))),
                  QStringLiteral("ScreenShot_01122024000000.jpg"));
     }
+
+    void twoScreenshotsInTheSameSecondShareTheNameAndTheLaterStays()
+    {
+        const QDateTime primeira(QDate(2023, 2, 15), QTime(14, 3, 7, 20));
+        const QString nome = TnAnexos::NomeArquivoScreenshot(primeira);
+        QCOMPARE(TnAnexos::NomeArquivoScreenshot(primeira.addMSecs(900)), nome);
+        const QString path = FDir.filePath(nome);
+        TnAnexos::GravarBytes(QByteArray(5000, 'a'), path);
+        TnAnexos::GravarBytes(QByteArray(300, 'b'), path);
+        QFile arquivo(path);
+        QVERIFY(arquivo.open(QIODevice::ReadOnly));
+        QCOMPARE(arquivo.readAll(), QByteArray(300, 'b'));
+    }
 };
 
 QTEST_GUILESS_MAIN(FilesTest)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs a command on a private Xvfb screen of 1920x1080 (XVFB_WM=1 adds openbox).
+# Runs a command on a private Xvfb screen of 1920x1080 (XVFB_WM=1 adds openbox; XVFB_SCREENS
+# replaces the screen arguments, for instance "-screen 0 1920x1080x24 -screen 1 1280x1024x24").
 # Xvfb picks a free display number itself (-displayfd), so parallel tests never collide.
 # Everything started here is killed when this script dies, even by CTest's kill at the time
 # limit, which no trap sees.
@@ -8,7 +9,8 @@ fifo=$(mktemp -u)
 mkfifo "$fifo"
 exec 3<>"$fifo"
 rm -f "$fifo"
-setpriv --pdeathsig KILL Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+read -r -a screens <<< "${XVFB_SCREENS:--screen 0 1920x1080x24}"
+setpriv --pdeathsig KILL Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 wm_pid=""
 cleanup() {
