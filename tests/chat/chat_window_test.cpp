@@ -103,9 +103,7 @@ void ChatWindowTest::layoutAndModes()
 
 void ChatWindowTest::browserCreatedOnTheFirstPassThenRetriedUntilTheRuntimeIsReady_data()
 {
-    QTest::addColumn<int>("ticksSemRuntime");
-    QTest::newRow("runtime ready: created on the first pass") << 0;
-    QTest::newRow("runtime not ready for two ticks: retried until it is") << 2;
+    test_support::LinhasCriacaoDoBrowser();
 }
 
 void ChatWindowTest::browserCreatedOnTheFirstPassThenRetriedUntilTheRuntimeIsReady()

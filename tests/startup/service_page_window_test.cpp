@@ -79,20 +79,18 @@ QStringList ServicePageWindowTest::Opened() const
 
 void ServicePageWindowTest::browserCreatedOnTheFirstPassThenRetriedUntilTheRuntimeIsReady_data()
 {
-    QTest::addColumn<int>("ticksWithoutRuntime");
-    QTest::newRow("runtime ready: created on the first pass") << 0;
-    QTest::newRow("runtime not ready for two ticks: retried until it is") << 2;
+    test_support::LinhasCriacaoDoBrowser();
 }
 
 void ServicePageWindowTest::browserCreatedOnTheFirstPassThenRetriedUntilTheRuntimeIsReady()
 {
-    QFETCH(int, ticksWithoutRuntime);
+    QFETCH(int, ticksSemRuntime);
     // A service that takes the connection and never answers: no load error meanwhile.
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
     TnFrmWebBrowserPadrao window;
     window.Abrir("http://127.0.0.1:" + QString::number(silent.serverPort()) + "/api/servicos/novo?token=T");
-    test_support::VerificarCriacaoDoBrowser(window, *window.FChromiumWindow, ticksWithoutRuntime);
+    test_support::VerificarCriacaoDoBrowser(window, *window.FChromiumWindow, ticksSemRuntime);
 }
 
 void ServicePageWindowTest::startPageForwardsToTheAddressAndASlash_data()

@@ -14,6 +14,14 @@
 
 namespace test_support {
 
+// The rows of the check below: the ticks the runtime stays unavailable.
+inline void LinhasCriacaoDoBrowser()
+{
+    QTest::addColumn<int>("ticksSemRuntime");
+    QTest::newRow("runtime ready: created on the first pass") << 0;
+    QTest::newRow("runtime not ready for two ticks: retried until it is") << 2;
+}
+
 // _AJanela is set up (shown or not) with no event-loop pass since; the runtime stays unavailable
 // for _ATicksSemRuntime ticks.
 inline void VerificarCriacaoDoBrowser(QWidget& _AJanela, TChromiumWindow& _AChromium, int _ATicksSemRuntime)
