@@ -3,13 +3,13 @@
 // Usage: waiting_picture_bench <PParvilonApp> <minimal_widgets> [rounds]
 
 #include "launch_bench.h"
-#include "picture_probe.h"
+#include "window_probe.h"
 
 #include <memory>
 
 int main(int argc, char** argv)
 {
-    auto probe = std::make_shared<launch_bench::PictureProbe>();
+    auto probe = std::make_shared<launch_bench::WindowProbe>();
     const auto painted = [probe](QProcess& process) { return probe->Painted(process.processId()); };
     return launch_bench::Run(argc, argv, {"waiting_picture_bench", "Chat", "chat",
         "process start to waiting picture painted",

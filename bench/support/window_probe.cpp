@@ -1,4 +1,4 @@
-#include "picture_probe.h"
+#include "window_probe.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -45,38 +45,50 @@ bool ShowsTheBlueBox(Display* display, int x, int y, int width, int height)
 
 } // namespace
 
-PictureProbe::PictureProbe() : FDisplay(XOpenDisplay(nullptr))
+WindowProbe::WindowProbe() : FDisplay(XOpenDisplay(nullptr))
 {
     // Windows come and go while they are looked at.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 }
 
-PictureProbe::~PictureProbe()
+WindowProbe::~WindowProbe()
 {
     if (FDisplay)
         XCloseDisplay(FDisplay);
 }
 
-bool PictureProbe::Painted(qint64 pid)
+template <typename Test>
+unsigned long WindowProbe::FindWindow(qint64 pid, Test test)
 {
     if (!FDisplay)
-        return false;
+        return 0;
     const Atom pidAtom = XInternAtom(FDisplay, "_NET_WM_PID", False);
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(FDisplay, DefaultRootWindow(FDisplay), &root, &parent, &children, &count))
-        return false;
-    bool painted = false;
-    for (unsigned i = 0; i < count && !painted; ++i) {
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
         XWindowAttributes a;
-        if (!XGetWindowAttributes(FDisplay, children[i], &a) || a.map_state != IsViewable || a.width < 100
-            || WindowPid(FDisplay, children[i], pidAtom) != pid)
-            continue;
-        painted = ShowsTheBlueBox(FDisplay, a.x, a.y, a.width, a.height);
+        if (XGetWindowAttributes(FDisplay, children[i], &a) && a.map_state == IsViewable && a.width >= 100
+            && WindowPid(FDisplay, children[i], pidAtom) == pid && test(a))
+            found = children[i];
     }
     if (children)
         XFree(children);
-    return painted;
+    return found;
+}
+
+unsigned long WindowProbe::MappedWindow(qint64 pid)
+{
+    return FindWindow(pid, [](const XWindowAttributes&) { return true; });
+}
+
+bool WindowProbe::Painted(qint64 pid)
+{
+    return FindWindow(pid, [this](const XWindowAttributes& a) {
+        return ShowsTheBlueBox(FDisplay, a.x, a.y, a.width, a.height);
+    }) != 0;
 }
 
 } // namespace launch_bench
