@@ -97,11 +97,11 @@ void TnAnexos::CapturarTelaPrincipal(const std::function<void(const QImage&)>& _
         throw EParvilonError(QStringLiteral("Não foi possível capturar a tela."));
     const qreal escala = tela->devicePixelRatio();
     const QRect area(tela->geometry().topLeft() * escala, tela->size() * escala);
-    // The system's own grab reads the display the toolkit draws on only under X11.
     const auto usarPixels = [&](const std::uint8_t* _APixels, std::size_t _ABytesPorLinha) {
         _AUsar(QImage(_APixels, area.width(), area.height(), static_cast<qsizetype>(_ABytesPorLinha),
                       QImage::Format_RGB32));
     };
+    // The system's own grab reads the display the toolkit draws on only under X11.
     if (QGuiApplication::platformName() == QLatin1String("xcb")
         && os::grabScreenRect(area.x(), area.y(), area.width(), area.height(), usarPixels))
         return;
