@@ -170,7 +170,8 @@ private:
     void Atender()
     {
         static char bloco[1 << 16];
-        const QByteArray corpo = R"({"files":[{"name":"dez.bin","size":10485760,"url":"http://127.0.0.1/f/dez.bin","thumbnailUrl":""}]})";
+        const QByteArray corpo =
+            R"({"files":[{"name":"dez.bin","size":10485760,"url":"http://127.0.0.1/f/dez.bin","thumbnailUrl":""}]})";
         const QByteArray resposta = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
             + QByteArray::number(corpo.size()) + "\r\nConnection: close\r\n\r\n" + corpo;
         while (!FParar) {
@@ -190,7 +191,9 @@ private:
                 if (fim < 0)
                     continue;
                 const qsizetype campo = cabecalho.toLower().indexOf("content-length:");
-                const qint64 tamanho = campo < 0 ? 0 : cabecalho.mid(campo + 15, cabecalho.indexOf('\r', campo) - campo - 15).trimmed().toLongLong();
+                const qint64 tamanho =
+                    campo < 0 ? 0
+                              : cabecalho.mid(campo + 15, cabecalho.indexOf('\r', campo) - campo - 15).trimmed().toLongLong();
                 restante = tamanho - (cabecalho.size() - fim - 4);
             }
             if (write(conexao, resposta.constData(), size_t(resposta.size())) < 0)

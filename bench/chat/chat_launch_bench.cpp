@@ -14,8 +14,9 @@ int main(int argc, char** argv)
                                         "&OrganizationCodeReference=7&StayConnected=false"
                                         "&EmptySubject=false&StartChat=false";
             return std::pair{
-                launch_bench::Launch{.Program = launcher, .Arguments = {"-Url", root, "-IDAplicativo", "1", "-Name", "Ana", "-Email",
-                                                "ana@example.com", "-OrganizationCodeReference", "7"}},
+                launch_bench::Launch{.Program = launcher,
+                                     .Arguments = {"-Url", root, "-IDAplicativo", "1", "-Name", "Ana", "-Email",
+                                                   "ana@example.com", "-OrganizationCodeReference", "7"}},
                 launch_bench::Launch{.Program = reference,
                                      .Arguments = launch_bench::MinimalWebEngineArguments(launcher, page)}};
         }});

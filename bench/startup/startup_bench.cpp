@@ -51,8 +51,9 @@ int main(int argc, char** argv)
             const QString root = QStringLiteral("127.0.0.1:%1").arg(port);
             return std::pair{
                 Launch{.Program = launcher,
-                       .Arguments = {"-servico_tipo", "novo", "-Url", root, "-IDAplicativo", "1", "-Name", "Ana", "-Email",
-                        "ana@example.com", "-OrganizationCodeReference", "7", "-token", "T", "-VersaoIEMinima", "0"},
+                       .Arguments = {"-servico_tipo", "novo", "-Url", root, "-IDAplicativo", "1", "-Name", "Ana",
+                                     "-Email", "ana@example.com", "-OrganizationCodeReference", "7", "-token", "T",
+                                     "-VersaoIEMinima", "0"},
                        .WhileWaiting = [answered = false, probe](QProcess& process) mutable {
                            return AnswerKindBox(answered, *probe, process);
                        }},

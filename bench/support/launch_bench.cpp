@@ -147,7 +147,8 @@ void Print(const Figures& figures, int rounds, const Benchmark& benchmark)
 QStringList MinimalWebEngineArguments(const QString& launcher, const QString& address)
 {
     static QTemporaryDir profile;
-    return {QDir(QFileInfo(launcher).absolutePath()).filePath(QStringLiteral("engine_chrome")), profile.path(), address};
+    const QString engine = QDir(QFileInfo(launcher).absolutePath()).filePath(QStringLiteral("engine_chrome"));
+    return {engine, profile.path(), address};
 }
 
 int Run(int argc, char** argv, const Benchmark& benchmark)

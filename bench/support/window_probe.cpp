@@ -28,8 +28,8 @@ long WindowPid(Display* display, Window window, Atom pidAtom)
 bool ShowsTheBlueBox(Display* display, int x, int y, int width, int height)
 {
     const int w = 40, h = 8;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x + width / 2 - w / 2, y + height * 185 / 1000 - h / 2,
-                              w, h, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x + width / 2 - w / 2,
+                              y + height * 185 / 1000 - h / 2, w, h, AllPlanes, ZPixmap);
     if (!image)
         return false;
     int blue = 0;

@@ -281,7 +281,8 @@ private:
         if (width <= 0 || height <= 0 || !XShmQueryExtension(FDisplay) || visual->red_mask != 0xff0000
             || visual->green_mask != 0xff00 || visual->blue_mask != 0xff)
             return false;
-        FImage = XShmCreateImage(FDisplay, visual, DefaultDepth(FDisplay, screen), ZPixmap, nullptr, &FInfo, width, height);
+        FImage = XShmCreateImage(FDisplay, visual, DefaultDepth(FDisplay, screen), ZPixmap, nullptr, &FInfo, width,
+                                 height);
         if (!FImage || FImage->bits_per_pixel != 32) {
             releaseSegment();
             return false;
