@@ -75,6 +75,10 @@ bool readFileDenyingWriters(const Text& path, std::string& bytes, Text& error)
 {
     bytes.clear();
     const int fd = open(toPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    // One allocation for the whole file: growing by chunks costs a copy and fresh pages each time.
+    struct stat info;
+    if (fd >= 0 && fstat(fd, &info) == 0 && info.st_size > 0)
+        bytes.reserve(std::size_t(info.st_size));
     char buffer[65536];
     ssize_t n = fd < 0 ? -1 : 0;
     while (fd >= 0 && ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
