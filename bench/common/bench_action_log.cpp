@@ -1,7 +1,8 @@
-// Cost of the 1st, 1,000th and 10,000th action-log append, as ratios to the first. Each figure
-// is the median of several runs, each on a log freshly prepared with the lines before it. The
-// same is measured for a log that is not in the form the log writes (one line ended by a lone
-// LF), where every append has to rewrite the whole file.
+// Cost of the 1st, 1,000th and 10,000th action-log append, as ratios to the first, all through
+// the same path: the log file exists, empty before the 1st. Each figure is the median of several
+// runs, each on a log freshly prepared with the lines before it. The same is measured for a log
+// that is not in the form the log writes (one line ended by a lone LF), where every append has
+// to rewrite the whole file; and, apart, the append that has to create the file.
 
 #include "nParvilonClasses_U.h"
 
@@ -21,16 +22,17 @@ namespace {
 constexpr int Repeticoes = 15;
 const QByteArray Linha = "15/02/2023 14:03:07 - AbrirUrlNoBrowser http://parvilon.example/ChatWidget/Login/x\r\n";
 
+// _ALinhasAntes < 0: no file at all.
 bool PrepararLog(const QString& _APath, int _ALinhasAntes, bool _AFormaPropria)
 {
     QByteArray bytes;
-    bytes.reserve(Linha.size() * _ALinhasAntes);
+    bytes.reserve(Linha.size() * std::max(0, _ALinhasAntes));
     for (int i = 0; i < _ALinhasAntes; ++i)
         bytes += Linha;
     if (!_AFormaPropria && !bytes.isEmpty())
         bytes.remove(bytes.indexOf('\r'), 1);
     QFile::remove(_APath);
-    if (_ALinhasAntes == 0)
+    if (_ALinhasAntes < 0)
         return true;
     QFile f(_APath);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
@@ -70,7 +72,7 @@ int main()
     try {
         for (int n : {1, 1000, 10000}) {
             const double proprio = MedianaMicrossegundos(log, n - 1, true);
-            // The first append finds no file, so both forms start alike.
+            // The first append finds an empty file, so both forms start alike.
             const double reescrita = MedianaMicrossegundos(log, n - 1, false);
             if (n == 1) {
                 primeiroProprio = proprio;
@@ -79,6 +81,7 @@ int main()
             std::printf("%-8d %14.1f %8.2f %16.1f %8.2f\n", n, proprio, proprio / primeiroProprio, reescrita,
                         reescrita / primeiraReescrita);
         }
+        std::printf("append creating the file: %.1f us\n", MedianaMicrossegundos(log, -1, true));
     } catch (const EParvilonError& erro) {
         std::fprintf(stderr, "%s\n", qPrintable(erro.Message()));
         QFile::remove(chave);

@@ -27,12 +27,18 @@ QString ErroDeGravacao(const QString& _APath, const QString& _AMotivo)
 
 // Denying other writers: a file that another process is writing fails instead of being read
 // half-written.
-QByteArray LerBytes(const QString& _APath)
+std::string LerBytesBrutos(const QString& _APath)
 {
     std::string bytes;
     os::Text erro;
     if (!os::readFileDenyingWriters(T(_APath), bytes, erro))
         throw EParvilonError(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(_APath, Q(erro)));
+    return bytes;
+}
+
+QByteArray LerBytes(const QString& _APath)
+{
+    const std::string bytes = LerBytesBrutos(_APath);
     return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
@@ -118,7 +124,9 @@ QString TnParvilonUtils::PegarCriarDiretorio(const QString& _ADir)
 void TnParvilonUtils::GravarArquivo(const QString& _AConteudo, const QString& _APath, bool _AAppend)
 {
     if (_AAppend && os::fileExists(T(_APath))) {
-        const QByteArray atuais = LerBytes(_APath);
+        // A view on the bytes read: for a long log a copy would cost as much as the read itself.
+        const std::string brutos = LerBytesBrutos(_APath);
+        const QByteArray atuais = QByteArray::fromRawData(brutos.data(), qsizetype(brutos.size()));
         if (TnArquivoTexto::EhCanonico(atuais)) {
             // The rewrite would give back these same bytes followed by the new line: add only it.
             const TnCodificacao codificacao = TnArquivoTexto::DetectarCodificacao(atuais);
