@@ -8,6 +8,7 @@
 #include "nThreadHttpPost_U.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -298,7 +299,9 @@ private slots:
         for (int fd : ocupando)
             ::close(fd);
         ::close(escuta);
-        QVERIFY2(r.Erro.contains(QStringLiteral("Timeout was reached")), qPrintable(r.Erro));
+        // libcurl words the same time-out by where it was met: its own text or the connect phase's.
+        QVERIFY2(r.Erro.contains(QRegularExpression(QStringLiteral("Timeout was reached|Connection timed? ?out after"))),
+                 qPrintable(r.Erro));
     }
 
     // The server stops reading while the file is half sent; the file changes; then it reads on.
