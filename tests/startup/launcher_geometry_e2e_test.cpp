@@ -230,10 +230,18 @@ void LauncherGeometryE2ETest::chatMinimumIsOfTheOuterSize()
     QVERIFY(server.WaitForEvent("page-load /ChatWidget/Login/TK123&StayConnected=false&EmptySubject=false&StartChat=false"));
     Display* display = XOpenDisplay(nullptr);
     QVERIFY(display);
-    const auto lookUp = [&] { return Window(launcher::WindowsTitled(title).value(0).toULong()); };
-    QTRY_COMPARE_WITH_TIMEOUT(OuterGeometry(display, lookUp()).size(), QSize(415, 450), 30000);
-    // The page has loaded: the native window is the one it keeps.
-    const Window client = lookUp();
+    // Qt replaces the native window once after the first show, so the title may name an old one
+    // for a moment: keep the window that has the size, the one the chat keeps.
+    Window client = 0;
+    const bool sized = QTest::qWaitFor([&] {
+        for (const QString& id : launcher::WindowsTitled(title))
+            if (OuterGeometry(display, Window(id.toULong())).size() == QSize(415, 450)) {
+                client = Window(id.toULong());
+                return true;
+            }
+        return false;
+    }, 30000);
+    QVERIFY2(sized, "no chat window of the outer size 415 x 450");
 
     // The client minimum asked for, with the frame around it, is the layout's 380 x 450.
     const QSize frame = OuterGeometry(display, client).size() - ClientSize(display, client);
