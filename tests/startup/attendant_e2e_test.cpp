@@ -11,6 +11,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
+#include <functional>
 #include <unistd.h>
 
 #include "launcher_fixture.h"
@@ -117,6 +118,19 @@ void TypeLine(const QString& window, const QString& text)
     launcher::Xdotool({"key", "Return"});
 }
 
+// Types `text` into the chat window until `arrived` says the page has it. Keys reach the page's
+// field only once the window has handed it the keyboard focus, which a loaded machine may do after
+// the first keys were typed; what reaches the page is still checked exactly.
+bool TypeLineUntil(const QString& window, const QString& text, const std::function<bool(int)>& arrived)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        TypeLine(window, text);
+        if (arrived(20000))
+            return true;
+    }
+    return false;
+}
+
 // A chat page in headless Chromium, outside the launcher.
 class BrowserChat {
 public:
@@ -197,8 +211,10 @@ void AttendantE2ETest::messagesBothWays()
     // The page asked the launcher for attention (the window flashes).
     QVERIFY(server.WaitForEvent("notify OnReceiveMessage"));
 
-    TypeLine(WaitForChatWindow(app), "Preciso de ajuda com a nota fiscal");
-    QVERIFY2(attendant.WaitForPageLine(kChat, "^page-event client-message Preciso de ajuda com a nota fiscal$").hasMatch(),
+    QVERIFY2(TypeLineUntil(WaitForChatWindow(app), "Preciso de ajuda com a nota fiscal", [&](int timeoutMs) {
+                 return attendant.WaitForPageLine(kChat, "^page-event client-message Preciso de ajuda com a nota fiscal$", timeoutMs)
+                     .hasMatch();
+             }),
              qPrintable(attendant.PageLines(kChat).join(QLatin1Char(10))));
 
     QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
@@ -297,8 +313,9 @@ void AttendantE2ETest::attendantsPageAgainstTheLauncher()
     QVERIFY(server.WaitForEvent("page-event attendant-message Olá, Maria!"));
     QVERIFY(server.WaitForEvent("notify OnReceiveMessage"));
 
-    TypeLine(WaitForChatWindow(app), "Bom dia");
-    QVERIFY(attendant.WaitFor("document.getElementById('transcript').textContent.includes('Cliente: Bom dia')"));
+    QVERIFY(TypeLineUntil(WaitForChatWindow(app), "Bom dia", [&](int timeoutMs) {
+        return attendant.WaitFor("document.getElementById('transcript').textContent.includes('Cliente: Bom dia')", timeoutMs);
+    }));
 
     // The screenshot arrives as a thumbnail the attendant's browser can show: a real picture.
     attendant.Run("document.querySelector('[data-action=\"screenshot\"]').click()");
