@@ -169,6 +169,9 @@ void TnFrmChatParvilonClient::SetarModoLoading()
 void TnFrmChatParvilonClient::SetarModoChat()
 {
     FUi->pgc1->setCurrentWidget(FUi->ts1);
+    // The window may have been activated while only the picture showed, leaving the keyboard
+    // focus on no control: the user types into the page without clicking it first.
+    FChromiumWindow->setFocus(Qt::OtherFocusReason);
     FFecharNoNavigateError = false;
     SetarBotaoMaximizar(true);
 }

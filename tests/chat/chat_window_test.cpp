@@ -37,6 +37,7 @@ private slots:
     void loginPageThatNeverAnswersIsALoadError();
     void laterLoadsOfTheLoadedPageAreNotCutShort();
     void httpErrorStatusStillSwitchesToChat();
+    void pageHasTheKeyboardOnceItShows();
     void closeBeforeBrowserExistsDeletesScreenshots();
     void closeRunsRatingConfirm();
     void closeRemovesALinkedScreenshotsFolderNotWhatItPointsTo();
@@ -289,6 +290,16 @@ void ChatWindowTest::httpErrorStatusStillSwitchesToChat()
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     FChat->Notificar(QStringLiteral("OnOpenCall"));
     QTRY_COMPARE_WITH_TIMEOUT(FServidor->Registros(), QStringList{BUILD_REMOTE}, PRAZO_MS);
+}
+
+void ChatWindowTest::pageHasTheKeyboardOnceItShows()
+{
+    // Activated while only the waiting picture shows, as a window usually is.
+    FChat = std::make_unique<JanelaChat>(FServidor->Url() + QStringLiteral("/"));
+    FChat->Janela->activateWindow();
+    QVERIFY(FChat->EmModoLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(FChat->Janela->FChromiumWindow->hasFocus(), PRAZO_MS);
 }
 
 void ChatWindowTest::closeBeforeBrowserExistsDeletesScreenshots()

@@ -147,6 +147,8 @@ bool TChromiumWindow::CreateBrowser()
     auto* view = new QWebEngineView(this);
     auto* page = new QWebEnginePage(GlobalCEFApp->Profile(), view);
     view->setPage(page);
+    // Keyboard focus given to this control goes to the page.
+    setFocusProxy(view);
     auto* gate = new TCefBridgeGate(page, FChromium.BridgeOrigins);
     FChromium.FBrowser = std::make_unique<TCefBrowser>(&FChromium, view, gate);
     TCefBrowser* browser = FChromium.FBrowser.get();
