@@ -13,6 +13,7 @@
 #include <QUdpSocket>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 class ProxyTest : public QObject {
@@ -89,7 +90,12 @@ private slots:
             worker.reset();
             destruido = true;
         });
-        const bool aTempo = QTest::qWaitFor([&] { return destruido.load(); }, 20000);
+        // No events are handled meanwhile: the window destroys its workers on the GUI thread, so a
+        // completion queued by the ending post can never run while its worker is destroyed.
+        const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!destruido.load() && std::chrono::steady_clock::now() < prazo)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const bool aTempo = destruido.load();
         if (!aTempo) {
             destruir.detach();
             QFAIL("destroying the worker waited for the name lookup");
