@@ -125,7 +125,9 @@ public:
     static QString PegarTextoEntre(const QString& _AText, const QString& _AInicio, const QString& _AFim);
 
     // Remote assistance: command runner, program locator, connectors (remote/)
-    static QString GetDosOutput(const QString& CommandLine, const QString& Work);
+    // The output of a command line, ending with AvisoTempoEsgotado() when the time limit ended it.
+    static QString GetDosOutput(const QString& CommandLine, const QString& Work, bool* _ATempoEsgotado = nullptr);
+    static QString AvisoTempoEsgotado();
     static QString PegarPathPasta(const QStringList& _APathsPossiveis, const QString& _APathArqCache,
                                   const QString& _ANome, const QString& _AExeObrigatorio);
     static std::unique_ptr<TnParvilonRemoteConnection> CriarObjVNC(const QString& _ATipo);

@@ -48,10 +48,13 @@ void TnParvilonAnyDesk::Conectar(const QString&)
     log += comando + QStringLiteral("\r\n");
     // An address left by an earlier request must not pass for this one's.
     QFile::remove(arquivoEndereco);
-    const QString saida = TnParvilonUtils::GetDosOutput(comando, pasta);
+    bool tempoEsgotado = false;
+    const QString saida = TnParvilonUtils::GetDosOutput(comando, pasta, &tempoEsgotado);
     if (!redirecionar) {
+        // What the program printed, as a redirection would have stored it.
+        const QString impresso = tempoEsgotado ? saida.chopped(TnParvilonUtils::AvisoTempoEsgotado().size()) : saida;
         try {
-            TnParvilonUtils::GravarArquivo(saida, arquivoEndereco, false);
+            TnParvilonUtils::GravarArquivo(impresso, arquivoEndereco, false);
         } catch (const EParvilonError&) {
             // No address file then, as when the redirection fails: the log says so below.
         }
@@ -63,6 +66,9 @@ void TnParvilonAnyDesk::Conectar(const QString&)
         endereco = nParvilonTexto::TrimBrancos(TnParvilonUtils::PegarConteudoArquivo(arquivoEndereco));
     if (endereco.isEmpty()) {
         log += QStringLiteral("ERRO - NAO PODE OBTER ENDERECO\r\n");
+        // Ended by the time limit: the output, notice included, says so.
+        if (tempoEsgotado)
+            log += saida;
     } else {
         log += saida + QStringLiteral("\r\n") + QStringLiteral("Endereço anydesk cliente: ") + endereco;
         Notificar(QStringLiteral("Cliente solicitou conexão remota via AnyDesk. Endereço: ") + endereco);

@@ -34,13 +34,6 @@ bool TemExecutavel(const QString& _APasta, const QString& _AExe)
         && os::fileExists((_APasta + separador() + _AExe).toStdU16String());
 }
 
-// Said in the output, so that the connectors' logs, which hold it, tell why the command stopped.
-QString AvisoTempoEsgotado()
-{
-    return QStringLiteral("\r\nComando encerrado por não terminar em %1 segundos.\r\n")
-        .arg(os::commandTimeLimitMs() / 1000.0);
-}
-
 QString EscolherExecutavel(const QString& _ANome)
 {
     QMessageBox::warning(nullptr, QGuiApplication::applicationDisplayName(),
@@ -60,12 +53,21 @@ QString EscolherExecutavel(const QString& _ANome)
 
 } // namespace
 
-QString TnParvilonUtils::GetDosOutput(const QString& CommandLine, const QString& Work)
+// Said in the output, so that the connectors' logs, which hold it, tell why the command stopped.
+QString TnParvilonUtils::AvisoTempoEsgotado()
+{
+    return QStringLiteral("\r\nComando encerrado por não terminar em %1 segundos.\r\n")
+        .arg(os::commandTimeLimitMs() / 1000.0);
+}
+
+QString TnParvilonUtils::GetDosOutput(const QString& CommandLine, const QString& Work, bool* _ATempoEsgotado)
 {
     bool tempoEsgotado = false;
     QString saida = nativo(os::runCommandCapturingOutput(CommandLine.toStdU16String(), Work.toStdU16String(), &tempoEsgotado));
     if (tempoEsgotado)
         saida += AvisoTempoEsgotado();
+    if (_ATempoEsgotado)
+        *_ATempoEsgotado = tempoEsgotado;
     return saida;
 }
 

@@ -7,11 +7,15 @@
 #include "file_choice_answer.h"
 #include "jpeg_reader.h"
 #include "nAnexos_U.h"
+#include "thread_refusal.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScreen>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace chat_test;
 
@@ -60,6 +64,7 @@ private slots:
     }
     void cleanup()
     {
+        thread_refusal::Desarmar();
         FChat.reset();
         FServidor.reset();
         QDir(PastaScreenshots()).removeRecursively();
@@ -265,6 +270,9 @@ private slots:
         QTest::newRow("a service that never answers: the no-progress limit") << "stall" << shot << shotButton << QString();
         QTest::newRow("file, HTTP 500: the same box")
             << "500" << "FileUploadClient|txt" << ".fileinput-button" << status;
+        const QString semThread = TnAnexos::CPrefixoErroUpload + u' ' + QString::fromLocal8Bit(std::strerror(EAGAIN));
+        QTest::newRow("screenshot, no thread for the worker") << "no thread" << shot << shotButton << semThread;
+        QTest::newRow("file, no thread for the worker") << "no thread" << "FileUploadClient|txt" << ".fileinput-button" << semThread;
     }
     void uploadErrorsShowTheBox()
     {
@@ -272,7 +280,11 @@ private slots:
         QFETCH(QString, notification);
         QFETCH(QString, button);
         QFETCH(QString, message);
-        FServidor->SetUpload(mode);
+        const bool semThread = mode == QStringLiteral("no thread");
+        FServidor->SetUpload(semThread ? QStringLiteral("ok") : mode);
+        const int recusadasAntes = thread_refusal::Recusadas();
+        if (semThread)
+            thread_refusal::RecusarProxima();
         if (mode == QStringLiteral("stall"))
             TnAnexos::SetLimitesUploadParaTestes({30000, 1, 1024 * 1024});
         std::unique_ptr<RespostaDialogo> escolha;
@@ -310,12 +322,22 @@ private slots:
         QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call buildRemoteButton")));
         QCOMPARE(Chamadas().filter(QStringLiteral("enabledButton(\"%1\")").arg(button)).size(), 1);
         QVERIFY(Chamadas().filter(QStringLiteral("uploadFile")).isEmpty());
+        QCOMPARE(thread_refusal::Recusadas() - recusadasAntes, semThread ? 1 : 0);
+        if (semThread)
+            QVERIFY(FServidor->Events(QStringLiteral("request POST /arquivo")).isEmpty());
 
-        // The kind is free again: the next screenshot goes.
+        // The kind is free again: its next request goes.
+        thread_refusal::Desarmar();
         TnAnexos::SetLimitesUploadParaTestes({});
         FServidor->SetUpload(QStringLiteral("ok"));
-        FChat->Notificar(QStringLiteral("PrintScreenClient"));
-        QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
+        if (escolha) {
+            escolha = ResponderEscolha(CriarArquivo(QStringLiteral("depois.txt"), 4));
+            FChat->Notificar(notification);
+            QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call uploadFile(\"depois.txt\"")));
+        } else {
+            FChat->Notificar(notification);
+            QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
+        }
     }
 };
 

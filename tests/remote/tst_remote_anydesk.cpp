@@ -45,6 +45,7 @@ private slots:
     }
     void cleanup()
     {
+        os::setCommandTimeLimitMsForTests(60000);
         for (const QString& folder : {FFolder, launcherDir()}) {
             const QByteArray pid = readAll(folder + QStringLiteral("window.pid")).trimmed();
             if (!pid.isEmpty())
@@ -69,12 +70,12 @@ private slots:
 
 private:
     // windowDelay < 0: the program never opens its window.
-    [[nodiscard]] bool installFake(const QString& exePath, const QByteArray& address, int windowDelay)
+    [[nodiscard]] bool installFake(const QString& exePath, const QByteArray& address, int windowDelay, bool idNeverEnds = false)
     {
         QByteArray script = "#!/bin/sh\n"
                             "printf '%s\\n' \"$*\" >> \"${0%/*}/calls.txt\"\n"
                             "if [ \"$1\" = --get-id ]; then printf '"
-            + address + "'; exit 0; fi\n";
+            + address + (idNeverEnds ? "'; exec sleep 600; fi\n" : "'; exit 0; fi\n");
         if (windowDelay >= 0)
             script += "echo $$ > \"${0%/*}/window.pid\"\nexec '" FAKE_ANYDESK_WINDOW "' " + QByteArray::number(windowDelay) + "\n";
         return writeProgram(exePath, script);
@@ -110,14 +111,18 @@ void TestRemoteAnyDesk::connectReadsTheAddress_data()
     QTest::addColumn<QByteArray>("output"); // what the fake prints for --get-id
     QTest::addColumn<QByteArray>("address");
     QTest::addColumn<bool>("staleFile");
+    QTest::addColumn<bool>("neverEnds"); // --get-id does not end: the time limit ends it
 
-    QTest::newRow("already running: not started again") << "linux" << true << QByteArray("123456789") << QByteArray("123456789") << false;
-    QTest::newRow("window after 300 ms, line break trimmed") << "linux" << false << QByteArray("987 654 321\\r\\n") << QByteArray("987 654 321") << false;
-    QTest::newRow("blanks and line breaks around the address") << "linux" << true << QByteArray("  42\\n\\n") << QByteArray("42") << false;
-    QTest::newRow("no address: logged, nothing sent") << "linux" << true << QByteArray() << QByteArray() << false;
-    QTest::newRow("an earlier request's address is not sent again") << "linux" << true << QByteArray() << QByteArray() << true;
-    QTest::newRow("windows program: already running") << "windows" << true << QByteArray("123456789") << QByteArray("123456789") << false;
-    QTest::newRow("windows program: started") << "windows" << false << QByteArray("42\\r\\n") << QByteArray("42") << false;
+
+    QTest::newRow("already running: not started again") << "linux" << true << QByteArray("123456789") << QByteArray("123456789") << false << false;
+    QTest::newRow("window after 300 ms, line break trimmed") << "linux" << false << QByteArray("987 654 321\\r\\n") << QByteArray("987 654 321") << false << false;
+    QTest::newRow("blanks and line breaks around the address") << "linux" << true << QByteArray("  42\\n\\n") << QByteArray("42") << false << false;
+    QTest::newRow("no address: logged, nothing sent") << "linux" << true << QByteArray() << QByteArray() << false << false;
+    QTest::newRow("an earlier request's address is not sent again") << "linux" << true << QByteArray() << QByteArray() << true << false;
+    QTest::newRow("windows program: already running") << "windows" << true << QByteArray("123456789") << QByteArray("123456789") << false << false;
+    QTest::newRow("identity command never ends: ended, logged, nothing sent")
+        << "linux" << true << QByteArray() << QByteArray() << false << true;
+    QTest::newRow("windows program: started") << "windows" << false << QByteArray("42\\r\\n") << QByteArray("42") << false << false;
 }
 
 void TestRemoteAnyDesk::connectReadsTheAddress()
@@ -127,8 +132,11 @@ void TestRemoteAnyDesk::connectReadsTheAddress()
     QFETCH(QByteArray, output);
     QFETCH(QByteArray, address);
     QFETCH(bool, staleFile);
+    QFETCH(bool, neverEnds);
     const QString exe = programs(system).AnyDesk().Exe;
-    QVERIFY(installFake(FFolder + exe, output, 300));
+    QVERIFY(installFake(FFolder + exe, output, 300, neverEnds));
+    if (neverEnds)
+        os::setCommandTimeLimitMsForTests(3000);
     if (running)
         QVERIFY(startWindowOurselves());
     if (staleFile) {
@@ -150,6 +158,8 @@ void TestRemoteAnyDesk::connectReadsTheAddress()
         : QByteArray();
     expected += address.isEmpty() ? QByteArray("ERRO - NAO PODE OBTER ENDERECO\r\n")
                                   : printed + "\r\nEndere\xe7o anydesk cliente: " + address + "\r\n";
+    if (neverEnds)
+        expected += "\r\nComando encerrado por n\xe3o terminar em 3 segundos.\r\n";
     QCOMPARE(log(), expected);
     QCOMPARE(sent, address.isEmpty() ? QStringList() : QStringList {QString::fromUtf8(kSentPrefix + address)});
 }
