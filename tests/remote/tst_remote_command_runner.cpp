@@ -21,7 +21,8 @@ void TestRemoteCommandRunner::helperPastTheTimeLimitIsEndedAndTheOutputSaysSo()
 {
     QCOMPARE(os::commandTimeLimitMs(), 60000);
     FakeHelper helper(QStringLiteral("server.exe"));
-    writeAll(helper.folder() + QStringLiteral("stuck.exe"), "#!/bin/sh\necho stuck helper output\nexec sleep 600\n");
+    QVERIFY(helper.ok());
+    QVERIFY(writeAll(helper.folder() + QStringLiteral("stuck.exe"), "#!/bin/sh\necho stuck helper output\nexec sleep 600\n"));
     QFile::setPermissions(helper.folder() + QStringLiteral("stuck.exe"), QFile::ReadOwner | QFile::ExeOwner);
 
     os::setCommandTimeLimitMsForTests(3000);
@@ -35,6 +36,7 @@ void TestRemoteCommandRunner::helperPastTheTimeLimitIsEndedAndTheOutputSaysSo()
 void TestRemoteCommandRunner::chosenFolderWithColonIsRefusedAndNotCached()
 {
     FakeHelper helper(QStringLiteral("vncserver.exe"), QString(), QStringLiteral("VNC:Server"));
+    QVERIFY(helper.ok());
     QTemporaryDir cacheDir;
     const QString cache = cacheDir.path() + QStringLiteral("/pathvnc.txt");
     {
@@ -51,7 +53,7 @@ void TestRemoteCommandRunner::chosenFolderWithColonIsRefusedAndNotCached()
     }
 
     // Named in the cache by hand, it is not taken either: the user is asked again.
-    writeAll(cache, helper.folder().toUtf8() + "\r\n");
+    QVERIFY(writeAll(cache, helper.folder().toUtf8() + "\r\n"));
     DialogAnswerer again({DialogAnswerer::pressOk(), DialogAnswerer::cancel()});
     QCOMPARE(TnParvilonUtils::PegarPathPasta({}, cache, QStringLiteral("Real VNC"), QStringLiteral("vncserver.exe")),
              QString());
