@@ -54,11 +54,12 @@ public:
                 FWindows[e.xcreatewindow.window].place =
                     QRect(e.xcreatewindow.x, e.xcreatewindow.y, e.xcreatewindow.width, e.xcreatewindow.height);
                 FLastCreated = e.xcreatewindow.window;
-            } else if (e.type == ReparentNotify && e.xreparent.event == root && e.xreparent.parent != root
-                       && FWindows.contains(FLastCreated)) {
-                // A window manager builds a client's frame under a server grab, right before it
-                // moves the client in: the frame is the last top-level window created.
-                FWindows[FLastCreated].client = e.xreparent.window;
+            } else if (e.type == ReparentNotify && e.xreparent.event == root && e.xreparent.parent != root) {
+                // A window manager moves a client into its frame: the new parent, or, when the
+                // client goes into an inner window of the frame, the frame built right before.
+                const Window frame = FWindows.contains(e.xreparent.parent) ? e.xreparent.parent : FLastCreated;
+                if (FWindows.contains(frame))
+                    FWindows[frame].client = e.xreparent.window;
             } else if (e.type == ConfigureNotify && FWindows.contains(e.xconfigure.window)) {
                 TopLevel& w = FWindows[e.xconfigure.window];
                 w.place = QRect(e.xconfigure.x, e.xconfigure.y, e.xconfigure.width, e.xconfigure.height);
@@ -202,15 +203,29 @@ void LauncherGeometryE2ETest::windowStandsBottomRightFromItsFirstShowing()
                                     ? "page-load /ChatWidget/Login/TK123&StayConnected=false&EmptySubject=false&StartChat=false"
                                     : "request GET /api/servicos/" + kind + "?token=TK123&isBrenhal=true/"));
     Display* display = recorder->display();
-    QTRY_COMPARE_WITH_TIMEOUT(OuterGeometry(display, client()), outer, 30000);
+    // Qt replaces the native window once after the first show, so the title may name an old one
+    // for a moment: keep the one that stands there.
+    Window placed = 0;
+    const bool there = QTest::qWaitFor([&] {
+        recorder->Pump();
+        for (const QString& id : launcher::WindowsTitled(title))
+            if (OuterGeometry(display, Window(id.toULong())) == outer) {
+                placed = Window(id.toULong());
+                return true;
+            }
+        return false;
+    }, 30000);
+    const QRect first = OuterGeometry(display, client());
+    QVERIFY2(there, qPrintable(QStringLiteral("no window titled so at its outer place; the first stands at %1,%2 %3x%4")
+                                   .arg(first.x()).arg(first.y()).arg(first.width()).arg(first.height())));
     if (WindowManagerRuns())
-        QVERIFY2(ClientSize(display, client()).width() < outer.width()
-                     && ClientSize(display, client()).height() < outer.height(),
+        QVERIFY2(ClientSize(display, placed).width() < outer.width()
+                     && ClientSize(display, placed).height() < outer.height(),
                  "no frame around the window");
     else
-        QCOMPARE(ClientSize(display, client()), outer.size());
+        QCOMPARE(ClientSize(display, placed), outer.size());
 
-    const QList<QRect> shown = recorder->PlacesShownOf(client());
+    const QList<QRect> shown = recorder->PlacesShownOf(placed);
     QVERIFY2(!shown.isEmpty(), "the window's showing was not seen");
     for (const QRect& place : shown)
         QVERIFY2(place.topLeft() == outer.topLeft(),

@@ -81,7 +81,13 @@ TEST_F(X11Frame, WithWindowManagerFrameIsToldBeforeTheWindowShowsAndIsTheOneDraw
 
     XMapWindow(FDisplay, FWindow);
     ASSERT_TRUE(waitFor([&] { return framed(); })) << "the window manager drew no frame";
-    const os::FrameExtents drawn = drawnFrame();
+    // Framed, the window may still be on its way to its place: measure once it stands still.
+    os::FrameExtents drawn = drawnFrame();
+    (void)waitFor([&] {
+        drawn = drawnFrame();
+        return drawn.left == told.left && drawn.top == told.top && drawn.right == told.right
+            && drawn.bottom == told.bottom;
+    });
     EXPECT_EQ(told.left, drawn.left);
     EXPECT_EQ(told.top, drawn.top);
     EXPECT_EQ(told.right, drawn.right);
