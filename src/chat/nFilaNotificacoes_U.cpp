@@ -1,22 +1,7 @@
 #include "nFilaNotificacoes_U.h"
 
 #include <QMetaObject>
-
-namespace {
-
-// The running mark goes back on every way out of a run.
-class TnMarcaDespacho {
-public:
-    explicit TnMarcaDespacho(bool& _AMarca) : FMarca(_AMarca) { FMarca = true; }
-    TnMarcaDespacho(const TnMarcaDespacho&) = delete;
-    TnMarcaDespacho& operator=(const TnMarcaDespacho&) = delete;
-    ~TnMarcaDespacho() { FMarca = false; }
-
-private:
-    bool& FMarca;
-};
-
-} // namespace
+#include <QScopeGuard>
 
 void TnFilaNotificacoes::Enfileirar(TAcao _AAcao)
 {
@@ -37,7 +22,9 @@ void TnFilaNotificacoes::Despachar()
     // An action that arrives inside an earlier one's modal loop waits here for the outer run.
     if (FDespachando)
         return;
-    TnMarcaDespacho marca(FDespachando);
+    // The running mark goes back on every way out of a run.
+    FDespachando = true;
+    const auto marca = qScopeGuard([this] { FDespachando = false; });
     while (!FEncerrada && !FAcoes.isEmpty()) {
         const TAcao acao = FAcoes.dequeue();
         // The actions report their own errors; whatever still escapes one must not stop the
