@@ -52,8 +52,7 @@ int main(int argc, char** argv)
             return std::pair{
                 Launch{.Program = launcher,
                        .Arguments = {"-servico_tipo", "novo", "-Url", root, "-IDAplicativo", "1", "-Name", "Ana",
-                                     "-Email", "ana@example.com", "-OrganizationCodeReference", "7", "-token", "T",
-                                     "-VersaoIEMinima", "0"},
+                                     "-Email", "ana@example.com", "-OrganizationCodeReference", "7", "-token", "T"},
                        .WhileWaiting = [answered = false, probe](QProcess& process) mutable {
                            return AnswerKindBox(answered, *probe, process);
                        }},

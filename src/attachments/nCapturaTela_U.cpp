@@ -129,6 +129,5 @@ void TnAnexos::GravarBytes(const QByteArray& _ABytes, const QString& _APath)
     QFile arquivo(_APath);
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(_ABytes) != _ABytes.size()
         || !arquivo.flush())
-        throw EParvilonError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                                 .arg(_APath, arquivo.errorString()));
+        throw EParvilonError(TnParvilonUtils::MensagemFalhaGravacao(_APath, arquivo.errorString()));
 }

@@ -1,5 +1,5 @@
-// Working folders below the program's folder, whole-file text reading and writing, silent
-// folder deletion and the optional action log.
+// The launcher's data folder, the working folders below it, whole-file text reading and
+// writing, silent folder deletion and the optional action log.
 
 #include "nArquivoTexto_U.h"
 #include "nParvilonClasses_U.h"
@@ -7,10 +7,15 @@
 
 #include "os.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <system_error>
 
 namespace {
 
@@ -20,9 +25,33 @@ os::Text T(const QString& _AText) { return _AText.toStdU16String(); }
 QString ProgramFolder() { return Q(os::executableDir()); }
 QChar Separador() { return QChar(os::nativeSeparator()); }
 
+QString ComSeparador(const QString& _APasta)
+{
+    const QString pasta = QDir::toNativeSeparators(_APasta);
+    return pasta.endsWith(Separador()) ? pasta : pasta + Separador();
+}
+
+// Why no file can be made in the folder, in the system's words; empty when one can. Nothing is
+// created: a missing folder is judged by its nearest existing parent.
+QString MotivoPastaSemGravacao(const QString& _APasta)
+{
+    const QString pasta = QFileInfo(_APasta).absoluteFilePath();
+    QString existente = pasta;
+    while (!QFileInfo::exists(existente) && QFileInfo(existente).absolutePath() != existente)
+        existente = QFileInfo(existente).absolutePath();
+    if (!QFileInfo(existente).isDir())
+        return QString::fromLocal8Bit(std::make_error_code(std::errc::not_a_directory).message());
+    QTemporaryFile sonda(ComSeparador(existente) + QStringLiteral(".parvilon-XXXXXX"));
+    if (!sonda.open())
+        return sonda.errorString();
+    if (existente != pasta)
+        return QString::fromLocal8Bit(std::make_error_code(std::errc::no_such_file_or_directory).message());
+    return QString();
+}
+
 QString ErroDeGravacao(const QString& _APath, const QString& _AMotivo)
 {
-    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(_APath, _AMotivo);
+    return TnParvilonUtils::MensagemFalhaGravacao(_APath, _AMotivo);
 }
 
 // Denying other writers: a file that another process is writing fails instead of being read
@@ -93,6 +122,50 @@ QString DoisDigitos(int _AValor) { return QStringLiteral("%1").arg(_AValor, 2, 1
 
 } // namespace
 
+QString TnParvilonUtils::PegarPastaDadosUsuario()
+{
+#ifdef _WIN32
+    QString base = qEnvironmentVariable("LOCALAPPDATA");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/AppData/Local");
+#else
+    // Only an absolute XDG_DATA_HOME counts; a relative one is ignored, as the XDG rules say.
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+#endif
+    return ComSeparador(ComSeparador(base) + QStringLiteral("Parvilon"));
+}
+
+QString TnParvilonUtils::EscolherPastaDados(const QString& _APastaPrograma)
+{
+    // A file actually made there is the only honest test: permissions alone miss read-only
+    // mounts, and on Windows a protected folder can look writable.
+    QTemporaryFile sonda(ComSeparador(_APastaPrograma) + QStringLiteral(".parvilon-XXXXXX"));
+    if (sonda.open())
+        return ComSeparador(_APastaPrograma);
+    const QString pasta = PegarPastaDadosUsuario();
+    // A failure shows where it matters: in the first write into it, with the folder named.
+    QDir().mkpath(pasta);
+    return pasta;
+}
+
+QString TnParvilonUtils::PegarPastaDados()
+{
+    static const QString pasta = EscolherPastaDados(ProgramFolder());
+    return pasta;
+}
+
+QString TnParvilonUtils::MensagemFalhaGravacao(const QString& _APath, const QString& _AMotivo)
+{
+    const QString pasta = QDir::toNativeSeparators(QFileInfo(_APath).absolutePath());
+    const QString motivoPasta = MotivoPastaSemGravacao(pasta);
+    if (!motivoPasta.isEmpty())
+        return QStringLiteral("Não foi possível gravar o arquivo \"%1\": não é possível gravar na pasta \"%2\": %3")
+            .arg(_APath, pasta, motivoPasta);
+    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(_APath, _AMotivo);
+}
+
 QString TnParvilonUtils::PegarDirTemp()
 {
     return QStringLiteral("temp");
@@ -100,7 +173,7 @@ QString TnParvilonUtils::PegarDirTemp()
 
 QString TnParvilonUtils::PegarCriarPastaTemp()
 {
-    const QString pasta = ProgramFolder() + QStringLiteral("temp") + Separador();
+    const QString pasta = PegarPastaDados() + QStringLiteral("temp") + Separador();
     if (!os::directoryExists(T(pasta)))
         os::createDirectory(T(pasta));
     return pasta;
@@ -108,7 +181,7 @@ QString TnParvilonUtils::PegarCriarPastaTemp()
 
 QString TnParvilonUtils::PegarCriarDiretorio(const QString& _ADir)
 {
-    QString resultado = ProgramFolder();
+    QString resultado = PegarPastaDados();
     QString relativo = _ADir;
     relativo.replace(u'/', u'\\');
     for (const QString& segmento : StrToStrArray(relativo, u'\\')) {

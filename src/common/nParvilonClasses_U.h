@@ -76,6 +76,19 @@ public:
     static QString FormatarDataToken(const QDateTime& _AData, const QString& _AFormatoData);
 
     // Working folders, files and action log (common/)
+    // The folder of the launcher's own files (working folders, located-program caches,
+    // connection logs, the engine's stored data), ending with a separator: the program's folder
+    // where it can be written, else the user's data folder. Chosen on the first call, which the
+    // entry makes at start, and kept for the whole run.
+    static QString PegarPastaDados();
+    // The choice itself, for a given program folder; created on the way when it is the user's.
+    static QString EscolherPastaDados(const QString& _APastaPrograma);
+    // The user's own data folder for the launcher, ending with a separator: $XDG_DATA_HOME/Parvilon,
+    // else ~/.local/share/Parvilon; %LOCALAPPDATA%\Parvilon on Windows.
+    static QString PegarPastaDadosUsuario();
+    // The message of a file that could not be written: names the folder and why it cannot be
+    // written there when that is the cause, else the file and the system's reason.
+    static QString MensagemFalhaGravacao(const QString& _APath, const QString& _AMotivo);
     static QString PegarDirTemp();
     static QString PegarCriarPastaTemp();
     static QString PegarCriarDiretorio(const QString& _ADir);

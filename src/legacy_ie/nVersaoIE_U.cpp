@@ -60,7 +60,14 @@ int TnParvilonUtils::GetVersaoIEMinima()
 
 bool TnParvilonUtils::EhNavegadorInternetExplorerVersaoInferior()
 {
-    return GetIEVersionPrincipal() < GetVersaoIEMinima();
+    [[maybe_unused]] const int minima = GetVersaoIEMinima();
+#ifdef _WIN32
+    return GetIEVersionPrincipal() < minima;
+#else
+    // No Internet Explorer exists here for a page to need: service pages open in the embedded
+    // engine, as on a Windows machine with Internet Explorer 11. The minimum must still be valid.
+    return false;
+#endif
 }
 
 QString TnParvilonUtils::MontarMensagemIEVersaoInferior(int _AMinima, int _APrincipal, const QString& _AVersao)

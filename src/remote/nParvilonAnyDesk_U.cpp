@@ -74,7 +74,7 @@ void TnParvilonAnyDesk::Conectar(const QString&)
         Notificar(QStringLiteral("Cliente solicitou conexão remota via AnyDesk. Endereço: ") + endereco);
     }
     try {
-        TnParvilonUtils::GravarArquivo(log, QString::fromStdU16String(os::executableDir()) + QStringLiteral("loganydesk.txt"),
+        TnParvilonUtils::GravarArquivo(log, TnParvilonUtils::PegarPastaDados() + QStringLiteral("loganydesk.txt"),
                                        false);
     } catch (const EParvilonError&) {
         // The log only records the latest attempt; the address has been handed over already.

@@ -6,7 +6,7 @@ QString TnParvilonRemoteConnection::PegarPastaAplicativo()
 {
     const QString nome = PegarNomeAplicativo();
     const QString exe = PegarExeObrigatorio();
-    const QString cache = QString::fromStdU16String(os::executableDir()) + PegarNomeArqCache();
+    const QString cache = TnParvilonUtils::PegarPastaDados() + PegarNomeArqCache();
     return TnParvilonUtils::PegarPathPasta(PegarPathsPossiveis(), cache, nome, exe);
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-QString PastaDoLauncher() { return QString::fromStdU16String(os::executableDir()); }
+QString PastaDoLauncher() { return TnParvilonUtils::PegarPastaDados(); }
 
 } // namespace
 

@@ -46,13 +46,17 @@ void IniciarAplicativo()
     GlobalCEFApp->OnWebKitInitialized = FCallbackInicializacao;
     FDirEngine = QString::fromStdU16String(os::executableDir()) + QStringLiteral("engine_chrome") +
                  QChar(os::nativeSeparator());
+    // The runtime's own files are read where they were installed; what it stores goes to the
+    // launcher's data folder, which is the program's folder whenever that can be written.
+    const QString dirDadosEngine =
+        TnParvilonUtils::PegarPastaDados() + QStringLiteral("engine_chrome") + QChar(os::nativeSeparator());
     GlobalCEFApp->FrameworkDirPath = FDirEngine;
     GlobalCEFApp->ResourcesDirPath = FDirEngine;
     GlobalCEFApp->LocalesDirPath = FDirEngine + QStringLiteral("locales");
     GlobalCEFApp->EnableGPU = true;
-    GlobalCEFApp->Cache = FDirEngine + QStringLiteral("cache");
-    GlobalCEFApp->Cookies = FDirEngine + QStringLiteral("cookies");
-    GlobalCEFApp->UserDataPath = FDirEngine + QStringLiteral("User Data");
+    GlobalCEFApp->Cache = dirDadosEngine + QStringLiteral("cache");
+    GlobalCEFApp->Cookies = dirDadosEngine + QStringLiteral("cookies");
+    GlobalCEFApp->UserDataPath = dirDadosEngine + QStringLiteral("User Data");
     GlobalCEFApp->SingleProcess = true;
 
     if (GlobalCEFApp->StartMainProcess())
@@ -95,6 +99,8 @@ int main(int argc, char** argv)
     int argcQt = 1;
     char* argvQt[] = {argv[0], nullptr};
     QApplication app(argcQt, argvQt);
+    // The place of the launcher's files is chosen once, now, for the whole run.
+    TnParvilonUtils::PegarPastaDados();
     const int codigo = Executar();
     // QApplication's destructor shuts the browser engine down, which writes what it still holds
     // (by itself it writes its cookie store only every 30 s). In one process that shutdown also

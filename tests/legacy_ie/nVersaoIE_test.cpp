@@ -72,11 +72,17 @@ private slots:
         QTest::addColumn<QString>("parametro");
         QTest::addColumn<int>("minima");
         QTest::addColumn<bool>("inferior");
-        QTest::newRow("absent: 11, and no IE is below it") << QString() << 11 << true;
-        QTest::newRow("empty value: 11") << "" << 11 << true;
+#ifdef _WIN32
+        const bool semIE = true; // a missing Internet Explorer is below every minimum above 0
+#else
+        const bool semIE = false; // where Internet Explorer does not exist the gate never refuses
+#endif
+        QTest::newRow("absent: 11") << QString() << 11 << semIE;
+        QTest::newRow("empty value: 11") << "" << 11 << semIE;
         QTest::newRow("0 lets every computer pass") << "0" << 0 << false;
-        QTest::newRow("1 is above a missing IE") << "1" << 1 << true;
-        QTest::newRow("8") << "8" << 8 << true;
+        QTest::newRow("1") << "1" << 1 << semIE;
+        QTest::newRow("8") << "8" << 8 << semIE;
+        QTest::newRow("above any version") << "99" << 99 << semIE;
     }
     void versaoMinima()
     {

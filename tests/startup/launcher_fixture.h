@@ -288,12 +288,11 @@ inline QStringList Keys(const QString& url)
 }
 
 // Starts a service page launch of `kind` ("novo", "listar") with these arguments past its kind's
-// box and the gate; returns its window, empty when it did not show.
+// box; returns its window, empty when it did not show.
 inline QString OpenServicePage(Launcher& app, const QStringList& arguments, const QString& kind,
                                const QString& title)
 {
-    app.Start(arguments + QStringList{QStringLiteral("-servico_tipo"), kind, QStringLiteral("-VersaoIEMinima"),
-                                      QStringLiteral("0")});
+    app.Start(arguments + QStringList{QStringLiteral("-servico_tipo"), kind});
     const QString kindBox = app.WaitForNewWindow();
     if (kindBox.isEmpty() || WindowName(kindBox) == title)
         return {};

@@ -186,7 +186,7 @@ void LauncherGeometryE2ETest::windowStandsBottomRightFromItsFirstShowing()
     } else {
         // The service kind's box comes first, in a place of its own; recording starts once it is
         // answered.
-        app.Start(Keys(server.Address()) + QStringList{"-servico_tipo", kind, "-VersaoIEMinima", "0"});
+        app.Start(Keys(server.Address()) + QStringList{"-servico_tipo", kind});
         const QString kindBox = app.WaitForNewWindow();
         QVERIFY2(!kindBox.isEmpty(), "the service kind's box did not show");
         recorder = std::make_unique<TopLevelRecorder>();

@@ -1,5 +1,5 @@
 // The real launcher on the paths that open no window of their own: hand-offs to the default
-// browser, required keys, the Internet Explorer gate and the action log.
+// browser, required keys, the Internet Explorer minimum and the action log.
 
 #include "launcher_fixture.h"
 
@@ -32,8 +32,6 @@ private slots:
     void chatWithoutRequiredKeysShowsOneBoxAndNoWindow();
     void unsupportedWindowsOffersTheDefaultBrowser_data();
     void unsupportedWindowsOffersTheDefaultBrowser();
-    void ieGateRefusedAnsweredNoOpensNothing();
-    void ieGateRefusedAnsweredYesOpensServiceAddress();
     void ieMinimumNotAnIntegerShowsConversionError();
     void actionLogRecordsTheHandOff();
     void actionLogWithoutTempFolderFailsBeforeOpening();
@@ -146,37 +144,6 @@ void LauncherHandoffE2ETest::unsupportedWindowsOffersTheDefaultBrowser()
     QCOMPARE(app.WaitForNewWindow({box}), QString());
     QCOMPARE(app.WaitForExit(), 0);
     QCOMPARE(app.Opened(), opened);
-}
-
-void LauncherHandoffE2ETest::ieGateRefusedAnsweredNoOpensNothing()
-{
-    Launcher app;
-    app.Start(ServiceKeys("127.0.0.1:9") + QStringList{"-servico_tipo", "novo"});
-    const QString kindBox = app.WaitForNewWindow();
-    QVERIFY2(!kindBox.isEmpty(), "the service kind's box did not show");
-    launcher::PressKey(kindBox, "Return");
-    // The warning, with Yes and No: Escape answers No.
-    const QString warning = app.WaitForNewWindow({kindBox});
-    QVERIFY2(!warning.isEmpty(), "the Internet Explorer warning did not show");
-    launcher::PressKey(warning, "Escape");
-    QCOMPARE(app.WaitForExit(), 0);
-    QVERIFY(launcher::WindowsTitled("Solicitação de Serviços").isEmpty());
-    QCOMPARE(app.Opened(), QStringList());
-}
-
-void LauncherHandoffE2ETest::ieGateRefusedAnsweredYesOpensServiceAddress()
-{
-    Launcher app;
-    app.Start(ServiceKeys("127.0.0.1:9") + QStringList{"-servico_tipo", "listar"});
-    const QString kindBox = app.WaitForNewWindow();
-    QVERIFY2(!kindBox.isEmpty(), "the service kind's box did not show");
-    launcher::PressKey(kindBox, "Return");
-    const QString warning = app.WaitForNewWindow({kindBox});
-    QVERIFY2(!warning.isEmpty(), "the Internet Explorer warning did not show");
-    launcher::PressKey(warning, "Return");
-    QCOMPARE(app.WaitForExit(), 0);
-    QVERIFY(launcher::WindowsTitled("Consultar Serviços").isEmpty());
-    QCOMPARE(app.Opened(), QStringList{"http://127.0.0.1:9/api/servicos/listar?token=TK123"});
 }
 
 void LauncherHandoffE2ETest::ieMinimumNotAnIntegerShowsConversionError()

@@ -1,0 +1,180 @@
+// The launcher's data folder: the program's folder where it can be written, else the user's
+// own data folder; and the message of a write that fails because of its folder.
+
+#include "nParvilonClasses_U.h"
+
+#include "os.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <system_error>
+
+namespace {
+
+QString ComBarra(const QString& _APasta) { return QDir::toNativeSeparators(_APasta) + QDir::separator(); }
+
+void CriarArquivo(const QString& _APath)
+{
+    QFile f(_APath);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+QString Motivo(std::errc _ACodigo) { return QString::fromLocal8Bit(std::make_error_code(_ACodigo).message()); }
+
+} // namespace
+
+class TestPastaDados : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pastaDadosUsuario_data();
+    void pastaDadosUsuario();
+    void writableProgramFolderIsKept();
+    void unwritableProgramFolderGivesTheUserFolderCreated();
+    void choiceIsMadeOnceForTheRun();
+    void mensagemFalhaGravacao_data();
+    void mensagemFalhaGravacao();
+    void failedWriteNamesTheFolder();
+
+private:
+    QTemporaryDir* FRaiz = nullptr;
+    QByteArray FHomeAntes, FXdgAntes;
+};
+
+void TestPastaDados::init()
+{
+    FRaiz = new QTemporaryDir();
+    QVERIFY(FRaiz->isValid());
+    FHomeAntes = qgetenv("HOME");
+    FXdgAntes = qgetenv("XDG_DATA_HOME");
+    QVERIFY(QDir().mkpath(FRaiz->filePath(QStringLiteral("home"))));
+    qputenv("HOME", QFile::encodeName(FRaiz->filePath(QStringLiteral("home"))));
+    qunsetenv("XDG_DATA_HOME");
+}
+
+void TestPastaDados::cleanup()
+{
+    qputenv("HOME", FHomeAntes);
+    if (FXdgAntes.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", FXdgAntes);
+    delete FRaiz;
+    FRaiz = nullptr;
+}
+
+void TestPastaDados::pastaDadosUsuario_data()
+{
+    QTest::addColumn<QString>("xdg");      // "-" leaves it unset; "<raiz>" stands for the test's folder
+    QTest::addColumn<QString>("esperada"); // relative to the test's folder
+    QTest::newRow("unset") << "-" << "home/.local/share/Parvilon";
+    QTest::newRow("empty") << "" << "home/.local/share/Parvilon";
+    QTest::newRow("relative, ignored") << "dados" << "home/.local/share/Parvilon";
+    QTest::newRow("absolute") << "<raiz>/xdg" << "xdg/Parvilon";
+    QTest::newRow("absolute with a slash at the end") << "<raiz>/xdg/" << "xdg/Parvilon";
+}
+
+void TestPastaDados::pastaDadosUsuario()
+{
+#ifdef _WIN32
+    QSKIP("Windows takes LOCALAPPDATA");
+#endif
+    QFETCH(QString, xdg);
+    QFETCH(QString, esperada);
+    if (xdg != u"-")
+        qputenv("XDG_DATA_HOME", QFile::encodeName(xdg.replace(QStringLiteral("<raiz>"), FRaiz->path())));
+    QCOMPARE(TnParvilonUtils::PegarPastaDadosUsuario(), ComBarra(FRaiz->filePath(esperada)));
+    // Only named: nothing is made until the choice falls on it.
+    QVERIFY(!QFileInfo::exists(FRaiz->filePath(esperada)));
+}
+
+void TestPastaDados::writableProgramFolderIsKept()
+{
+    const QString programa = FRaiz->filePath(QStringLiteral("programa"));
+    QVERIFY(QDir().mkpath(programa));
+    QCOMPARE(TnParvilonUtils::EscolherPastaDados(programa), ComBarra(programa));
+    QCOMPARE(TnParvilonUtils::EscolherPastaDados(ComBarra(programa)), ComBarra(programa));
+    // The test of the folder leaves nothing behind, and the user's folder is not made.
+    QCOMPARE(QDir(programa).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(!QFileInfo::exists(FRaiz->filePath(QStringLiteral("home/.local/share/Parvilon"))));
+}
+
+void TestPastaDados::unwritableProgramFolderGivesTheUserFolderCreated()
+{
+    // A folder below a plain file: no one can write there, not even the system's administrator.
+    CriarArquivo(FRaiz->filePath(QStringLiteral("arquivo")));
+    const QString programa = FRaiz->filePath(QStringLiteral("arquivo/bin"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(FRaiz->filePath(QStringLiteral("xdg/fundo"))));
+    const QString escolhida = TnParvilonUtils::EscolherPastaDados(programa);
+    QCOMPARE(escolhida, ComBarra(FRaiz->filePath(QStringLiteral("xdg/fundo/Parvilon"))));
+    QVERIFY(QFileInfo(escolhida).isDir());
+    // The working folders follow it.
+    TnParvilonUtils::GravarArquivo(QStringLiteral("x"), escolhida + QStringLiteral("pathvnc.txt"), false);
+    QCOMPARE(QFileInfo(escolhida + QStringLiteral("pathvnc.txt")).size(), 3);
+}
+
+void TestPastaDados::choiceIsMadeOnceForTheRun()
+{
+    const QString programa = QString::fromStdU16String(os::executableDir());
+    QCOMPARE(TnParvilonUtils::PegarPastaDados(), programa);
+    QCOMPARE(TnParvilonUtils::PegarCriarPastaTemp(), programa + QStringLiteral("temp") + QDir::separator());
+    // A later change of the environment does not move the files in the middle of a run.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(FRaiz->filePath(QStringLiteral("outra"))));
+    QCOMPARE(TnParvilonUtils::PegarPastaDados(), programa);
+    QDir(programa + QStringLiteral("temp")).removeRecursively();
+}
+
+void TestPastaDados::mensagemFalhaGravacao_data()
+{
+    QTest::addColumn<QString>("arquivo");  // relative to the test's folder
+    QTest::addColumn<QString>("pasta");    // the folder named, empty when none
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("folder below a plain file")
+        << "arquivo/bin/temp/a.jpg" << "arquivo/bin/temp" << Motivo(std::errc::not_a_directory);
+    QTest::newRow("folder is a plain file") << "arquivo/a.jpg" << "arquivo" << Motivo(std::errc::not_a_directory);
+    QTest::newRow("missing folder") << "falta/temp/a.jpg" << "falta/temp"
+                                    << Motivo(std::errc::no_such_file_or_directory);
+    QTest::newRow("writable folder: the file's own reason") << "a.jpg" << "" << "motivo do arquivo";
+}
+
+void TestPastaDados::mensagemFalhaGravacao()
+{
+    QFETCH(QString, arquivo);
+    QFETCH(QString, pasta);
+    QFETCH(QString, motivo);
+    CriarArquivo(FRaiz->filePath(QStringLiteral("arquivo")));
+    const QString path = QDir::toNativeSeparators(FRaiz->filePath(arquivo));
+    const QString mensagem = TnParvilonUtils::MensagemFalhaGravacao(path, QStringLiteral("motivo do arquivo"));
+    if (pasta.isEmpty())
+        QCOMPARE(mensagem, QStringLiteral("Não foi possível gravar o arquivo \"%1\": motivo do arquivo").arg(path));
+    else
+        QCOMPARE(mensagem, QStringLiteral("Não foi possível gravar o arquivo \"%1\": não é possível gravar na pasta "
+                                          "\"%2\": %3")
+                               .arg(path, QDir::toNativeSeparators(FRaiz->filePath(pasta)), motivo));
+    // Judging the folder makes nothing.
+    QVERIFY(!QFileInfo::exists(FRaiz->filePath(QStringLiteral("falta"))));
+}
+
+void TestPastaDados::failedWriteNamesTheFolder()
+{
+    CriarArquivo(FRaiz->filePath(QStringLiteral("arquivo")));
+    const QString pasta = QDir::toNativeSeparators(FRaiz->filePath(QStringLiteral("arquivo/temp")));
+    const QString path = pasta + QDir::separator() + QStringLiteral("logvnc.txt");
+    try {
+        TnParvilonUtils::GravarArquivo(QStringLiteral("x"), path, false);
+        QFAIL("the write did not fail");
+    } catch (const EParvilonError& e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("não é possível gravar na pasta \"%1\"").arg(pasta)),
+                 qPrintable(e.Message()));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPastaDados)
+#include "nPastaDados_test.moc"
