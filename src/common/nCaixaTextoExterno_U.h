@@ -2,8 +2,10 @@
 
 // Message boxes whose text or title comes from outside the program: the page, the service, a
 // file, an error's message. Qt would guess that such a text is markup and render it, links
-// included; these boxes show it exactly as it is.
+// included; these boxes show it exactly as it is, and bounded: past 2,000 characters the text is
+// cut with "…", and cut further when its lines would make the box taller than the screen.
 
+#include <QFont>
 #include <QMessageBox>
 
 #include <memory>
@@ -12,3 +14,6 @@ std::unique_ptr<QMessageBox> CriarCaixaTextoExterno(QMessageBox::Icon _AIcone, c
                                                     const QString& _ATexto,
                                                     QMessageBox::StandardButtons _ABotoes = QMessageBox::NoButton,
                                                     QWidget* _AParent = nullptr);
+
+// The text as such a box shows it, in a box at most `_AAlturaMaxima` pixels high.
+QString LimitarTextoExterno(const QString& _ATexto, const QFont& _AFonte, int _AAlturaMaxima);

@@ -31,7 +31,7 @@ private slots:
 
     void pageScreenshotAndFileGoThroughTheProxy()
     {
-        DevServer servidor;
+        DevServer servidor(false, {}, {QStringLiteral("parvilon.test")});
         const QString porta = servidor.Url().section(u':', -1);
         const QString url = QStringLiteral("http://parvilon.test:") + porta;
         JanelaChat chat(url);

@@ -19,10 +19,13 @@
 
 class DevServer {
 public:
-    // _AOpcoesTls: further switches of the certificate, such as --cert-expired.
-    explicit DevServer(bool _AHttps = false, const QStringList& _AOpcoesTls = {})
+    // _AOpcoesTls: further switches of the certificate, such as --cert-expired. _ANomes: further
+    // names it answers to, besides its address and localhost (a proxy's names).
+    explicit DevServer(bool _AHttps = false, const QStringList& _AOpcoesTls = {}, const QStringList& _ANomes = {})
     {
         QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--storage"), FStorage.path()};
+        for (const QString& nome : _ANomes)
+            args << QStringLiteral("--name") << nome;
         if (_AHttps)
             args << QStringLiteral("--https") << _AOpcoesTls;
         // A certificate made to be refused cannot be checked when the test reads the log.

@@ -50,7 +50,7 @@ private slots:
         QFETCH(QString, host);
         QFETCH(QString, proxyLine);
         test_support::TestProxy proxy({QStringLiteral("parvilon.test")});
-        DevServer servidor(https);
+        DevServer servidor(https, {}, {QStringLiteral("parvilon.test")});
         const QString porta = servidor.Url().section(u':', -1);
         for (const QString& v : variables.split(u' ', Qt::SkipEmptyParts))
             qputenv(qPrintable(v), v == QStringLiteral("no_proxy") ? QByteArray("127.0.0.1") : proxy.Url().toUtf8());

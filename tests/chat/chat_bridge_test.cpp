@@ -34,6 +34,7 @@ private slots:
     void errorInActionShowsPlainBoxAndNextRuns();
     void pageTextIsShownAsPlainText_data();
     void pageTextIsShownAsPlainText();
+    void hugePageTextGivesABoxThatFitsTheScreen();
     void otherOriginCannotDriveTheWindow_data();
     void otherOriginCannotDriveTheWindow();
 };
@@ -315,6 +316,21 @@ void ChatBridgeTest::pageTextIsShownAsPlainText()
     QVERIFY(Qt::mightBeRichText(visto->Texto));
     QVERIFY(visto->Texto.contains(QStringLiteral("<a href=\"file:///etc/passwd\">abrir</a>")));
     QCOMPARE(visto->Formato, Qt::PlainText);
+}
+
+// 1 MiB of text from the page: the box comes, cut, and no taller than the screen.
+void ChatBridgeTest::hugePageTextGivesABoxThatFitsTheScreen()
+{
+    JanelaChat& chat = AbrirChatCarregado();
+    auto visto = ResponderDialogo(QStringLiteral("No"));
+    chat.Executar(QStringLiteral("external.Notificar('QueryClose|' + 'linha\\n'.repeat(174763) + '|closeChat()');"));
+    QTRY_VERIFY_WITH_TIMEOUT(visto->Visto, PRAZO_MS);
+    QVERIFY(visto->Texto.startsWith(QStringLiteral("linha\nlinha\n")));
+    QVERIFY(visto->Texto.endsWith(QStringLiteral("…")));
+    QVERIFY(visto->Texto.size() <= 2001);
+    QVERIFY2(visto->Quadro.height() <= visto->Tela.height(),
+             qPrintable(QStringLiteral("%1 > %2").arg(visto->Quadro.height()).arg(visto->Tela.height())));
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), PRAZO_MS);
 }
 
 void ChatBridgeTest::otherOriginCannotDriveTheWindow_data()

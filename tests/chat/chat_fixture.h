@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -241,6 +242,9 @@ struct DialogoVisto {
     QMessageBox::Icon Icone = QMessageBox::NoIcon;
     Qt::TextFormat Formato = Qt::AutoText;
     QStringList Botoes;
+    // Where the box stood on its screen, as first seen.
+    QRect Quadro;
+    QRect Tela;
     bool Visto = false;
     int Quantos = 0;
 };
@@ -264,6 +268,8 @@ inline std::shared_ptr<DialogoVisto> ResponderDialogo(const QString& _ARotulo,
             visto->Texto = box->text();
             visto->Icone = box->icon();
             visto->Formato = box->textFormat();
+            visto->Quadro = box->frameGeometry();
+            visto->Tela = box->screen()->availableGeometry();
             for (QAbstractButton* b : box->buttons())
                 visto->Botoes << SemAtalho(b->text());
         }

@@ -108,8 +108,24 @@ private slots:
     void httpsIsRefusedWhenTheCertificateIsNotTrusted();
     void endsWithTheProcessThatStartedIt_data();
     void endsWithTheProcessThatStartedIt();
+    void answersOnlyItsOwnNames_data();
+    void answersOnlyItsOwnNames();
+    void stateChangesComeOnlyFromItsOwnPages_data();
+    void stateChangesComeOnlyFromItsOwnPages();
 
 private:
+    // Sends one request with the headers given ("%1" in a value stands for the service's port).
+    HttpAnswer sendWith(const QByteArray& method, const QString& pathAndQuery, const QByteArray& body,
+                        const QList<QPair<QByteArray, QByteArray>>& headers)
+    {
+        QNetworkRequest request = server->request(server->url(pathAndQuery));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        const QByteArray port = QByteArray::number(server->base.port());
+        for (const auto& [name, value] : headers)
+            request.setRawHeader(name, QByteArray(value).replace("%1", port));
+        return DevServerProcess::wait(method == "GET" ? server->network.get(request) : server->network.post(request, body));
+    }
+
     std::unique_ptr<DevServerProcess> server;
 };
 
@@ -551,3 +567,95 @@ void DevServerHttpTest::endsWithTheProcessThatStartedIt()
 
 QTEST_GUILESS_MAIN(DevServerHttpTest)
 #include "devserver_http_test.moc"
+
+void DevServerHttpTest::answersOnlyItsOwnNames_data()
+{
+    QTest::addColumn<QStringList>("extraArguments");
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("its bound address") << QStringList() << QByteArray("127.0.0.1:%1") << 200;
+    QTest::newRow("localhost") << QStringList() << QByteArray("localhost:%1") << 200;
+    QTest::newRow("localhost in capitals") << QStringList() << QByteArray("LocalHost:%1") << 200;
+    QTest::newRow("a rebound name") << QStringList() << QByteArray("rebind.example:%1") << 403;
+    QTest::newRow("its address with another port") << QStringList() << QByteArray("127.0.0.1:1") << 403;
+    QTest::newRow("its address without the port") << QStringList() << QByteArray("127.0.0.1") << 403;
+    QTest::newRow("a name given with --name") << QStringList {"--name", "parvilon.test"} << QByteArray("parvilon.test:%1") << 200;
+    QTest::newRow("another name than the one given") << QStringList {"--name", "parvilon.test"} << QByteArray("outro.test:%1") << 403;
+}
+
+void DevServerHttpTest::answersOnlyItsOwnNames()
+{
+    QFETCH(QStringList, extraArguments);
+    QFETCH(QByteArray, host);
+    QFETCH(int, status);
+
+    if (!extraArguments.isEmpty()) {
+        server = std::make_unique<DevServerProcess>();
+        QVERIFY(server->start(extraArguments));
+    }
+    for (const QString& path : {QString("/ChatWidget/Login/1"), QString("/_static/chat.js"), QString("/_events")}) {
+        const HttpAnswer answer = sendWith("GET", path, {}, {{"Host", host}});
+        QCOMPARE(answer.status, status);
+        QCOMPARE(answer.body.contains("chat-widget") || answer.body.contains("function "), status == 200 && path != "/_events");
+    }
+}
+
+void DevServerHttpTest::stateChangesComeOnlyFromItsOwnPages_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("effect"); // the event line an accepted request leaves; empty: none
+    QTest::addColumn<bool>("accepted");
+
+    struct Endpoint {
+        const char* name;
+        QByteArray method;
+        QString path;
+        QByteArray body;
+        QString effect;
+    };
+    const Endpoint endpoints[] = {
+        {"send", "POST", "/_attendant/send", "chat=a&action=message&text=forjada", "attendant a message forjada"},
+        {"stream", "GET", "/_attendant/transcript?chat=a", {}, {}},
+        {"chats", "GET", "/_attendant/chats", {}, {}},
+        {"page log", "POST", "/_page-log?chat=a", "page-event forjado", "page-event forjado"},
+        {"control", "GET", "/_control?upload=500", {}, "control upload=500"},
+    };
+    for (const Endpoint& e : endpoints) {
+        auto row = [&](const char* what, const QByteArray& header, const QByteArray& value, bool accepted) {
+            QTest::addRow("%s, %s", e.name, what) << e.method << e.path << e.body << header << value << e.effect << accepted;
+        };
+        row("a foreign Origin", "Origin", "http://outro-site.example", false);
+        row("an opaque Origin", "Origin", "null", false);
+        row("its own host on another port", "Origin", "http://127.0.0.1:1", false);
+        row("its own address as https", "Origin", "https://127.0.0.1:%1", false);
+        row("a cross-site fetch without Origin", "Sec-Fetch-Site", "cross-site", false);
+        row("its own Origin", "Origin", "http://127.0.0.1:%1", true);
+        row("its own Origin by name", "Origin", "http://localhost:%1", true);
+        row("a tool, no Origin", "X-Nothing", "", true);
+    }
+}
+
+void DevServerHttpTest::stateChangesComeOnlyFromItsOwnPages()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, effect);
+    QFETCH(bool, accepted);
+
+    const HttpAnswer answer = sendWith(method, path, body, {{header, value}});
+    QVERIFY(answer.finished);
+    if (accepted)
+        QVERIFY2(answer.status >= 200 && answer.status < 300, answer.body);
+    else
+        QCOMPARE(answer.status, 403);
+    if (!effect.isEmpty())
+        QCOMPARE(server->hasEvent(effect), accepted);
+}

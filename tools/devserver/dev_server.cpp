@@ -13,7 +13,6 @@
 #include <charconv>
 #include <chrono>
 #include <fstream>
-#include <regex>
 #include <stdexcept>
 
 namespace {
@@ -271,25 +270,69 @@ std::string DevServer::baseAddress() const
     return std::string(options_.https ? "https" : "http") + "://" + host + ":" + std::to_string(port_);
 }
 
+// Only a Host checked by isOwnHost reaches the handlers, so it names this service.
 std::string DevServer::requestBase(const httplib::Request& request) const
 {
-    static const std::regex validHost(R"((\[[0-9A-Fa-f:.]+\]|[A-Za-z0-9.-]+)(:[0-9]{1,5})?)");
-    const std::string host = request.get_header_value("Host");
-    if (host.empty() || !std::regex_match(host, validHost))
-        return baseAddress();
-    return std::string(options_.https ? "https" : "http") + "://" + host;
+    return std::string(options_.https ? "https" : "http") + "://" + request.get_header_value("Host");
+}
+
+bool DevServer::isOwnHost(const std::string& host) const
+{
+    std::string wanted = host;
+    std::transform(wanted.begin(), wanted.end(), wanted.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::vector<std::string> names = options_.names;
+    names.push_back(options_.host.find(':') != std::string::npos ? "[" + options_.host + "]" : options_.host);
+    names.push_back("localhost");
+    const bool defaultPort = port_ == (options_.https ? 443 : 80);
+    for (std::string name : names) {
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (wanted == name + ":" + std::to_string(port_) || (defaultPort && wanted == name))
+            return true;
+    }
+    return false;
+}
+
+bool DevServer::isFromOwnPage(const httplib::Request& request) const
+{
+    // A browser names the page that sends; a page of another site is refused even when a
+    // rebound name makes it reach this address. Tools send no Origin.
+    if (request.has_header("Origin")) {
+        const std::string origin = request.get_header_value("Origin");
+        const std::string scheme = options_.https ? "https://" : "http://";
+        if (origin.size() <= scheme.size() || origin.compare(0, scheme.size(), scheme) != 0)
+            return false;
+        return isOwnHost(origin.substr(scheme.size()));
+    }
+    // A plain cross-site GET (an image, a link) carries no Origin, only this.
+    const std::string site = request.get_header_value("Sec-Fetch-Site");
+    return site != "cross-site" && site != "same-site";
 }
 
 void DevServer::installRoutes()
 {
     httplib::Server& s = *server_;
 
-    s.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+    s.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         // The log's own traffic is left out: reading it, and the page's records (logged as themselves).
         const bool logTraffic = (request.method == "GET" && request.path == "/_events")
             || (request.method == "POST" && request.path == "/_page-log");
         if (!logTraffic)
             log_.add("request", request.method + " " + escapeForLog(request.target));
+        // A name that is not the service's is a page of another site reaching it by a rebound name.
+        if (!isOwnHost(request.get_header_value("Host"))) {
+            log_.add("refused", "host " + escapeForLog(request.get_header_value("Host")));
+            response.status = 403;
+            response.set_content("este serviço só responde pelo seu próprio endereço\n", "text/plain; charset=utf-8");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        const bool changesState = request.path.rfind("/_attendant/", 0) == 0 || request.path == "/_page-log"
+            || request.path == "/_control";
+        if (changesState && !isFromOwnPage(request)) {
+            log_.add("refused", "origin " + escapeForLog(request.get_header_value("Origin")) + " " + escapeForLog(request.path));
+            response.status = 403;
+            response.set_content("só as páginas deste serviço mudam o seu estado\n", "text/plain; charset=utf-8");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (request.path == "/arquivo/upload" && request.has_header("Content-Type")) {
             auto& headers = const_cast<httplib::Headers&>(request.headers);
             const std::string type = request.get_header_value("Content-Type");

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 struct DevServerOptions {
     std::string host = "127.0.0.1";
@@ -21,6 +22,9 @@ struct DevServerOptions {
     CertificateOptions certificate;
     std::filesystem::path storage;
     std::filesystem::path certificateOut;
+    // Further names the service is reached by (a proxy that knows them), besides its bound
+    // address and localhost.
+    std::vector<std::string> names;
 };
 
 enum class UploadMode { Ok, Error500, Drop, Stall, NoMarkers, Slow, Big };
@@ -58,6 +62,10 @@ private:
     void handlePageLog(const httplib::Request& request, httplib::Response& response);
     void handleServicePage(const httplib::Request& request, httplib::Response& response);
     std::string requestBase(const httplib::Request& request) const;
+    // The Host values this service answers: each of its names with its port.
+    bool isOwnHost(const std::string& host) const;
+    // Whether a request that can change the service's state comes from one of its own pages.
+    bool isFromOwnPage(const httplib::Request& request) const;
 
     DevServerOptions options_;
     std::unique_ptr<httplib::Server> server_;

@@ -215,12 +215,7 @@ void LiveChat::handleAttendantStream(const httplib::Request& request, httplib::R
 
 void LiveChat::handleAttendantSend(const httplib::Request& request, httplib::Response& response)
 {
-    // A browser names the page that posts. Only this service's own pages may speak for the
-    // attendant: a page of another site could otherwise make a chat ask for remote access.
-    const std::string origin = request.get_header_value("Origin");
-    const size_t scheme = origin.find("://");
-    if (!origin.empty() && (scheme == std::string::npos || origin.substr(scheme + 3) != request.get_header_value("Host")))
-        return sendText(response, 403, "só a página do atendente deste serviço envia pedidos\n");
+    // Its Origin was checked before routing: only this service's own pages speak for the attendant.
     const std::string chat = request.get_param_value("chat");
     const std::string action = request.get_param_value("action");
     if (chat.empty())

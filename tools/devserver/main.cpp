@@ -16,7 +16,7 @@ namespace {
 [[noreturn]] void usage(const char* problem)
 {
     std::fprintf(stderr, "parvilon_devserver: %s\n"
-                         "usage: parvilon_devserver [--port N] [--host ADDR] [--storage DIR] [--https] [--cert-out FILE] [--cert-name NAME] [--cert-expired] [--detach]\n",
+                         "usage: parvilon_devserver [--port N] [--host ADDR] [--storage DIR] [--https] [--cert-out FILE] [--cert-name NAME] [--cert-expired] [--name NAME]... [--detach]\n",
                  problem);
     std::exit(2);
 }
@@ -56,6 +56,8 @@ Arguments parseArguments(int argc, char** argv)
             options.certificate.name = value();
         } else if (argument == "--cert-expired") {
             options.certificate.expired = true;
+        } else if (argument == "--name") {
+            options.names.push_back(value());
         } else if (argument == "--detach") {
             arguments.detach = true;
         } else {
