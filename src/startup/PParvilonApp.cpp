@@ -6,10 +6,12 @@
 #include "nFrmChatParvilonClient_U.h"
 #include "nParvilonClasses_U.h"
 #include "nRequestHandlers_U.h"
+#include "nTraducoes_U.h"
 #include "nVersaoWindows_U.h"
 #include "os.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QMessageBox>
 
 #include <chrono>
@@ -99,6 +101,7 @@ int main(int argc, char** argv)
     int argcQt = 1;
     char* argvQt[] = {argv[0], nullptr};
     QApplication app(argcQt, argvQt);
+    nTraducoes::Carregar(QLocale::system());
     // The place of the launcher's files is chosen once, now, for the whole run.
     TnParvilonUtils::PegarPastaDados();
     const int codigo = Executar();

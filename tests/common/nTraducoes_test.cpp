@@ -1,0 +1,109 @@
+// The toolkit's texts in the user's language: the test runs under LANG=pt_BR.UTF-8 (see
+// CMakeLists.txt) and loads the catalogues for the system's locale, as the launcher does.
+
+#include "nTraducoes_U.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWebEnginePage>
+#include <QtTest>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+
+#include <unistd.h>
+
+class TestTraducoes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void questionBoxSaysSimNao();
+    void fileDialogSaysAbrirCancelar();
+    void pageContextMenu_data();
+    void pageContextMenu();
+    void systemErrorTextsFollowTheLanguage();
+};
+
+void TestTraducoes::initTestCase()
+{
+    QCOMPARE(QLocale::system().name(), QStringLiteral("pt_BR"));
+    QCOMPARE(nTraducoes::Carregar(QLocale::system()), 2); // Qt's own and the launcher's for the page
+}
+
+void TestTraducoes::questionBoxSaysSimNao()
+{
+    QMessageBox caixa(QMessageBox::Question, QString(), QStringLiteral("Continuar?"),
+                      QMessageBox::Yes | QMessageBox::No);
+    caixa.show(); // the labels are set when the box is laid out
+    QStringList textos;
+    for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No})
+        textos << caixa.button(b)->text().remove(u'&');
+    QCOMPARE(textos, (QStringList{QStringLiteral("Sim"), QStringLiteral("Não")}));
+}
+
+void TestTraducoes::fileDialogSaysAbrirCancelar()
+{
+    QFileDialog dialogo;
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    dialogo.show();
+    auto* botoes = dialogo.findChild<QDialogButtonBox*>();
+    QVERIFY(botoes);
+    QStringList textos;
+    for (QAbstractButton* b : botoes->buttons())
+        textos << b->text().remove(u'&');
+    textos.sort();
+    QCOMPARE(textos, (QStringList{QStringLiteral("Abrir"), QStringLiteral("Cancelar")}));
+    dialogo.reject();
+}
+
+void TestTraducoes::pageContextMenu_data()
+{
+    QTest::addColumn<int>("acao");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("back") << int(QWebEnginePage::Back) << "Voltar";
+    QTest::newRow("reload") << int(QWebEnginePage::Reload) << "Recarregar";
+    QTest::newRow("cut") << int(QWebEnginePage::Cut) << "Recortar";
+    QTest::newRow("copy") << int(QWebEnginePage::Copy) << "Copiar";
+    QTest::newRow("paste") << int(QWebEnginePage::Paste) << "Colar";
+    QTest::newRow("select all") << int(QWebEnginePage::SelectAll) << "Selecionar tudo";
+    QTest::newRow("copy link") << int(QWebEnginePage::CopyLinkToClipboard) << "Copiar endereço do link";
+    QTest::newRow("view source") << int(QWebEnginePage::ViewSource) << "Exibir código-fonte da página";
+}
+
+void TestTraducoes::pageContextMenu()
+{
+    QFETCH(int, acao);
+    QFETCH(QString, texto);
+    // The engine's menu entries are the page's actions, named by the engine's catalogue.
+    QWebEnginePage pagina;
+    QCOMPARE(pagina.action(QWebEnginePage::WebAction(acao))->text(), texto);
+}
+
+void TestTraducoes::systemErrorTextsFollowTheLanguage()
+{
+    // Only where the system has the language's texts: Debian keeps them apart from the locale.
+    if (!std::setlocale(LC_MESSAGES, nullptr) || QByteArray(std::setlocale(LC_MESSAGES, nullptr)) == "C")
+        QSKIP("the pt_BR locale is not installed on this system");
+    QCOMPARE(QString::fromLocal8Bit(std::strerror(EACCES)), QStringLiteral("Permissão negada"));
+}
+
+int main(int argc, char** argv)
+{
+    // As the launcher sets them before the engine starts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QApplication app(argc, argv);
+    TestTraducoes teste;
+    return QTest::qExec(&teste, argc, argv);
+}
+#include "nTraducoes_test.moc"
