@@ -4,6 +4,7 @@
 // encoder, the screenshot file, the file checks, the upload callable and the reading of the
 // service's answer.
 
+#include "nParvilonClasses_U.h"
 #include "nThreadHttpPost_U.h"
 
 #include <QByteArray>
@@ -14,6 +15,13 @@
 #include <functional>
 
 class QImage;
+
+// A screenshot that could not be taken where the desktop itself must take it (the portal of a
+// Wayland session): reported like a failed upload, so the page gets its button back.
+class EParvilonErroCaptura : public EParvilonError {
+public:
+    using EParvilonError::EParvilonError;
+};
 
 class TnAnexos {
 public:
@@ -32,6 +40,10 @@ public:
     // Hands the whole primary screen to _AUsar, in the screen's own pixels; the image may stand
     // on memory that is valid only during the call.
     static void CapturarTelaPrincipal(const std::function<void(const QImage&)>& _AUsar);
+    // The whole desktop as the compositor's screenshot portal hands it over; raises
+    // EParvilonErroCaptura with the reason when no picture came within _ALimiteMs.
+    static QImage CapturarTelaPeloPortal(int _ALimiteMs);
+    static constexpr int CLimitePortalMs = 25000;
     // Baseline JPEG (JFIF), 24-bit colour, of any image.
     static QByteArray CodificarJpeg(const QImage& _AImagem, int _AQualidade);
     // "ScreenShot_" + ddmmyyyyhhmmss + ".jpg".

@@ -1,5 +1,6 @@
 #include "nAnexos_U.h"
 #include "nParvilonClasses_U.h"
+#include "nSessaoGrafica_U.h"
 
 #include "os.h"
 
@@ -67,6 +68,21 @@ bool Comprimir(const unsigned char* _APixels, int _ALargura, int _AAltura, int _
     return true;
 }
 
+// The primary screen's part of a picture of the whole desktop, which may be in device pixels.
+QImage TelaPrincipalDaArea(const QImage& _AArea, const QScreen& _ATela)
+{
+    const QRect desktop = _ATela.virtualGeometry();
+    if (desktop.width() <= 0 || _AArea.width() <= 0)
+        return _AArea;
+    const qreal escala = qreal(_AArea.width()) / desktop.width();
+    const QRect tela = _ATela.geometry().translated(-desktop.topLeft());
+    const QRect parte(qRound(tela.x() * escala), qRound(tela.y() * escala), qRound(tela.width() * escala),
+                      qRound(tela.height() * escala));
+    if (parte == _AArea.rect() || !_AArea.rect().contains(parte))
+        return _AArea;
+    return _AArea.copy(parte);
+}
+
 } // namespace
 
 QByteArray TnAnexos::CodificarJpeg(const QImage& _AImagem, int _AQualidade)
@@ -95,6 +111,14 @@ void TnAnexos::CapturarTelaPrincipal(const std::function<void(const QImage&)>& _
     QScreen* tela = QGuiApplication::primaryScreen();
     if (!tela)
         throw EParvilonError(QStringLiteral("Não foi possível capturar a tela."));
+    // On Wayland neither the toolkit nor XWayland's X server can read the screen (they give a
+    // black or empty picture, or nothing): the compositor takes it, for the whole desktop.
+    const QString plataforma = QGuiApplication::platformName();
+    if (TnSessaoGrafica::EhSessaoWayland()
+        && (plataforma == QLatin1String("xcb") || plataforma.startsWith(QLatin1String("wayland")))) {
+        _AUsar(TelaPrincipalDaArea(CapturarTelaPeloPortal(CLimitePortalMs), *tela));
+        return;
+    }
     const qreal escala = tela->devicePixelRatio();
     const QRect area(tela->geometry().topLeft() * escala, tela->size() * escala);
     const auto usarPixels = [&](const std::uint8_t* _APixels, std::size_t _ABytesPorLinha) {
@@ -102,7 +126,7 @@ void TnAnexos::CapturarTelaPrincipal(const std::function<void(const QImage&)>& _
                       QImage::Format_RGB32));
     };
     // The system's own grab reads the display the toolkit draws on only under X11.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")
+    if (plataforma == QLatin1String("xcb")
         && os::grabScreenRect(area.x(), area.y(), area.width(), area.height(), usarPixels))
         return;
     _AUsar(tela->grabWindow(0).toImage());

@@ -56,7 +56,17 @@ void TnFrmChatParvilonClient::PrintScreenClient()
 
     AguardarSairDaTela(*this);
     QThread::msleep(500);
-    const QByteArray jpeg = TnParvilonUtils::CapturaTelaJpg(this);
+    QByteArray jpeg;
+    try {
+        jpeg = TnParvilonUtils::CapturaTelaJpg(this);
+    } catch (const EParvilonErroCaptura& e) {
+        // The page is waiting for its picture: it learns of the failure as of a failed upload.
+        EnfileirarRetornoUpload(QString(), e.Message(), TnAnexos::CBotaoScreenshot);
+        return;
+    }
+    // The portal's answer is awaited in an event loop, where the window may have been closed.
+    if (FFechando)
+        return;
 
     const QString ANomeArqCompleto = TnParvilonUtils::PegarCriarDiretorio(TnAnexos::CPastaScreenshots)
         + TnAnexos::NomeArquivoScreenshot(QDateTime::currentDateTime());

@@ -6,7 +6,11 @@ void TnAssistenciaRemota::ConectarAtendente(const QStringList& _ACampos, const T
 {
     TnNotificacaoCallback notificacao = CriarNotificacao(_AExecutarScript);
     if (_ACampos.size() == 2) {
-        TnParvilonUtils::ConectarVNC(QStringLiteral("real"), QStringLiteral("ip=") + _ACampos.at(1));
+        // Where no VNC server can serve the session, the attendant still learns why.
+        if (!TnProgramasDoSistema::Atual().SemServidorVNC().Vazio())
+            TnParvilonUtils::ConectarRemoto(QStringLiteral("real"), QStringLiteral("ip=") + _ACampos.at(1), notificacao);
+        else
+            TnParvilonUtils::ConectarVNC(QStringLiteral("real"), QStringLiteral("ip=") + _ACampos.at(1));
     } else if (_ACampos.size() >= 3) {
         if (auto conector = TnParvilonUtils::CriarObjVNC(_ACampos.at(2))) {
             conector->SetDoNotificacao(notificacao);

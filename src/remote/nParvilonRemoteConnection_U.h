@@ -50,6 +50,8 @@ protected:
     virtual QStringList PegarComandosConectar() = 0;
     virtual QStringList PegarComandosDesconectar() = 0;
 
+    // Where no VNC server can serve this session: tells the user and the attendant why, and true.
+    bool RecusarSemServidor();
     void ExecutarComandos(const QStringList& _AComandos);
     void ExecutarComandosNaPasta(const QStringList& _AComandos);
 

@@ -13,14 +13,31 @@ QString PastaDoLauncher() { return TnParvilonUtils::PegarPastaDados(); }
 
 } // namespace
 
+bool TnParvilonVNC::RecusarSemServidor()
+{
+    const TnProgramasDoSistema::TnSemServidorVNC sem = FProgramas.SemServidorVNC();
+    if (sem.Vazio())
+        return false;
+    CriarCaixaTextoExterno(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), sem.ParaUsuario,
+                           QMessageBox::Ok)
+        ->exec();
+    Notificar(sem.ParaAtendente);
+    return true;
+}
+
 void TnParvilonVNC::Conectar(const QString& _AParameters)
 {
+    if (RecusarSemServidor())
+        return;
     FParameters = _AParameters;
     ExecutarComandos(PegarComandosConectar());
 }
 
 void TnParvilonVNC::Desconectar(const QString& _AParameters)
 {
+    // Nothing can have connected, and nothing is to be located for it.
+    if (!FProgramas.SemServidorVNC().Vazio())
+        return;
     FParameters = _AParameters;
     ExecutarComandos(PegarComandosDesconectar());
 }
@@ -60,6 +77,8 @@ QStringList TnParvilonVNCRealVNC::PegarComandosDesconectar()
 
 void TnParvilonVNCRealVNC::Conectar(const QString& _AParameters)
 {
+    if (RecusarSemServidor())
+        return;
     const QString pasta = PegarPastaAplicativo();
     if (pasta.isEmpty())
         return;

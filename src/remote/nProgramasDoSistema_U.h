@@ -35,4 +35,13 @@ public:
     // The TightVNC lists, "{ip}" filled from the request's parameters.
     virtual QStringList ComandosConectarTightVNC() const = 0;
     virtual QStringList ComandosDesconectarTightVNC() const = 0;
+
+    // Why no VNC server can serve this desktop session, for the user and for the attendant; empty
+    // texts when the VNC kinds can run.
+    struct TnSemServidorVNC {
+        QString ParaUsuario;
+        QString ParaAtendente;
+        bool Vazio() const { return ParaUsuario.isEmpty(); }
+    };
+    virtual TnSemServidorVNC SemServidorVNC() const { return {}; }
 };

@@ -3,6 +3,7 @@
 
 #include "nProgramasDoSistema_U.h"
 
+#include "nSessaoGrafica_U.h"
 #include "os.h"
 
 #include <QDir>
@@ -19,6 +20,18 @@ const QString kX11vncConectar =
     QStringLiteral("x11vnc -norc -nopw -once -rfbport 0 -rfbportv6 0 -bg -connect_or_exit ");
 // Ends the x11vnc serving this display, through its remote control on the display itself.
 const QString kX11vncDesconectar = QStringLiteral("x11vnc -norc -R stop");
+
+// x11vnc serves an X server; in a Wayland session that is at most XWayland, which holds only the
+// X programs' windows and passes no input to the rest of the desktop. The Wayland VNC server
+// Debian has (wayvnc 0.5) only listens and cannot connect out to the attendant's viewer.
+const QString kSemVNCUsuario = QStringLiteral(
+    "O acesso remoto por VNC precisa de uma sessão X11. Nesta sessão Wayland o x11vnc não consegue "
+    "mostrar nem controlar a sua tela, e não há um servidor VNC para Wayland que se conecte ao "
+    "atendente. Para receber o acesso remoto, entre numa sessão X11 (na tela de entrada, escolha a "
+    "sessão \"Xorg\" ou \"X11\") ou use o AnyDesk.");
+const QString kSemVNCAtendente = QStringLiteral(
+    "Cliente não pode receber acesso remoto via VNC: a sessão dele é Wayland, e o acesso remoto "
+    "precisa de uma sessão X11 ou do AnyDesk.");
 
 // The absolute folders of PATH, each with its trailing separator; relative entries (the
 // current folder) never count.
@@ -53,6 +66,12 @@ public:
     QStringList ComandosDesconectarRealVNC() const override { return {kX11vncDesconectar}; }
     QStringList ComandosConectarTightVNC() const override { return {kX11vncConectar + QStringLiteral("{ip}")}; }
     QStringList ComandosDesconectarTightVNC() const override { return {kX11vncDesconectar}; }
+    TnSemServidorVNC SemServidorVNC() const override
+    {
+        if (!TnSessaoGrafica::EhSessaoWayland())
+            return {};
+        return {kSemVNCUsuario, kSemVNCAtendente};
+    }
 
 private:
     static TnProgramaRemoto X11vnc() { return {QStringLiteral("x11vnc"), QStringLiteral("x11vnc"), PastasDoPath()}; }

@@ -7,6 +7,7 @@
 #include "nParvilonClasses_U.h"
 #include "nRequestHandlers_U.h"
 #include "nTraducoes_U.h"
+#include "nSessaoGrafica_U.h"
 #include "nVersaoWindows_U.h"
 #include "os.h"
 
@@ -98,8 +99,16 @@ int main(int argc, char** argv)
     // Qt must never see the host's arguments: it would act on some of them (-name, -style,
     // -platformpluginpath, ...).
     TnParserParameters::SetarLinhaDeComando(QString::fromStdU16String(os::commandLineText(argc, argv)));
+    // Our own switch, the only one Qt reads: in a Wayland session the platform chosen there
+    // (XWayland's X server when it runs), unless QT_QPA_PLATFORM names one.
+    QByteArray plataforma = TnSessaoGrafica::PlataformaQt(TnSessaoGrafica::AmbienteAtual());
+    char opcaoPlataforma[] = "-platform";
     int argcQt = 1;
-    char* argvQt[] = {argv[0], nullptr};
+    char* argvQt[] = {argv[0], nullptr, nullptr, nullptr};
+    if (!plataforma.isEmpty()) {
+        argvQt[argcQt++] = opcaoPlataforma;
+        argvQt[argcQt++] = plataforma.data();
+    }
     QApplication app(argcQt, argvQt);
     nTraducoes::Carregar(QLocale::system());
     // The place of the launcher's files is chosen once, now, for the whole run.

@@ -10,6 +10,7 @@
 #include "remote_fixture.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <signal.h>
 
@@ -199,6 +200,48 @@ private slots:
         QCOMPARE(FReal->calls(), QStringList {FReal->call(QStringLiteral("-norc -R stop"))});
         QCOMPARE(FTight->calls(), QStringList());
         QCOMPARE(Chamadas(), QStringList());
+    }
+
+    void waylandSessionSaysWhyVncCannotRun_data()
+    {
+        QTest::addColumn<QString>("notificacao");
+        QTest::addColumn<bool>("recusado");
+        const QString nome = QStringLiteral("ConnectRemoteAttendantListening");
+        QTest::newRow("two fields") << nome + "|10.1.2.3:5500" << true;
+        QTest::newRow("kind real") << nome + "|10.1.2.3:5500|real" << true;
+        QTest::newRow("kind tight") << nome + "|10.1.2.3|tight" << true;
+        QTest::newRow("disconnect: nothing to end, nothing asked") << QStringLiteral("CloseVNCConnection") << false;
+    }
+    void waylandSessionSaysWhyVncCannotRun()
+    {
+        QFETCH(QString, notificacao);
+        QFETCH(bool, recusado);
+        const QByteArray antes = qgetenv("WAYLAND_DISPLAY");
+        qputenv("WAYLAND_DISPLAY", "wayland-0");
+        const auto restaurar = qScopeGuard([&] {
+            if (antes.isNull())
+                qunsetenv("WAYLAND_DISPLAY");
+            else
+                qputenv("WAYLAND_DISPLAY", antes);
+        });
+        auto visto = ResponderDialogo(QStringLiteral("OK"));
+        FChat->Notificar(notificacao);
+        AguardarAnteriores();
+        QCOMPARE(FReal->calls(), QStringList());
+        QCOMPARE(FTight->calls(), QStringList());
+        QVERIFY(!QFile::exists(remote_test::launcherDir() + QStringLiteral("logvnc.txt")));
+        QCOMPARE(visto->Visto, recusado);
+        if (!recusado) {
+            QCOMPARE(Chamadas(), QStringList());
+            return;
+        }
+        QVERIFY2(visto->Texto.startsWith(QStringLiteral("O acesso remoto por VNC precisa de uma sessão X11.")),
+                 qPrintable(visto->Texto));
+        QCOMPARE(visto->Botoes, QStringList {QStringLiteral("OK")});
+        QCOMPARE(Chamadas(), (QStringList {kNotify, QStringLiteral("page-call sendInteractionToAttendant(\"Cliente não "
+                                                                   "pode receber acesso remoto via VNC: a sessão dele "
+                                                                   "é Wayland, e o acesso remoto precisa de uma sessão "
+                                                                   "X11 ou do AnyDesk.\")")}));
     }
 
     void realReverseVncSession()

@@ -21,7 +21,7 @@ cleanup() {
 trap cleanup EXIT
 read -r -t 30 display <&3 || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$display"
-unset WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY XDG_SESSION_TYPE
 export QT_QPA_PLATFORM=xcb
 if [ "${XVFB_WM:-0}" = 1 ]; then
   setpriv --pdeathsig KILL openbox >/dev/null 2>&1 &

@@ -1,0 +1,10 @@
+// Windows has no Wayland session and no desktop portal: the system's grab always serves.
+
+#include "nAnexos_U.h"
+
+#include <QImage>
+
+QImage TnAnexos::CapturarTelaPeloPortal(int)
+{
+    throw EParvilonErroCaptura(QStringLiteral("Não foi possível capturar a tela."));
+}

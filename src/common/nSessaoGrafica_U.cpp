@@ -1,0 +1,26 @@
+#include "nSessaoGrafica_U.h"
+
+#include <QtGlobal>
+
+namespace TnSessaoGrafica {
+
+TnAmbiente AmbienteAtual()
+{
+    return {qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_SESSION_TYPE"), qgetenv("DISPLAY")};
+}
+
+bool EhSessaoWayland(const TnAmbiente& _AAmbiente)
+{
+    return !_AAmbiente.WaylandDisplay.isEmpty() || _AAmbiente.SessionType == "wayland";
+}
+
+bool EhSessaoWayland() { return EhSessaoWayland(AmbienteAtual()); }
+
+QByteArray PlataformaQt(const TnAmbiente& _AAmbiente)
+{
+    if (!_AAmbiente.QtQpaPlatform.isEmpty() || !EhSessaoWayland(_AAmbiente))
+        return {};
+    return _AAmbiente.Display.isEmpty() ? QByteArrayLiteral("wayland") : QByteArrayLiteral("xcb");
+}
+
+} // namespace TnSessaoGrafica
