@@ -4,6 +4,7 @@
 // that is not in the form the log writes (one line ended by a lone LF), where every append has
 // to rewrite the whole file; and, apart, the append that has to create the file.
 
+#include "nParvilonArquivos_U.h"
 #include "nParvilonClasses_U.h"
 
 #include "os.h"

@@ -15,6 +15,7 @@
 #include <functional>
 
 class QImage;
+class QWidget;
 
 // A screenshot that could not be taken where the desktop itself must take it (the portal of a
 // Wayland session): reported like a failed upload, so the page gets its button back.
@@ -85,3 +86,19 @@ public:
     static TnRetornoUpload LerRetornoUpload(const QString& _ARetorno, const QString& _AErro,
                                             const QString& _APrefixoErro);
 };
+
+// The attachments' part of the shared helpers.
+namespace TnParvilonUtils {
+
+QByteArray CapturaTelaJpg(QWidget* _AWinControl);
+QString SendPostData(const QString& _AUrl, const QString& _APath);
+// _ADono owns the dialog, so that it stays above that window.
+QString PromptOpenFile(const QStringList& _AExtensoesPermitidas, QWidget* _ADono);
+qint64 GetFileSize(const QString& _AFileName);
+qint64 ConvertMbToBytes(qint32 _AMb);
+bool FileSizeGreaterThanMbSize(const QString& _AFileName, qint32 _AMbLimit);
+bool InArrayIgnoreCase(const QString& _AText, const QStringList& _AArray);
+QString PadronizarString(const QString& _AText);
+QString PegarTextoEntre(const QString& _AText, const QString& _AInicio, const QString& _AFim);
+
+} // namespace TnParvilonUtils

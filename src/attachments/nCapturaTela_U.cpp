@@ -1,4 +1,5 @@
 #include "nAnexos_U.h"
+#include "nParvilonArquivos_U.h"
 #include "nParvilonClasses_U.h"
 #include "nSessaoGrafica_U.h"
 

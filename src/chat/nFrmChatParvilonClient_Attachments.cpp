@@ -1,4 +1,5 @@
 #include "nFrmChatParvilonClient_U.h"
+#include "nParvilonArquivos_U.h"
 
 #include "cef_chromium.h"
 #include "nAnexos_U.h"

@@ -122,3 +122,10 @@ private:
     // Starts a new upload worker; one whose thread cannot be made is a failed upload.
     void IniciarWorker(std::unique_ptr<TThreadHttpPost>& _AWorker, const QString& _ASeletor);
 };
+
+// The chat's part of the shared helpers.
+namespace TnParvilonUtils {
+
+void ExecCommandJS(TChromiumWindow* _AChrome, const QString& _AJSCommand);
+
+} // namespace TnParvilonUtils

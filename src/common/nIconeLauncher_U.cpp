@@ -1,4 +1,5 @@
 #include "nParvilonClasses_U.h"
+#include "nParvilonDesktop_U.h"
 
 #include <QIcon>
 

@@ -1,6 +1,8 @@
 // The launcher's data folder, the working folders below it, whole-file text reading and
 // writing, silent folder deletion and the optional action log.
 
+#include "nParvilonArquivos_U.h"
+
 #include "nArquivoTexto_U.h"
 #include "nParvilonClasses_U.h"
 #include "nParvilonTexto_U.h"

@@ -1,5 +1,8 @@
 // Desktop helpers: default browser, single instance by window title, placement, message dialog.
 
+#include "nParvilonDesktop_U.h"
+
+#include "nParvilonArquivos_U.h"
 #include "nParvilonClasses_U.h"
 
 #include "nCaixaTextoExterno_U.h"

@@ -1,5 +1,7 @@
 // Service addresses and the access token of service pages.
 
+#include "nParvilonEnderecos_U.h"
+
 #include "nParvilonClasses_U.h"
 #include "nParvilonTexto_U.h"
 

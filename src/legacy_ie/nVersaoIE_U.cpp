@@ -1,6 +1,10 @@
 // The Internet Explorer version gate in front of the service page window.
+
+#include "nVersaoIE_U.h"
+
 #include "nCaixaTextoExterno_U.h"
 #include "nParvilonClasses_U.h"
+#include "nParvilonDesktop_U.h"
 #include "nParvilonTexto_U.h"
 #include "os.h"
 

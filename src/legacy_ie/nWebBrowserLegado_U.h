@@ -40,3 +40,13 @@ public:
     void ParaCadaEntrada(const std::function<void(const QString&)>& _AVisitar) override;
     bool ExcluirEntrada(const QString& _AEnderecoOrigem) override;
 };
+
+// The older web-browser control's and the internet cache's part of the shared helpers.
+namespace TnParvilonUtils {
+
+void DeleteIECache();
+void DeleteIECache(TnCacheInternet& _ACache);
+void SetHtmlWebBrowser(TnWebBrowser* _AWebBrowser, const QString& _AHtml);
+void ExecCommandJS(TnWebBrowser* _AWebBrowser, const QString& _AJSCommand);
+
+} // namespace TnParvilonUtils

@@ -1,5 +1,7 @@
 #include "nParvilonRemoteConnection_U.h"
 
+#include "nParvilonArquivos_U.h"
+#include "nProgramasRemotos_U.h"
 #include "os.h"
 
 QString TnParvilonRemoteConnection::PegarPastaAplicativo()

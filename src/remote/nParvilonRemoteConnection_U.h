@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class TnParvilonRemoteConnection {
 public:
     explicit TnParvilonRemoteConnection(const TnProgramasDoSistema& _AProgramas) : FProgramas(_AProgramas) {}
@@ -112,3 +114,13 @@ protected:
     QString PegarNomeAplicativo() override { return FProgramas.AnyDesk().Nome; }
     QString PegarExeObrigatorio() override { return FProgramas.AnyDesk().Exe; }
 };
+
+// The connectors' part of the shared helpers: one connector per request, by its kind's name.
+namespace TnParvilonUtils {
+
+std::unique_ptr<TnParvilonRemoteConnection> CriarObjVNC(const QString& _ATipo);
+void ConectarVNC(const QString& _ATipo, const QString& _AParameters);
+void DesconectarVNC(const QString& _ATipo, const QString& _AParameters);
+QString ConectarRemoto(const QString& _ATipo, const QString& _AStringConexao, TnNotificacaoCallback _ADoNotificacao);
+
+} // namespace TnParvilonUtils

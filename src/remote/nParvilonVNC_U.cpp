@@ -1,3 +1,5 @@
+#include "nComandoConsole_U.h"
+#include "nParvilonArquivos_U.h"
 #include "nParvilonRemoteConnection_U.h"
 #include "nParametrosVNC_U.h"
 

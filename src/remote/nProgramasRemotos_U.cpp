@@ -1,6 +1,9 @@
-// The command runner and the locator of installed helper programs.
+// The locator of installed helper programs.
+
+#include "nProgramasRemotos_U.h"
 
 #include "nCaixaTextoExterno_U.h"
+#include "nParvilonArquivos_U.h"
 #include "nParvilonClasses_U.h"
 
 #include "os.h"
@@ -11,8 +14,6 @@
 #include <QMessageBox>
 
 namespace {
-
-QString nativo(const os::Text& _AText) { return QString::fromStdU16String(_AText); }
 
 QChar separador() { return QChar(os::nativeSeparator()); }
 
@@ -52,24 +53,6 @@ QString EscolherExecutavel(const QString& _ANome)
 }
 
 } // namespace
-
-// Said in the output, so that the connectors' logs, which hold it, tell why the command stopped.
-QString TnParvilonUtils::AvisoTempoEsgotado()
-{
-    return QStringLiteral("\r\nComando encerrado por não terminar em %1 segundos.\r\n")
-        .arg(os::commandTimeLimitMs() / 1000.0);
-}
-
-QString TnParvilonUtils::GetDosOutput(const QString& CommandLine, const QString& Work, bool* _ATempoEsgotado)
-{
-    bool tempoEsgotado = false;
-    QString saida = nativo(os::runCommandCapturingOutput(CommandLine.toStdU16String(), Work.toStdU16String(), &tempoEsgotado));
-    if (tempoEsgotado)
-        saida += AvisoTempoEsgotado();
-    if (_ATempoEsgotado)
-        *_ATempoEsgotado = tempoEsgotado;
-    return saida;
-}
 
 QString TnParvilonUtils::PegarPathPasta(const QStringList& _APathsPossiveis, const QString& _APathArqCache,
                                         const QString& _ANome, const QString& _AExeObrigatorio)

@@ -1,4 +1,5 @@
 #include "nFrmWebBrowserPadrao_U.h"
+#include "nParvilonDesktop_U.h"
 #include "ui_nFrmWebBrowserPadrao_U.h"
 
 #include "cef_chromium.h"

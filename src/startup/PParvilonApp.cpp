@@ -4,6 +4,7 @@
 #include "cef_application.h"
 #include "nCaixaTextoExterno_U.h"
 #include "nFrmChatParvilonClient_U.h"
+#include "nParvilonArquivos_U.h"
 #include "nParvilonClasses_U.h"
 #include "nRequestHandlers_U.h"
 #include "nTraducoes_U.h"

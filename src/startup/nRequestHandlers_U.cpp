@@ -4,6 +4,9 @@
 #include "nFrmWebBrowserPadrao_U.h"
 #include "nCaixaTextoExterno_U.h"
 #include "nParvilonClasses_U.h"
+#include "nParvilonDesktop_U.h"
+#include "nParvilonEnderecos_U.h"
+#include "nVersaoIE_U.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,8 @@
 #include "nVersaoWindows_U.h"
 
 #include "nParvilonClasses_U.h"
+#include "nParvilonDesktop_U.h"
+#include "nParvilonEnderecos_U.h"
 #include "os.h"
 
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 
 // One post on a real upload worker, as the chat window makes it.
 
+#include "nAnexos_U.h"
 #include "nParvilonClasses_U.h"
 #include "nThreadHttpPost_U.h"
 

@@ -3,6 +3,7 @@
 // by its title restores that very window.
 
 #include "chat_fixture.h"
+#include "nParvilonDesktop_U.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

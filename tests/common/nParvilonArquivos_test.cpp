@@ -2,6 +2,7 @@
 // byte for byte. The test runs from a program folder of its own (see CMakeLists.txt).
 
 #include "nArquivoTexto_U.h"
+#include "nParvilonArquivos_U.h"
 #include "nParvilonClasses_U.h"
 
 #include "os.h"

@@ -1,6 +1,7 @@
 // Service addresses and the access token.
 
 #include "nParvilonClasses_U.h"
+#include "nParvilonEnderecos_U.h"
 
 #include "os.h"
 

@@ -1,6 +1,7 @@
 // The launcher's data folder: the program's folder where it can be written, else the user's
 // own data folder; and the message of a write that fails because of its folder.
 
+#include "nParvilonArquivos_U.h"
 #include "nParvilonClasses_U.h"
 
 #include "os.h"

@@ -1,4 +1,5 @@
 #include "nParvilonClasses_U.h"
+#include "nVersaoIE_U.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,9 @@
 // The console command runner's time limit as the connectors' logs see it, and the locator's
 // refusal of a folder the runner cannot work in.
 
+#include "nComandoConsole_U.h"
 #include "nParvilonClasses_U.h"
+#include "nProgramasRemotos_U.h"
 #include "remote_fixture.h"
 
 #include <QTest>

@@ -5,6 +5,7 @@
 #include "nAssistenciaRemota_U.h"
 #include "nParametrosVNC_U.h"
 #include "nParvilonRemoteConnection_U.h"
+#include "nProgramasRemotos_U.h"
 #include "remote_fixture.h"
 
 #include <QJSEngine>

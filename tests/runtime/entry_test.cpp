@@ -2,6 +2,7 @@
 // default browser when the system is refused.
 
 #include "nParvilonClasses_U.h"
+#include "nParvilonEnderecos_U.h"
 #include "nVersaoWindows_U.h"
 #include "os.h"
 

@@ -1,6 +1,7 @@
 // The message dialog and the window placement of the desktop helpers.
 
 #include "nParvilonClasses_U.h"
+#include "nParvilonDesktop_U.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include "cef_chromium.h"
 #include "nFrmWebBrowserPadrao_U.h"
 #include "nParvilonClasses_U.h"
+#include "nParvilonDesktop_U.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,0 +1,38 @@
+#pragma once
+
+// The working folders below the program's folder, small text files and the action log.
+
+#include <QDateTime>
+#include <QString>
+#include <QtGlobal>
+
+class QLocale;
+
+namespace TnParvilonUtils {
+
+// The folder of the launcher's own files (working folders, located-program caches,
+// connection logs, the engine's stored data), ending with a separator: the program's folder
+// where it can be written, else the user's data folder. Chosen on the first call, which the
+// entry makes at start, and kept for the whole run.
+QString PegarPastaDados();
+// The choice itself, for a given program folder; created on the way when it is the user's.
+QString EscolherPastaDados(const QString& _APastaPrograma);
+// The user's own data folder for the launcher, ending with a separator: $XDG_DATA_HOME/Parvilon,
+// else ~/.local/share/Parvilon; %LOCALAPPDATA%\Parvilon on Windows.
+QString PegarPastaDadosUsuario();
+// The message of a file that could not be written: names the folder and why it cannot be
+// written there when that is the cause, else the file and the system's reason.
+QString MensagemFalhaGravacao(const QString& _APath, const QString& _AMotivo);
+QString PegarDirTemp();
+QString PegarCriarPastaTemp();
+QString PegarCriarDiretorio(const QString& _ADir);
+void GravarArquivo(const QString& _AConteudo, const QString& _APath, bool _AAppend);
+// Replaces the file with the text: in the ANSI code page when that holds every character of
+// it, else in UTF-8 with its mark, so that nothing turns into "?".
+void GravarArquivoSemPerda(const QString& _AConteudo, const QString& _APath);
+QString PegarConteudoArquivo(const QString& _ANomeArquivo);
+void DeleteFolder(const QString& FolderName, quintptr _AHandle = 0);
+void LogarAcoesParvilon(const QString& _AMsg);
+void LogarAcoesParvilon(const QString& _AMsg, const QDateTime& _AAgora, const QLocale& _ALocal);
+
+} // namespace TnParvilonUtils

@@ -1,0 +1,20 @@
+#pragma once
+
+// The Internet Explorer gate in front of the service page window.
+
+#include <QString>
+
+namespace TnParvilonUtils {
+
+QString GetIEVersion();
+// The version text from the two registry values: "svcVersion", else "Version", trimmed; "0"
+// when both are blank.
+QString EscolherVersaoIE(const QString& _ASvcVersion, const QString& _AVersion);
+int GetIEVersionPrincipal();
+int GetIEVersionPrincipal(const QString& _AVersao);
+int GetVersaoIEMinima();
+bool EhNavegadorInternetExplorerVersaoInferior();
+int PromptIEVersaoInferior();
+QString MontarMensagemIEVersaoInferior(int _AMinima, int _APrincipal, const QString& _AVersao);
+
+} // namespace TnParvilonUtils

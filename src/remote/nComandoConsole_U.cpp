@@ -1,0 +1,21 @@
+#include "nComandoConsole_U.h"
+
+#include "os.h"
+
+// Said in the output, so that the connectors' logs, which hold it, tell why the command stopped.
+QString TnParvilonUtils::AvisoTempoEsgotado()
+{
+    return QStringLiteral("\r\nComando encerrado por não terminar em %1 segundos.\r\n")
+        .arg(os::commandTimeLimitMs() / 1000.0);
+}
+
+QString TnParvilonUtils::GetDosOutput(const QString& CommandLine, const QString& Work, bool* _ATempoEsgotado)
+{
+    bool tempoEsgotado = false;
+    QString saida = QString::fromStdU16String(os::runCommandCapturingOutput(CommandLine.toStdU16String(), Work.toStdU16String(), &tempoEsgotado));
+    if (tempoEsgotado)
+        saida += AvisoTempoEsgotado();
+    if (_ATempoEsgotado)
+        *_ATempoEsgotado = tempoEsgotado;
+    return saida;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// The command runner: one command line run hidden in a working folder, its merged output read.
+
+#include <QString>
+
+namespace TnParvilonUtils {
+
+// The output of a command line, ending with AvisoTempoEsgotado() when the time limit ended it.
+QString GetDosOutput(const QString& CommandLine, const QString& Work, bool* _ATempoEsgotado = nullptr);
+QString AvisoTempoEsgotado();
+
+} // namespace TnParvilonUtils
