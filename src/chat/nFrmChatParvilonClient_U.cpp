@@ -343,8 +343,20 @@ bool TnFrmChatParvilonClient::FormCloseQuery()
     if (ConfirmarSair())
         canClose = PerguntarSimNao(this, QMessageBox::Warning, TEXTO_SAIR_SEM_AVALIAR);
     if (canClose)
-        TnParvilonUtils::DeleteFolder(TnParvilonUtils::PegarCriarDiretorio(DIR_SCREENSHOTS), winId());
+        ApagarScreenshots();
     return canClose;
+}
+
+void TnFrmChatParvilonClient::ApagarScreenshots()
+{
+    TnParvilonUtils::DeleteFolder(TnParvilonUtils::PegarCriarDiretorio(DIR_SCREENSHOTS), winId());
+}
+
+void TnFrmChatParvilonClient::EncerrarSemTela()
+{
+    FFechando = true;
+    FFila.Encerrar();
+    ApagarScreenshots();
 }
 
 // The rating-confirm click must have run in the page before the browser goes: the process ends

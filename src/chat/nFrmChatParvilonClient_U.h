@@ -42,6 +42,9 @@ public:
     void AbrirUrlNoBrowser(bool _AFechar);
     void RefreshChat();
     void Fechar();
+    // The end of a run whose display went away: the window can no longer close, but the files
+    // and programs it owns are dealt with as a close would.
+    void EncerrarSemTela();
     QString GetNroSegundosExpirar() const;
     static QString PegarConteudoArquivo(const QString& _ANomeArquivo);
 
@@ -90,6 +93,7 @@ private:
     void Timer1Timer();
     void nLabel1Click();
     bool FormCloseQuery();
+    void ApagarScreenshots();
     void FormClose();
 
     void Chromium1ProcessMessageReceived(TChromium* Sender, TCefBrowser* browser,

@@ -3,6 +3,7 @@
 
 #include "cef_application.h"
 #include "nCaixaTextoExterno_U.h"
+#include "nEncerramento_U.h"
 #include "nFrmChatParvilonClient_U.h"
 #include "nParvilonArquivos_U.h"
 #include "nParvilonClasses_U.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
 {
     // Qt must never see the host's arguments: it would act on some of them (-name, -style,
     // -platformpluginpath, ...).
+    nEncerramento::VigiarSinais();
     TnParserParameters::SetarLinhaDeComando(QString::fromStdU16String(os::commandLineText(argc, argv)));
     // Our own switch, the only one Qt reads: in a Wayland session the platform chosen there
     // (XWayland's X server when it runs), unless QT_QPA_PLATFORM names one.
@@ -114,7 +116,11 @@ int main(int argc, char** argv)
     nTraducoes::Carregar(QLocale::system());
     // The place of the launcher's files is chosen once, now, for the whole run.
     TnParvilonUtils::PegarPastaDados();
-    const int codigo = Executar();
+    nEncerramento::Instalar();
+    int codigo = Executar();
+    // Ended on the system's request: the windows closed as usual, the code still says why.
+    if (nEncerramento::CodigoDeSaida() != 0)
+        codigo = nEncerramento::CodigoDeSaida();
     // QApplication's destructor shuts the browser engine down, which writes what it still holds
     // (by itself it writes its cookie store only every 30 s). In one process that shutdown also
     // waits for the page's thread, which never comes back when the page was in a synchronous

@@ -46,6 +46,16 @@ Text commandLineText(int argc, char** argv);
 
 bool runningAsRoot();
 
+// From this call on, SIGTERM, SIGINT and SIGHUP no longer end the process at once: each is noted
+// and makes the returned descriptor readable, so that the caller's event loop can end the
+// program in order. -1 where the system has no such signals (Windows ends a windowed program
+// through its windows). Later calls return the same descriptor.
+int watchTerminationRequests();
+// Empties the descriptor of watchTerminationRequests once it was readable.
+void drainTerminationRequests();
+// The signal of the first termination request, 0 while none came.
+int terminationRequest();
+
 // Top-level windows of any process. The lookup compares titles ignoring letter case, as
 // FindWindowW does; 0 stands for no window.
 using WindowId = std::uint64_t;

@@ -1,0 +1,20 @@
+#pragma once
+
+// The launcher's orderly end when the system asks for it (SIGTERM, SIGINT, SIGHUP: a desktop
+// logout, a terminal closing, a service manager) and when the display goes away: what a normal
+// close keeps is kept, and nothing the run left behind stays.
+
+namespace nEncerramento {
+
+// Turns those signals into requests; called first thing, so that none ends the run on the spot.
+void VigiarSinais();
+// Watches the requests from the event loop and the display's end; once the application object
+// exists.
+void Instalar();
+// The exit code the request implies (128 + the signal's number), 0 while none came.
+int CodigoDeSaida();
+
+// Closes every window of the run the way a normal close does, without asking anything first.
+void FecharTudoSemPerguntas();
+
+} // namespace nEncerramento

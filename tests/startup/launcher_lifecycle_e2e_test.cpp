@@ -1,0 +1,209 @@
+// How the real launcher ends when it does not end by its own close: on the system's signals,
+// and when its display goes away. What a normal close keeps must be kept, and nothing the run
+// made may stay behind.
+
+#include "launcher_fixture.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+#include <csignal>
+
+using launcher::DevServer;
+using launcher::Launcher;
+
+namespace {
+
+const QString kChatTitle = QStringLiteral("Parvilon - Atendimento");
+const QString kListarTitle = QStringLiteral("Consultar Serviços");
+
+// A service that answers every page with one that stores a cookie and a localStorage value and
+// reports, by the images it asks for, what the engine still held from an earlier run.
+class StoringService : public QObject {
+public:
+    StoringService()
+    {
+        connect(&FServer, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = FServer.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Serve(socket); });
+        });
+        FServer.listen(QHostAddress::LocalHost, 0);
+    }
+
+    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(FServer.serverPort()); }
+    // The paths asked for so far, each with the cookies that came with it after a blank.
+    QStringList Requests() const { return FRequests; }
+
+    bool WaitFor(const QString& start, int timeoutMs = 60000) const
+    {
+        return QTest::qWaitFor([&] {
+            for (const QString& r : FRequests)
+                if (r.startsWith(start))
+                    return true;
+            return false;
+        }, timeoutMs);
+    }
+
+private:
+    void Serve(QTcpSocket* socket)
+    {
+        QByteArray& request = FPending[socket];
+        request += socket->readAll();
+        if (!request.contains("\r\n\r\n"))
+            return;
+        const QByteArray path = request.split(' ').value(1);
+        QByteArray cookies;
+        for (const QByteArray& line : request.split('\n'))
+            if (line.toLower().startsWith("cookie:"))
+                cookies = line.mid(7).trimmed();
+        FRequests << QString::fromUtf8(path + ' ' + cookies);
+        FPending.remove(socket);
+        QByteArray body;
+        QByteArray headers;
+        if (path.startsWith("/seen") || path.startsWith("/stored")) {
+            body = "GIF89a";
+        } else {
+            headers = "Set-Cookie: guardado=sim; Max-Age=86400; Path=/\r\n";
+            body = "<html><body>servico<script>"
+                   "new Image().src = '/seen?ls=' + (localStorage.getItem('guardado') || 'nada');"
+                   "localStorage.setItem('guardado', 'sim');"
+                   "new Image().src = '/stored?ls=' + localStorage.getItem('guardado');"
+                   "</script></body></html>";
+        }
+        QByteArray response = "HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n";
+        response += "Content-Length: " + QByteArray::number(body.size()) + "\r\n" + headers;
+        response += "Connection: close\r\n\r\n" + body;
+        socket->write(response);
+        socket->disconnectFromHost();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+
+    QTcpServer FServer;
+    QHash<QTcpSocket*, QByteArray> FPending;
+    QStringList FRequests;
+};
+
+QStringList ServiceKeys(const QString& address)
+{
+    return {"-Url", "http://" + address, "-IDAplicativo", "42", "-Name", "Maria", "-Email",
+            "maria@example.com", "-OrganizationCodeReference", "ORG7"};
+}
+
+const QString kChat = QStringLiteral("/ChatWidget/Login/42?Name=Maria&Email=maria@example.com&OrganizationCodeReference=ORG7"
+                                     "&StayConnected=false&EmptySubject=false&StartChat=false");
+
+bool AskAsAttendant(const DevServer& server, const QString& action)
+{
+    return launcher::Run("curl", {"-s", "-o", "/dev/null", "-w", "%{http_code}", "--data-urlencode", "chat=" + kChat,
+                                  "--data-urlencode", "action=" + action,
+                                  "http://" + server.Address() + "/_attendant/send"})
+               .value(0)
+        == "200";
+}
+
+bool WaitForEventStarting(const DevServer& server, const QString& start, int timeoutMs = 60000)
+{
+    return QTest::qWaitFor([&] {
+        for (const QString& event : server.Events())
+            if (event.startsWith(start))
+                return true;
+        return false;
+    }, timeoutMs);
+}
+
+QStringList Screenshots(const Launcher& app)
+{
+    return QDir(app.Folder() + "/temp/Parvilon_screenshots").entryList(QDir::Files);
+}
+
+// Opens the chat against `server` and has the attendant ask for a screenshot; true once its
+// file is in the screenshots folder.
+bool ChatWithScreenshot(Launcher& app, const DevServer& server, const QProcessEnvironment& env = {})
+{
+    app.Start(ServiceKeys(server.Address()), env);
+    if (!server.WaitForEvent("chat-connected " + kChat, 60000) || !AskAsAttendant(server, "screenshot"))
+        return false;
+    return QTest::qWaitFor([&] { return !Screenshots(app).isEmpty(); }, 60000)
+        && WaitForEventStarting(server, "page-call enabledButton(");
+}
+
+} // namespace
+
+class LauncherLifecycleE2ETest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void signalKeepsTheServicePagesStores_data();
+    void signalKeepsTheServicePagesStores();
+    void signalEndsTheChatAsAClose();
+    void displayLossRemovesTheScreenshots();
+};
+
+void LauncherLifecycleE2ETest::signalKeepsTheServicePagesStores_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("SIGTERM, as at a logout") << int(SIGTERM) << 143;
+    QTest::newRow("SIGINT, as from a terminal") << int(SIGINT) << 130;
+    QTest::newRow("SIGHUP, its terminal gone") << int(SIGHUP) << 129;
+}
+
+void LauncherLifecycleE2ETest::signalKeepsTheServicePagesStores()
+{
+    QFETCH(int, signal);
+    QFETCH(int, exitCode);
+    StoringService service;
+    Launcher app;
+    QVERIFY(!launcher::OpenServicePage(app, ServiceKeys(service.Address()), "listar", kListarTitle).isEmpty());
+    // The cookie and the value are in the engine (the page's next request carries the cookie);
+    // by itself the engine would write them to disk only some seconds later.
+    QVERIFY(service.WaitFor("/stored?ls=sim guardado=sim"));
+    QVERIFY(app.Running());
+    ::kill(pid_t(app.Pid()), signal);
+    QCOMPARE(app.WaitForExit(), exitCode);
+
+    QVERIFY(!launcher::OpenServicePage(app, ServiceKeys(service.Address()), "listar", kListarTitle).isEmpty());
+    QVERIFY2(service.WaitFor("/seen?ls=sim guardado=sim"), qPrintable(service.Requests().join('\n')));
+    QCOMPARE(app.CloseAndWaitForExit(kListarTitle), 0);
+}
+
+void LauncherLifecycleE2ETest::signalEndsTheChatAsAClose()
+{
+    DevServer server;
+    Launcher app;
+    QVERIFY(ChatWithScreenshot(app, server));
+    // A call is open: a close by the user would ask first; the system's end asks nothing.
+    QVERIFY(AskAsAttendant(server, "open-call"));
+    QVERIFY(WaitForEventStarting(server, "page-call buildRemoteButton("));
+    ::kill(pid_t(app.Pid()), SIGTERM);
+    QCOMPARE(app.WaitForExit(), 143);
+    QCOMPARE(Screenshots(app), QStringList());
+    // The page was closed as by a close: its rating was confirmed.
+    QVERIFY(server.WaitForEvent("page-event rating-confirm clicked"));
+}
+
+void LauncherLifecycleE2ETest::displayLossRemovesTheScreenshots()
+{
+    // A display of this test's own, so that it can go away under the launcher.
+    QProcess xvfb;
+    test_support::EndWithTheTest(xvfb);
+    xvfb.setProcessChannelMode(QProcess::SeparateChannels);
+    xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    QVERIFY(xvfb.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return xvfb.canReadLine(); }, 30000));
+    const QString display = ":" + QString::fromUtf8(xvfb.readLine()).trimmed();
+
+    DevServer server;
+    Launcher app;
+    QProcessEnvironment env;
+    env.insert("DISPLAY", display);
+    QVERIFY(ChatWithScreenshot(app, server, env));
+    xvfb.terminate();
+    QVERIFY(xvfb.waitForFinished(30000));
+    QCOMPARE(app.WaitForExit(), 1);
+    QCOMPARE(Screenshots(app), QStringList());
+}
+
+QTEST_GUILESS_MAIN(LauncherLifecycleE2ETest)
+#include "launcher_lifecycle_e2e_test.moc"
