@@ -124,6 +124,8 @@ private slots:
     void unreachableServiceOffersTheDefaultBrowser_data();
     void unreachableServiceOffersTheDefaultBrowser();
     void listarBesideAnOpenNovoOpensASecondWindow();
+    void unreadableAddressAsksTheLoadErrorQuestion_data();
+    void unreadableAddressAsksTheLoadErrorQuestion();
 };
 
 void LauncherWindowE2ETest::servicePageLoadsWithHostFlagAndStandsBottomRight()
@@ -245,6 +247,26 @@ void LauncherWindowE2ETest::listarBesideAnOpenNovoOpensASecondWindow()
     QVERIFY(novo.Running());
     QCOMPARE(launcher::WindowsTitled("Solicitação de Serviços").size(), 1);
     QCOMPARE(launcher::WindowsTitled("Consultar Serviços").size(), 1);
+}
+
+void LauncherWindowE2ETest::unreadableAddressAsksTheLoadErrorQuestion_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::newRow("letter O in the port") << "http://127.0.0.1:8O80";
+    QTest::newRow("port beyond 65535") << "http://127.0.0.1:99999";
+    QTest::newRow("blank in the host") << "http://exa mple.com";
+    QTest::newRow("IPv6 address not closed") << "http://[::1";
+}
+
+// The engine cannot even start such a load; the user gets the question of a failed one.
+void LauncherWindowE2ETest::unreadableAddressAsksTheLoadErrorQuestion()
+{
+    QFETCH(QString, url);
+    Launcher app;
+    app.Start({"-Url", url, "-token", "TK123"});
+    QVERIFY2(app.Answer("Brenhal Parvilon", "Escape"), "the load-error question did not show");
+    QCOMPARE(app.WaitForExit(), 0);
+    QCOMPARE(app.Opened(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(LauncherWindowE2ETest)

@@ -21,6 +21,8 @@ namespace {
 constexpr int ErrFailed = -2;
 // Chromium's net::ERR_TIMED_OUT.
 constexpr int ErrTimedOut = -7;
+// Chromium's net::ERR_INVALID_URL.
+constexpr int ErrInvalidUrl = -300;
 
 int GLoadTimeLimitMs = 30000;
 
@@ -214,7 +216,22 @@ bool TChromiumWindow::CreateBrowser()
             });
 
     layout()->addWidget(view);
-    page->load(QUrl(FChromium.DefaultUrl));
+    const QUrl address(FChromium.DefaultUrl);
+    if (address.isValid()) {
+        page->load(address);
+        return true;
+    }
+    // The engine would show about:blank and never report a load: an address that cannot be
+    // read (a port typo, a blank in the host) fails like any other load, once the caller is done.
+    const QString problem = address.errorString();
+    QMetaObject::invokeMethod(
+        view,
+        [this, browser, problem] {
+            if (!FChromium.FClosing && FChromium.OnLoadError)
+                FChromium.OnLoadError(&FChromium, browser, browser->GetMainFrame(), ErrInvalidUrl, problem,
+                                      FChromium.DefaultUrl);
+        },
+        Qt::QueuedConnection);
     return true;
 }
 
