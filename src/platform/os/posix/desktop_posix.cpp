@@ -1,4 +1,5 @@
 #include "os.h"
+#include "child_posix.h"
 #include "utf8_posix.h"
 
 #include <cerrno>
@@ -40,6 +41,7 @@ bool startDetached(const std::string& program, const std::string& arg)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
+    const int limit = detail::descriptorLimit();
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
         return false;
@@ -62,6 +64,8 @@ bool startDetached(const std::string& program, const std::string& arg)
             dup2(null, 1);
             dup2(null, 2);
         }
+        // The report pipe closes itself at exec; everything else goes now.
+        detail::keepOnlyStandardStreams(limit, report[1]);
         execv(argv[0], argv.data());
         int err = errno;
         ssize_t ignored = write(report[1], &err, sizeof err);

@@ -1,4 +1,5 @@
 #include "os.h"
+#include "child_posix.h"
 #include "common/process_internal.h"
 #include "process.h"
 
@@ -73,6 +74,7 @@ Text runPlatformCommand(const Text& commandLine, const Text& workingDir, std::in
     // -f: no file name expansion, as with cmd.exe, so that "[", "]", "*" and "?" in an argument
     // never turn into names of files that happen to be in the folder.
     const char* argv[] = {"/bin/sh", "-f", "-c", line.c_str(), nullptr};
+    const int limit = detail::descriptorLimit();
 
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
@@ -83,6 +85,7 @@ Text runPlatformCommand(const Text& commandLine, const Text& workingDir, std::in
         setpgid(0, 0);
         dup2(fds[1], STDOUT_FILENO);
         dup2(fds[1], STDERR_FILENO);
+        detail::keepOnlyStandardStreams(limit);
         if (chdir(dir.c_str()) != 0)
             _exit(127);
         execve("/bin/sh", const_cast<char* const*>(argv), envp.data());

@@ -62,6 +62,44 @@ private:
     HANDLE FProcess = nullptr;
 };
 
+// The attribute list that names the only handles a child inherits.
+class StandardStreamsOnly {
+public:
+    explicit StandardStreamsOnly(std::vector<HANDLE> handles)
+    {
+        for (HANDLE h : handles)
+            if (h && h != INVALID_HANDLE_VALUE && std::find(FHandles.begin(), FHandles.end(), h) == FHandles.end())
+                FHandles.push_back(h);
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        FBuffer.resize(size);
+        auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(FBuffer.data());
+        if (size == 0 || !InitializeProcThreadAttributeList(list, 1, 0, &size))
+            return;
+        if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, FHandles.data(),
+                                       FHandles.size() * sizeof(HANDLE), nullptr, nullptr)) {
+            DeleteProcThreadAttributeList(list);
+            return;
+        }
+        FList = list;
+    }
+    ~StandardStreamsOnly()
+    {
+        if (FList)
+            DeleteProcThreadAttributeList(FList);
+    }
+    StandardStreamsOnly(const StandardStreamsOnly&) = delete;
+    StandardStreamsOnly& operator=(const StandardStreamsOnly&) = delete;
+
+    // Null when the system refused to make it.
+    LPPROC_THREAD_ATTRIBUTE_LIST attributes() const { return FList; }
+
+private:
+    std::vector<HANDLE> FHandles;
+    std::vector<unsigned char> FBuffer;
+    LPPROC_THREAD_ATTRIBUTE_LIST FList = nullptr;
+};
+
 // Ends the job when the limit passes. The pipe has no time-out of its own: once every process
 // holding its write end has ended, the blocked read returns. CreateThread, not std::thread: the
 // runtime's thread header includes the system's process.h, which this folder's one shadows.
@@ -150,14 +188,24 @@ Text runPlatformCommand(const Text& commandLine, const Text& workingDir, std::in
     if (!CreatePipe(&readEnd, &writeEnd, &security, 0))
         return result;
 
-    STARTUPINFOW startup;
-    std::memset(&startup, 0, sizeof(startup));
-    startup.cb = sizeof(startup);
+    // Only the write end goes to the child, and only as its standard streams.
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    HANDLE input = nullptr;
+    const HANDLE ownInput = GetStdHandle(STD_INPUT_HANDLE);
+    if (ownInput && ownInput != INVALID_HANDLE_VALUE)
+        DuplicateHandle(GetCurrentProcess(), ownInput, GetCurrentProcess(), &input, 0, TRUE, DUPLICATE_SAME_ACCESS);
+    StandardStreamsOnly streams({writeEnd, input});
+
+    STARTUPINFOEXW startupEx;
+    std::memset(&startupEx, 0, sizeof(startupEx));
+    STARTUPINFOW& startup = startupEx.StartupInfo;
+    startup.cb = sizeof(startupEx);
     startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdInput = input;
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
+    startupEx.lpAttributeList = streams.attributes();
 
     // /S and a pair of quotes around the line: cmd.exe takes off just that pair. Without them a
     // line that begins with a quote loses its first and last quote, and a quoted argument at its
@@ -169,10 +217,17 @@ Text runPlatformCommand(const Text& commandLine, const Text& workingDir, std::in
     // Started suspended into a job, so that the time limit ends the helpers cmd.exe started too.
     Job job;
     PROCESS_INFORMATION process {};
-    BOOL created = CreateProcessW(wide(interpreter), commandBuffer.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
-                                  nullptr, wide(workingDir), &startup, &process);
+    // Without the list every inheritable handle of the launcher would go to the child; without
+    // it nothing may be inherited at all, since other threads may make inheritable handles.
+    const DWORD flags = CREATE_SUSPENDED | (startupEx.lpAttributeList ? EXTENDED_STARTUPINFO_PRESENT : 0);
+    BOOL created = startupEx.lpAttributeList
+                       ? CreateProcessW(wide(interpreter), commandBuffer.data(), nullptr, nullptr, TRUE, flags,
+                                        nullptr, wide(workingDir), &startup, &process)
+                       : FALSE;
     // Without our copy of the write end the loop below ends when the child side closes.
     CloseHandle(writeEnd);
+    if (input)
+        CloseHandle(input);
     if (created) {
         job.take(process.hProcess);
         ResumeThread(process.hThread);

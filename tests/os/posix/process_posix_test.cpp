@@ -1,0 +1,85 @@
+#include "os.h"
+#include "test_support.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using test_support::TempDir;
+using test_support::waitFor;
+
+namespace {
+
+// Descriptors the test holds without close-on-exec, as a library of the launcher might.
+class LeakyDescriptors : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FFile = open("/dev/null", O_RDONLY);
+        FSocket = socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(FFile, 3);
+        ASSERT_GE(FSocket, 3);
+    }
+    void TearDown() override
+    {
+        close(FFile);
+        close(FSocket);
+    }
+
+    // The descriptor numbers in an `ls -l /proc/PID/fd` listing, leaving out those that point
+    // at `ignored` (the file a shell reads its script from).
+    static std::set<std::string> Numbers(const std::string& listing, const std::string& ignored = {})
+    {
+        std::set<std::string> numbers;
+        std::istringstream lines(listing);
+        std::string line;
+        while (std::getline(lines, line)) {
+            const auto arrow = line.find(" -> ");
+            if (arrow == std::string::npos)
+                continue;
+            if (!ignored.empty() && line.substr(arrow + 4) == ignored)
+                continue;
+            const auto start = line.rfind(' ', arrow - 1);
+            numbers.insert(line.substr(start + 1, arrow - start - 1));
+        }
+        return numbers;
+    }
+
+    TempDir FTmp{"parvilon_os_descriptors"};
+    int FFile = -1;
+    int FSocket = -1;
+};
+
+const std::set<std::string> kStandardStreams{"0", "1", "2"};
+
+} // namespace
+
+TEST_F(LeakyDescriptors, CommandHoldsOnlyItsStandardStreams)
+{
+    const os::Text work = (FTmp.path() / "").u16string();
+    const os::Text listing = os::runCommandCapturingOutput(u"ls -l /proc/$$/fd", work);
+    std::string bytes(listing.begin(), listing.end());
+    EXPECT_EQ(Numbers(bytes), kStandardStreams) << bytes;
+}
+
+TEST_F(LeakyDescriptors, StartedProgramHoldsOnlyItsStandardStreams)
+{
+    const fs::path script = FTmp.path() / "lists-its-descriptors";
+    const fs::path out = FTmp.path() / "listing";
+    // exec: a redirection of one command would leave the shell a saved copy of its output.
+    std::ofstream(script) << "#!/bin/sh\nexec > '" << out.string() << ".tmp'\nls -l /proc/$$/fd\nexec > /dev/null\nmv '"
+                          << out.string() << ".tmp' '" << out.string() << "'\n";
+    fs::permissions(script, fs::perms::owner_all);
+    ASSERT_TRUE(os::startProgramMinimized(script.u16string()));
+    ASSERT_TRUE(waitFor([&] { return fs::exists(out); }));
+    std::ifstream in(out);
+    std::stringstream listing;
+    listing << in.rdbuf();
+    EXPECT_EQ(Numbers(listing.str(), script.string()), kStandardStreams) << listing.str();
+}
