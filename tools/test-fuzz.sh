@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}
 build=build/fuzz
 targets=(fuzz_command_line fuzz_str_to_str_array fuzz_get_valor_parametro fuzz_text_file fuzz_upload_answer fuzz_notificacao
-         fuzz_parametros_vnc)
+         fuzz_parametros_vnc fuzz_launch_value)
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

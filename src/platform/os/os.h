@@ -41,7 +41,8 @@ bool readFileDenyingWriters(const Text& path, std::string& bytes, Text& error);
 
 // The whole command-line text. Windows reads GetCommandLineW() and ignores the arguments;
 // elsewhere the text is rebuilt from argv, each argument in double quotes and without the double
-// quotes it held.
+// quotes it held, read as UTF-8 or, when it is not valid UTF-8 (truncated or overlong sequences
+// included), in the ANSI code page.
 Text commandLineText(int argc, char** argv);
 
 bool runningAsRoot();

@@ -17,19 +17,41 @@ constexpr std::array<char16_t, 32> kHigh = {
 
 namespace detail {
 
-Text fromUtf8(std::string_view bytes)
+bool decodeUtf8(std::string_view bytes, Text& out)
 {
-    Text out;
+    out.clear();
+    out.reserve(bytes.size());
     for (std::size_t p = 0; p < bytes.size();) {
-        auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[p + k]) & 0x3Fu; };
-        unsigned char c = static_cast<unsigned char>(bytes[p]);
-        std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        if (p + len > bytes.size())
-            len = 1;
-        char32_t cp = len == 4 ? ((c & 0x07u) << 18) | (byte(1) << 12) | (byte(2) << 6) | byte(3)
-            : len == 3         ? ((c & 0x0Fu) << 12) | (byte(1) << 6) | byte(2)
-            : len == 2         ? ((c & 0x1Fu) << 6) | byte(1)
-                               : c;
+        const auto c = static_cast<unsigned char>(bytes[p]);
+        if (c < 0x80) {
+            out.push_back(char16_t(c));
+            ++p;
+            continue;
+        }
+        // The lead byte gives the length and the smallest value that length may carry: a
+        // shorter form (overlong), a surrogate or a value past U+10FFFF is no UTF-8.
+        std::size_t len;
+        char32_t cp;
+        char32_t least;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2, cp = c & 0x1Fu, least = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3, cp = c & 0x0Fu, least = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4, cp = c & 0x07u, least = 0x10000;
+        } else {
+            return false;
+        }
+        if (bytes.size() - p < len)
+            return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[p + k]);
+            if ((next & 0xC0u) != 0x80u)
+                return false;
+            cp = (cp << 6) | (next & 0x3Fu);
+        }
+        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
         p += len;
         if (cp >= 0x10000) {
             cp -= 0x10000;
@@ -37,6 +59,33 @@ Text fromUtf8(std::string_view bytes)
             out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
         } else {
             out.push_back(char16_t(cp));
+        }
+    }
+    return true;
+}
+
+Text fromUtf8(std::string_view bytes)
+{
+    Text out;
+    if (decodeUtf8(bytes, out))
+        return out;
+    // Byte by byte: a valid sequence as its character, any other byte as U+FFFD.
+    out.clear();
+    Text one;
+    for (std::size_t p = 0; p < bytes.size();) {
+        std::size_t len = 1;
+        const auto c = static_cast<unsigned char>(bytes[p]);
+        if (c >= 0xC2 && c <= 0xF4)
+            len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        if (len > 1 && bytes.size() - p >= len && decodeUtf8(bytes.substr(p, len), one)) {
+            out += one;
+            p += len;
+        } else if (c < 0x80) {
+            out.push_back(char16_t(c));
+            ++p;
+        } else {
+            out.push_back(u'\uFFFD');
+            ++p;
         }
     }
     return out;
@@ -115,13 +164,17 @@ Text commandLineText(int argc, char** argv)
     // argument becomes "" (which the rules drop). The cutting rules have no escape for a quote, so
     // one inside an argument is dropped, as a Windows command line cannot pass it either: it would
     // end the quoted run and take the following arguments into this one. The arguments are taken
-    // as UTF-8.
+    // as UTF-8; one that is not UTF-8 came from a program that writes the 8-bit code page, and is
+    // read in it.
     Text line;
+    Text argument;
     for (int i = 0; i < argc; ++i) {
         if (i > 0)
             line.push_back(u' ');
         line.push_back(u'"');
-        for (char16_t c : detail::fromUtf8(argv[i]))
+        if (!detail::decodeUtf8(argv[i], argument))
+            argument = fromAnsi(argv[i]);
+        for (char16_t c : argument)
             if (c != u'"')
                 line.push_back(c);
         line.push_back(u'"');
