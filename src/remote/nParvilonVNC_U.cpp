@@ -13,6 +13,16 @@ namespace {
 
 QString PastaDoLauncher() { return TnParvilonUtils::PegarPastaDados(); }
 
+// A host the parameters give for the connect step: the value that fills "{ip}" in a command
+// list, or the "ip" value the RealVNC step reads. A pair the reader cannot use ("ip=a=b")
+// gives none.
+bool TemHost(const TnParametrosVNC& _AParametros, bool _AMarcador)
+{
+    const QString host = _AMarcador ? _AParametros.SubstituirParametros(QStringLiteral("{ip}"))
+                                    : _AParametros.Valor(QStringLiteral("ip"));
+    return !host.trimmed().isEmpty() && host != QStringLiteral("{ip}");
+}
+
 } // namespace
 
 bool TnParvilonVNC::RecusarSemServidor()
@@ -32,6 +42,11 @@ void TnParvilonVNC::Conectar(const QString& _AParameters)
     if (RecusarSemServidor())
         return;
     FParameters = _AParameters;
+    if (!FProgramas.ConectaSemHost()) {
+        const std::optional<TnParametrosVNC> parametros = TnParametrosVNC::Ler(FParameters);
+        if (!parametros || !TemHost(*parametros, true))
+            return;
+    }
     ExecutarComandos(PegarComandosConectar());
 }
 
@@ -81,10 +96,13 @@ void TnParvilonVNCRealVNC::Conectar(const QString& _AParameters)
 {
     if (RecusarSemServidor())
         return;
+    const std::optional<TnParametrosVNC> parametros = TnParametrosVNC::Ler(_AParameters);
+    // Nothing to connect to: no program is looked for and nothing runs.
+    if (parametros && !FProgramas.ConectaSemHost() && !TemHost(*parametros, false))
+        return;
     const QString pasta = PegarPastaAplicativo();
     if (pasta.isEmpty())
         return;
-    const std::optional<TnParametrosVNC> parametros = TnParametrosVNC::Ler(_AParameters);
     if (!parametros)
         return;
     const QString comando = FProgramas.ComandoConectarRealVNC(parametros->Valor(QStringLiteral("ip")));

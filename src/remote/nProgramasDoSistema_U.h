@@ -44,4 +44,7 @@ public:
         bool Vazio() const { return ParaUsuario.isEmpty(); }
     };
     virtual TnSemServidorVNC SemServidorVNC() const { return {}; }
+    // Whether a connect request whose parameters give no host still runs its commands: the
+    // Windows servers take their own steps first; x11vnc given no host has nothing to do.
+    virtual bool ConectaSemHost() const = 0;
 };

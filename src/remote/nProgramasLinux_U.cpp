@@ -72,6 +72,7 @@ public:
             return {};
         return {kSemVNCUsuario, kSemVNCAtendente};
     }
+    bool ConectaSemHost() const override { return false; }
 
 private:
     static TnProgramaRemoto X11vnc() { return {QStringLiteral("x11vnc"), QStringLiteral("x11vnc"), PastasDoPath()}; }

@@ -35,7 +35,7 @@ bool TemExecutavel(const QString& _APasta, const QString& _AExe)
         && os::fileExists((_APasta + separador() + _AExe).toStdU16String());
 }
 
-QString EscolherExecutavel(const QString& _ANome)
+QString EscolherExecutavel(const QString& _ANome, const QString& _AExe)
 {
     QMessageBox::warning(nullptr, QGuiApplication::applicationDisplayName(),
                          QStringLiteral("Será necessário informar a localização do aplicativo \"%1\" em seu computador.")
@@ -43,10 +43,16 @@ QString EscolherExecutavel(const QString& _ANome)
     QFileDialog dialogo(nullptr, QStringLiteral("Selecione o executável do software \"%1\"").arg(_ANome));
     dialogo.setAcceptMode(QFileDialog::AcceptOpen);
     dialogo.setFileMode(QFileDialog::ExistingFile);
-    // Shown as ".exe" and listing every file, so that the program can be picked on any system.
+#ifdef _WIN32
+    // Shown as ".exe" and listing every file.
     dialogo.setNameFilter(QStringLiteral(".exe (*)"));
-    dialogo.setOption(QFileDialog::HideNameFilterDetails);
     dialogo.setDefaultSuffix(QStringLiteral("exe"));
+#else
+    // Programs here have no extension: the filter names the program and nothing is added to a
+    // typed name.
+    dialogo.setNameFilter(_AExe + QStringLiteral(" (*)"));
+#endif
+    dialogo.setOption(QFileDialog::HideNameFilterDetails);
     if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
         return QString();
     return dialogo.selectedFiles().constFirst();
@@ -64,7 +70,7 @@ QString TnParvilonUtils::PegarPathPasta(const QStringList& _APathsPossiveis, con
         if (TemExecutavel(candidato, _AExeObrigatorio))
             return candidato;
 
-    QString escolhido = EscolherExecutavel(_ANome);
+    QString escolhido = EscolherExecutavel(_ANome, _AExeObrigatorio);
     if (escolhido.isEmpty())
         return QString();
     escolhido = QDir::toNativeSeparators(escolhido);

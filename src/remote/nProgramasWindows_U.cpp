@@ -51,6 +51,7 @@ public:
     {
         return {QStringLiteral("tvnserver.exe -controlservice -disconnectall -silent")};
     }
+    bool ConectaSemHost() const override { return true; }
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "nAssistenciaRemota_U.h"
 #include "nParvilonRemoteConnection_U.h"
+#include "nProgramasRemotos_U.h"
 #include "remote_fixture.h"
 
 #include <QProcess>
@@ -67,6 +68,7 @@ private slots:
     void chatRequestSendsTheAddress();
     void notFoundEndsSilently();
     void launcherFolderIsACandidate();
+    void typedProgramNameIsTakenAsItIs();
 
 private:
     // windowDelay < 0: the program never opens its window.
@@ -242,6 +244,30 @@ void TestRemoteAnyDesk::launcherFolderIsACandidate()
     QCOMPARE(answerer.shown, QStringList());
     QCOMPARE(lines(launcherDir() + QStringLiteral("calls.txt")), QStringList {"--get-id"});
     QVERIFY(log().endsWith("Endere\xe7o anydesk cliente: 123456789\r\n"));
+}
+
+void TestRemoteAnyDesk::typedProgramNameIsTakenAsItIs()
+{
+    FakeHelper anydesk(QStringLiteral("anydesk"));
+    QVERIFY(anydesk.ok());
+    QTemporaryDir cacheDir;
+    const QString cache = cacheDir.filePath(QStringLiteral("pathanydesk.txt"));
+    QString filtro;
+    // The program's own name typed without an extension; a dialog that refuses it is closed.
+    const DialogAnswerer::Action digitar = [&](QWidget* w) {
+        filtro = static_cast<QFileDialog*>(w)->nameFilters().value(0);
+        DialogAnswerer::chooseFile(anydesk.exePath())(w);
+        if (w->isVisible())
+            static_cast<QDialog*>(w)->reject();
+    };
+    DialogAnswerer answerer({DialogAnswerer::pressOk(), digitar});
+
+    const QString pasta = TnParvilonUtils::PegarPathPasta({}, cache, QStringLiteral("AnyDesk"), QStringLiteral("anydesk"));
+
+    QCOMPARE(answerer.shown.size(), 2);
+    QCOMPARE(filtro, QStringLiteral("anydesk (*)"));
+    QCOMPARE(pasta, anydesk.folder());
+    QCOMPARE(readAll(cache), anydesk.folder().toUtf8() + "\r\n");
 }
 
 QTEST_MAIN(TestRemoteAnyDesk)

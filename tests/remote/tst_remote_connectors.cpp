@@ -109,6 +109,9 @@ private slots:
     void hostileValuesRunNothing_data();
     void hostileValuesRunNothing();
 
+    void noHostOnLinuxRunsNothing_data();
+    void noHostOnLinuxRunsNothing();
+
     void anyDeskDisconnectDoesNothing();
 
     void chatRequestsReachTheRightConnector_data();
@@ -441,7 +444,6 @@ void TestRemoteConnectors::realVncConnects_data()
     QTest::newRow("windows: unbracketed IPv6 keeps the rule") << "windows" << "ip=fe80::1" << "-iconnect fe80:::1";
     QTest::newRow("linux: host and port as x11vnc reads them") << "linux" << "ip=10.1.2.3:5500" << kX11vncConnect + "10.1.2.3:5500";
     QTest::newRow("linux: bracketed IPv6 with a port") << "linux" << "ip=[::1]:5500" << kX11vncConnect + "[::1]:5500";
-    QTest::newRow("linux: no ip pair") << "linux" << "x=1" << kX11vncConnect;
 }
 
 void TestRemoteConnectors::realVncConnects()
@@ -631,6 +633,45 @@ void TestRemoteConnectors::hostileValuesRunNothing()
     QCOMPARE(seen.texts, QStringList());
     QVERIFY(!QFile::exists(launcherDir() + QStringLiteral("logvnc.txt")));
     QVERIFY(!QFile::exists(QDir::currentPath() + QStringLiteral("/pwned")));
+}
+
+void TestRemoteConnectors::noHostOnLinuxRunsNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("parameters");
+    for (const char* kind : {"real", "tight"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1: no parameters").arg(kind))) << kind << "";
+        QTest::newRow(qPrintable(QStringLiteral("%1: another key only").arg(kind))) << kind << "a=b";
+        QTest::newRow(qPrintable(QStringLiteral("%1: a pair with two '='").arg(kind))) << kind << "ip=pre=x";
+        QTest::newRow(qPrintable(QStringLiteral("%1: an empty value").arg(kind))) << kind << "ip=";
+    }
+}
+
+void TestRemoteConnectors::noHostOnLinuxRunsNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, parameters);
+    // x11vnc is on PATH: a connect that went on would run it, one that looked for it elsewhere
+    // would prompt.
+    FakeHelper helper(QStringLiteral("x11vnc"));
+    QVERIFY(helper.ok());
+    ScopedPath path(helper.folder(), ScopedPath::Only);
+    DialogAnswerer answerer;
+    Notifications seen;
+    std::unique_ptr<TnParvilonVNC> connector = vncConnector(QStringLiteral("linux"), kind);
+    connector->SetDoNotificacao(seen.callback());
+
+    connector->Conectar(parameters);
+
+    QCOMPARE(helper.calls(), QStringList());
+    QCOMPARE(answerer.shown, QStringList());
+    QCOMPARE(seen.texts, QStringList());
+    QVERIFY(!QFile::exists(launcherDir() + QStringLiteral("logvnc.txt")));
+    // The same connector with a host does run it: the case above is not a connector that runs
+    // nothing at all.
+    connector->Conectar(QStringLiteral("ip=127.0.0.1:9"));
+    QCOMPARE(helper.calls().size(), 1);
+    QFile::remove(launcherDir() + QStringLiteral("logvnc.txt"));
 }
 
 void TestRemoteConnectors::anyDeskDisconnectDoesNothing()

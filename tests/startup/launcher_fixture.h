@@ -140,10 +140,21 @@ public:
         env.insert(QStringLiteral("PATH"), Folder() + QStringLiteral("/fakebin:") + env.value(QStringLiteral("PATH")));
         FProcess.setProcessEnvironment(env);
         FProcess.setWorkingDirectory(Folder());
-        FProcess.setProcessChannelMode(QProcess::ForwardedChannels);
+        // A forwarded channel is never redirected: only the output is, when errors are kept.
+        FProcess.setProcessChannelMode(FErrorsToFile ? QProcess::ForwardedOutputChannel : QProcess::ForwardedChannels);
+        if (FErrorsToFile)
+            FProcess.setStandardErrorFile(Folder() + QStringLiteral("/stderr.txt"));
         test_support::EndWithTheTest(FProcess);
         FProcess.start(Folder() + QStringLiteral("/PParvilonApp"), arguments);
         QVERIFY(FProcess.waitForStarted());
+    }
+
+    // The next Start writes the run's standard error to a file instead of the test's.
+    void KeepErrors() { FErrorsToFile = true; }
+    QByteArray Errors() const
+    {
+        QFile file(Folder() + QStringLiteral("/stderr.txt"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     qint64 Pid() const { return FProcess.processId(); }
@@ -233,6 +244,7 @@ private:
 
     QTemporaryDir FFolder;
     QProcess FProcess;
+    bool FErrorsToFile = false;
 };
 
 } // namespace launcher

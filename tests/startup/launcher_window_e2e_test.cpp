@@ -3,6 +3,7 @@
 
 #include "launcher_fixture.h"
 
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -119,6 +120,8 @@ private slots:
     void servicePageLoadsWithHostFlagAndStandsBottomRight();
     void chatWindowLoadsLoginAndStandsBottomRight();
     void chatClosedWhileItsPageWaitsOnARequestEnds();
+    void engineReportOnlyWhenAskedFor_data();
+    void engineReportOnlyWhenAskedFor();
     void cookieSetJustBeforeClosingReachesTheNextRun();
     void capitalTrueOpensTheWindowInstead();
     void unreachableServiceOffersTheDefaultBrowser_data();
@@ -166,6 +169,36 @@ void LauncherWindowE2ETest::chatWindowLoadsLoginAndStandsBottomRight()
     // Closing clicks the page's rating confirmation before the process ends.
     QVERIFY(server.WaitForEvent("page-event rating-confirm clicked"));
     QCOMPARE(app.Opened(), QStringList());
+}
+
+void LauncherWindowE2ETest::engineReportOnlyWhenAskedFor_data()
+{
+    QTest::addColumn<QString>("debug"); // PARVILON_DEBUG_ENGINE, empty: not set
+    QTest::newRow("quiet") << "";
+    QTest::newRow("asked for") << "1";
+}
+
+void LauncherWindowE2ETest::engineReportOnlyWhenAskedFor()
+{
+    QFETCH(QString, debug);
+    DevServer server;
+    Launcher app;
+    QProcessEnvironment env;
+    if (!debug.isEmpty())
+        env.insert(QStringLiteral("PARVILON_DEBUG_ENGINE"), debug);
+    app.KeepErrors();
+    app.Start(Keys(server.Address()), env);
+    QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
+    QVERIFY(QTest::qWaitFor([&] { return !server.Events().filter(QRegularExpression("^page-load ")).isEmpty(); }, 30000));
+    QCOMPARE(app.CloseAndWaitForExit("Parvilon - Atendimento"), 0);
+    const QByteArray errors = app.Errors();
+    if (debug.isEmpty()) {
+        QVERIFY2(!errors.contains("qt.webenginecontext"), errors.constData());
+        QVERIFY2(!errors.contains("Cannot use V8 Proxy resolver"), errors.constData());
+        QVERIFY2(!errors.contains(":ERROR:"), errors.constData());
+    } else {
+        QVERIFY2(errors.contains("qt.webenginecontext"), errors.constData());
+    }
 }
 
 void LauncherWindowE2ETest::chatClosedWhileItsPageWaitsOnARequestEnds()

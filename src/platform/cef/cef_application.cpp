@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QNetworkProxyFactory>
 #include <QWebEngineProfile>
@@ -28,9 +29,15 @@ void SetEnvironmentPath(const char16_t* name, const QString& path)
     os::setEnvironmentVariable(name, QDir::toNativeSeparators(path).toStdU16String());
 }
 
+// The engine's start-up report and its own log lines (ERROR lines included, such as the proxy
+// resolver's in one process) only when asked for.
+bool DepurarEngine() { return qgetenv("PARVILON_DEBUG_ENGINE") == "1"; }
+
 QByteArray ChromiumFlags(bool singleProcess, bool enableGpu)
 {
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    // First, so that a log level of the caller's own flags still wins.
+    QByteArray flags = DepurarEngine() ? QByteArray() : QByteArrayLiteral("--log-level=3 ");
+    flags += qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (singleProcess)
         flags += " --single-process";
     if (!enableGpu)
@@ -65,6 +72,8 @@ bool TCefApplication::StartMainProcess()
     SetEnvironmentPath(u"QTWEBENGINE_RESOURCES_PATH", ResourcesDirPath);
     SetEnvironmentPath(u"QTWEBENGINE_LOCALES_PATH", LocalesDirPath);
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", ChromiumFlags(SingleProcess, EnableGPU));
+    if (!DepurarEngine())
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     // Chromium's sandbox cannot run as root; nobody else gets it switched off.
     if (os::runningAsRoot())
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
