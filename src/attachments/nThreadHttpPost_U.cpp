@@ -35,7 +35,7 @@ void TThreadHttpPost::Execute()
     } catch (const EParvilonError& e) {
         FErro = e.Message();
     } catch (const std::exception& e) {
-        FErro = QString::fromLocal8Bit(e.what());
+        FErro = TnParvilonUtils::MensagemDaExcecao(e);
     } catch (...) {
         FErro = QStringLiteral("Erro desconhecido.");
     }

@@ -111,7 +111,7 @@ void TnFrmChatParvilonClient::IniciarWorker(std::unique_ptr<TThreadHttpPost>& _A
     } catch (const std::exception& e) {
         // No thread, no upload: reported like any failed one, and the kind is free again.
         _AWorker.reset();
-        EnfileirarRetornoUpload(QString(), QString::fromLocal8Bit(e.what()), _ASeletor);
+        EnfileirarRetornoUpload(QString(), TnParvilonUtils::MensagemDaExcecao(e), _ASeletor);
     }
 }
 

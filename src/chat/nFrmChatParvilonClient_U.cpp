@@ -2,7 +2,9 @@
 
 #include "cef_chromium.h"
 #include "cef_v8.h"
+#include "nAnexos_U.h"
 #include "nCaixaTextoExterno_U.h"
+#include "nJanelaNavegador_U.h"
 #include "nParvilonArquivos_U.h"
 #include "nParvilonClasses_U.h"
 #include "nParvilonDesktop_U.h"
@@ -28,9 +30,6 @@ static void InicializarRecursosChat()
 
 namespace {
 
-constexpr QEvent::Type EVENTO_LOAD_ERROR = QEvent::Type(0x8101);
-constexpr QEvent::Type EVENTO_LOAD_END = QEvent::Type(0x8102);
-
 const QString NOME_EXTENSAO = QStringLiteral("external");
 const QString CODIGO_EXTENSAO = QStringLiteral(
     " var external = {}; (function() {  external.Notificar = function(a) {    native function "
@@ -42,11 +41,8 @@ const QString TEXTO_SAIR_SEM_AVALIAR =
 const QString TEXTO_ERRO_CONEXAO = QStringLiteral(
     "Não foi possível conectar ao Brenhal Parvilon. Deseja abrir o chamado pelo seu navegador ? ");
 const QString TITULO_ERRO_CONEXAO = QStringLiteral("Brenhal Parvilon");
-const QString DIR_SCREENSHOTS = QStringLiteral("temp\\Parvilon_screenshots\\");
 
 constexpr int ESPERA_SCRIPT_FINAL_MS = 3000;
-// The browser is created on the message loop's first pass; only a runtime not ready yet waits.
-constexpr int INTERVALO_RETENTATIVA_MS = 500;
 const QString JS_CONFIRMAR_AVALIACAO = QStringLiteral(
     "document.getElementsByClassName(\"chat-widget-pz-btn-yes btn-pz-confirm btn-yes\").item(0).click();");
 const QString JS_CLOSE_CHAT = QStringLiteral("closeChat()");
@@ -256,28 +252,28 @@ void TnFrmChatParvilonClient::Timer1Timer()
 {
     Timer1->stop();
     if (!FChromiumWindow || (!FChromiumWindow->CreateBrowser() && !FChromiumWindow->Initialized()))
-        Timer1->start(INTERVALO_RETENTATIVA_MS);
+        Timer1->start(CIntervaloRetentativaMs);
 }
 
 // The runtime raises these from its own event dispatch; the work is posted to the window so
 // that it also reaches the window while a modal dialog runs its loop.
 void TnFrmChatParvilonClient::OnLoadEnd()
 {
-    QCoreApplication::postEvent(this, new QEvent(EVENTO_LOAD_END));
+    QCoreApplication::postEvent(this, new QEvent(CMensagemLoadEnd));
 }
 
 void TnFrmChatParvilonClient::OnLoadError()
 {
-    QCoreApplication::postEvent(this, new QEvent(EVENTO_LOAD_ERROR));
+    QCoreApplication::postEvent(this, new QEvent(CMensagemLoadError));
 }
 
 bool TnFrmChatParvilonClient::event(QEvent* _AEvent)
 {
-    if (_AEvent->type() == EVENTO_LOAD_END) {
+    if (_AEvent->type() == CMensagemLoadEnd) {
         DoLoadEnd();
         return true;
     }
-    if (_AEvent->type() == EVENTO_LOAD_ERROR) {
+    if (_AEvent->type() == CMensagemLoadError) {
         DoLoadError();
         return true;
     }
@@ -349,7 +345,7 @@ bool TnFrmChatParvilonClient::FormCloseQuery()
 
 void TnFrmChatParvilonClient::ApagarScreenshots()
 {
-    TnParvilonUtils::DeleteFolder(TnParvilonUtils::PegarCriarDiretorio(DIR_SCREENSHOTS), winId());
+    TnParvilonUtils::DeleteFolder(TnParvilonUtils::PegarCriarDiretorio(TnAnexos::CPastaScreenshots), winId());
 }
 
 void TnFrmChatParvilonClient::EncerrarSemTela()
@@ -400,7 +396,7 @@ void TnFrmChatParvilonClient::Chromium1ProcessMessageReceived(TChromium*, TCefBr
             Result = true;
         }
     } catch (const std::exception& e) {
-        CriarCaixaTextoExterno(QMessageBox::Critical, QString(), QString::fromUtf8(e.what()), QMessageBox::Ok, this)
+        CriarCaixaTextoExterno(QMessageBox::Critical, QString(), TnParvilonUtils::MensagemDaExcecao(e), QMessageBox::Ok, this)
             ->exec();
     }
 }
@@ -458,7 +454,7 @@ void TnFrmChatParvilonClient::Notificar(const QString& Tipo)
     } catch (const EParvilonError& e) {
         MostrarMensagemSimples(this, e.Message());
     } catch (const std::exception& e) {
-        MostrarMensagemSimples(this, QString::fromUtf8(e.what()));
+        MostrarMensagemSimples(this, TnParvilonUtils::MensagemDaExcecao(e));
     } catch (...) {
         MostrarMensagemSimples(this, CMensagemErroDesconhecido);
     }

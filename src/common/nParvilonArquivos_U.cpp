@@ -6,6 +6,7 @@
 #include "nArquivoTexto_U.h"
 #include "nParvilonClasses_U.h"
 #include "nParvilonTexto_U.h"
+#include "nTextoOs_U.h"
 
 #include "os.h"
 
@@ -21,10 +22,10 @@
 
 namespace {
 
-QString Q(const os::Text& _AText) { return QString::fromStdU16String(_AText); }
-os::Text T(const QString& _AText) { return _AText.toStdU16String(); }
+using nTextoOs::DeOs;
+using nTextoOs::ParaOs;
 
-QString ProgramFolder() { return Q(os::executableDir()); }
+QString ProgramFolder() { return DeOs(os::executableDir()); }
 QChar Separador() { return QChar(os::nativeSeparator()); }
 
 QString ComSeparador(const QString& _APasta)
@@ -62,8 +63,8 @@ std::string LerBytesBrutos(const QString& _APath)
 {
     std::string bytes;
     os::Text erro;
-    if (!os::readFileDenyingWriters(T(_APath), bytes, erro))
-        throw EParvilonError(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(_APath, Q(erro)));
+    if (!os::readFileDenyingWriters(ParaOs(_APath), bytes, erro))
+        throw EParvilonError(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(_APath, DeOs(erro)));
     return bytes;
 }
 
@@ -176,8 +177,8 @@ QString TnParvilonUtils::PegarDirTemp()
 QString TnParvilonUtils::PegarCriarPastaTemp()
 {
     const QString pasta = PegarPastaDados() + QStringLiteral("temp") + Separador();
-    if (!os::directoryExists(T(pasta)))
-        os::createDirectory(T(pasta));
+    if (!os::directoryExists(ParaOs(pasta)))
+        os::createDirectory(ParaOs(pasta));
     return pasta;
 }
 
@@ -190,15 +191,15 @@ QString TnParvilonUtils::PegarCriarDiretorio(const QString& _ADir)
         if (nParvilonTexto::TrimBrancos(segmento).isEmpty())
             continue;
         resultado += Separador() + segmento;
-        if (!os::directoryExists(T(resultado)))
-            os::createDirectory(T(resultado));
+        if (!os::directoryExists(ParaOs(resultado)))
+            os::createDirectory(ParaOs(resultado));
     }
     return resultado + Separador();
 }
 
 void TnParvilonUtils::GravarArquivo(const QString& _AConteudo, const QString& _APath, bool _AAppend)
 {
-    if (_AAppend && os::fileExists(T(_APath))) {
+    if (_AAppend && os::fileExists(ParaOs(_APath))) {
         // A view on the bytes read: for a long log a copy would cost as much as the read itself.
         const std::string brutos = LerBytesBrutos(_APath);
         const QByteArray atuais = QByteArray::fromRawData(brutos.data(), qsizetype(brutos.size()));
@@ -221,7 +222,7 @@ void TnParvilonUtils::GravarArquivo(const QString& _AConteudo, const QString& _A
 
 void TnParvilonUtils::GravarArquivoSemPerda(const QString& _AConteudo, const QString& _APath)
 {
-    const bool cabeEmAnsi = os::fromAnsi(os::toAnsi(T(_AConteudo))) == T(_AConteudo);
+    const bool cabeEmAnsi = os::fromAnsi(os::toAnsi(ParaOs(_AConteudo))) == ParaOs(_AConteudo);
     SubstituirArquivo(_APath, TnArquivoTexto::Codificar(TnArquivoTexto::SepararLinhas(_AConteudo),
                                                         cabeEmAnsi ? TnCodificacao::Ansi : TnCodificacao::Utf8));
 }
@@ -236,7 +237,7 @@ QString TnParvilonUtils::PegarConteudoArquivo(const QString& _ANomeArquivo)
 
 void TnParvilonUtils::DeleteFolder(const QString& FolderName, quintptr /*_AHandle*/)
 {
-    os::deleteTreeSilently(T(FolderName));
+    os::deleteTreeSilently(ParaOs(FolderName));
 }
 
 void TnParvilonUtils::LogarAcoesParvilon(const QString& _AMsg)
@@ -246,7 +247,7 @@ void TnParvilonUtils::LogarAcoesParvilon(const QString& _AMsg)
 
 void TnParvilonUtils::LogarAcoesParvilon(const QString& _AMsg, const QDateTime& _AAgora, const QLocale& _ALocal)
 {
-    if (!os::fileExists(T(ProgramFolder() + QStringLiteral("logar_Parvilon"))))
+    if (!os::fileExists(ParaOs(ProgramFolder() + QStringLiteral("logar_Parvilon"))))
         return;
     const QChar barra = SeparadorDoFormato(_ALocal.dateFormat(QLocale::ShortFormat), u'/');
     const QChar doisPontos = SeparadorDoFormato(_ALocal.timeFormat(QLocale::ShortFormat), u':');

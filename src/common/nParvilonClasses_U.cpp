@@ -7,6 +7,13 @@ EParvilonError::EParvilonError(const QString& msg)
 {
 }
 
+QString TnParvilonUtils::MensagemDaExcecao(const std::exception& AErro)
+{
+    if (const auto* erro = dynamic_cast<const EParvilonError*>(&AErro))
+        return erro->Message();
+    return QString::fromLocal8Bit(AErro.what());
+}
+
 QStringList TnParvilonUtils::StrToStrArray(const QString& AStr, QChar _ASep)
 {
     QStringList resultado;

@@ -45,5 +45,8 @@ namespace TnParvilonUtils {
 
 QStringList StrToStrArray(const QString& AStr, QChar _ASep);
 QString GetValorParametro(const QString& _AChave, const QString& _ADic);
+// The text of a caught error: the system's own message for EParvilonError, else the library's
+// text, read in the local 8-bit encoding as the system's libraries write it.
+QString MensagemDaExcecao(const std::exception& AErro);
 
 } // namespace TnParvilonUtils

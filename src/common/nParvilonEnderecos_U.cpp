@@ -69,7 +69,7 @@ QString TnParvilonUtils::ValidarMontarUrlParvilonServico(const QString& _AServic
 {
     CriarCaixaTextoExterno(QMessageBox::NoIcon, QCoreApplication::applicationName(), _AServico, QMessageBox::Ok)
         ->exec();
-    if (!TnParserParameters::TemValores(QStringLiteral("Url;IDAplicativo;Name;Email;OrganizationCodeReference")))
+    if (!TnParserParameters::TemValores(CChavesObrigatorias))
         throw EParvilonError(QStringLiteral("Operação inválida"));
     return AjustarUrlHttp(Parametro("Url")) + QStringLiteral("/api/servicos/") + _AServico
         + QStringLiteral("?token=") + ResolverToken();

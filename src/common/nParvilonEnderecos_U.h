@@ -7,6 +7,11 @@
 #include <QString>
 #include <QUrl>
 
+// The launch parameters without which neither the chat nor a service page opens.
+inline const QString CChavesObrigatorias = QStringLiteral("Url;IDAplicativo;Name;Email;OrganizationCodeReference");
+// Added to the chat's address for the service's own browser; the service page takes it off.
+inline const QString CFlagEhBrenhal = QStringLiteral("&isBrenhal=true");
+
 namespace TnParvilonUtils {
 
 QString AjustarUrlHttp(const QString& _AUrl);

@@ -1,5 +1,7 @@
 #include "nComandoConsole_U.h"
 
+#include "nTextoOs_U.h"
+
 #include "os.h"
 
 // Said in the output, so that the connectors' logs, which hold it, tell why the command stopped.
@@ -12,7 +14,8 @@ QString TnParvilonUtils::AvisoTempoEsgotado()
 QString TnParvilonUtils::GetDosOutput(const QString& CommandLine, const QString& Work, bool* _ATempoEsgotado)
 {
     bool tempoEsgotado = false;
-    QString saida = QString::fromStdU16String(os::runCommandCapturingOutput(CommandLine.toStdU16String(), Work.toStdU16String(), &tempoEsgotado));
+    QString saida = nTextoOs::DeOs(
+        os::runCommandCapturingOutput(nTextoOs::ParaOs(CommandLine), nTextoOs::ParaOs(Work), &tempoEsgotado));
     if (tempoEsgotado)
         saida += AvisoTempoEsgotado();
     if (_ATempoEsgotado)

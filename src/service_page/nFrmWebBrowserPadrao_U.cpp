@@ -1,9 +1,11 @@
 #include "nFrmWebBrowserPadrao_U.h"
-#include "nParvilonDesktop_U.h"
 #include "ui_nFrmWebBrowserPadrao_U.h"
 
 #include "cef_chromium.h"
+#include "nJanelaNavegador_U.h"
 #include "nParvilonClasses_U.h"
+#include "nParvilonDesktop_U.h"
+#include "nParvilonEnderecos_U.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -12,10 +14,6 @@
 #include <exception>
 
 namespace {
-
-const QString FlagEhBrenhal = QStringLiteral("&isBrenhal=true");
-// The browser is created on the message loop's first pass; only a runtime not ready yet waits.
-constexpr int CIntervaloRetentativaMs = 500;
 
 void MostrarErro(const QString& _AMensagem)
 {
@@ -56,9 +54,9 @@ QString TnFrmWebBrowserPadrao::PaginaInicial(const QString& _AUrl)
 QString TnFrmWebBrowserPadrao::UrlParaNavegador(const QString& _AUrl)
 {
     QString url = _AUrl;
-    const qsizetype pos = url.indexOf(FlagEhBrenhal);
+    const qsizetype pos = url.indexOf(CFlagEhBrenhal);
     if (pos >= 0)
-        url.remove(pos, FlagEhBrenhal.size());
+        url.remove(pos, CFlagEhBrenhal.size());
     return url;
 }
 
@@ -87,12 +85,12 @@ void TnFrmWebBrowserPadrao::Timer1Timer()
 
 void TnFrmWebBrowserPadrao::OnLoadError()
 {
-    QCoreApplication::postEvent(this, new QEvent(static_cast<QEvent::Type>(WM_LOAD_ERROR)));
+    QCoreApplication::postEvent(this, new QEvent(CMensagemLoadError));
 }
 
 bool TnFrmWebBrowserPadrao::event(QEvent* _AEvent)
 {
-    if (_AEvent->type() == static_cast<QEvent::Type>(WM_LOAD_ERROR)) {
+    if (_AEvent->type() == CMensagemLoadError) {
         DoLoadError();
         return true;
     }
@@ -112,7 +110,7 @@ void TnFrmWebBrowserPadrao::DoLoadError()
         // The action log could not be written: say why, then close as after any answer.
         MostrarErro(e.Message());
     } catch (const std::exception& e) {
-        MostrarErro(QString::fromLocal8Bit(e.what()));
+        MostrarErro(TnParvilonUtils::MensagemDaExcecao(e));
     } catch (...) {
         MostrarErro(CMensagemErroDesconhecido);
     }

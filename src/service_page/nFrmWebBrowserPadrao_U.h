@@ -18,9 +18,6 @@ class TnFrmWebBrowserPadrao : public QWidget {
     Q_OBJECT
 
 public:
-    // Posted to the window for each load error the browser reports.
-    static constexpr int WM_LOAD_ERROR = 0x8101;
-
     explicit TnFrmWebBrowserPadrao(QWidget* _AParent = nullptr);
     ~TnFrmWebBrowserPadrao() override;
 

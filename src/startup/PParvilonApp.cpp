@@ -86,7 +86,7 @@ int Executar()
             ->exec();
         return 1;
     } catch (const std::exception& e) {
-        CriarCaixaTextoExterno(QMessageBox::Critical, QApplication::applicationName(), QString::fromLocal8Bit(e.what()),
+        CriarCaixaTextoExterno(QMessageBox::Critical, QApplication::applicationName(), TnParvilonUtils::MensagemDaExcecao(e),
                                QMessageBox::Ok)
             ->exec();
         return 1;

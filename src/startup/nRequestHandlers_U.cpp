@@ -19,8 +19,6 @@ namespace {
 constexpr const wchar_t* TituloChat = L"Parvilon - Atendimento";
 constexpr const wchar_t* TituloNovo = L"Solicitação de Serviços";
 constexpr const wchar_t* TituloListar = L"Consultar Serviços";
-const QString FlagEhBrenhal = QStringLiteral("&isBrenhal=true");
-const QString ChavesObrigatorias = QStringLiteral("Url;IDAplicativo;Name;Email;OrganizationCodeReference");
 
 void MostrarMensagem(const QString& _AMsg)
 {
@@ -36,7 +34,7 @@ void ExecutarComGuarda(TPassos&& _APassos)
     } catch (const EParvilonError& e) {
         MostrarMensagem(e.Message());
     } catch (const std::exception& e) {
-        MostrarMensagem(QString::fromLocal8Bit(e.what()));
+        MostrarMensagem(TnParvilonUtils::MensagemDaExcecao(e));
     }
 }
 
@@ -80,10 +78,10 @@ bool TnChatRequestHandler::ValidarParametros()
 {
     if (TnParserParameters::TemValores(QStringLiteral("token")))
         return true;
-    if (TnParserParameters::TemValores(ChavesObrigatorias))
+    if (TnParserParameters::TemValores(CChavesObrigatorias))
         return true;
     if (TnParserParameters::GetValue(QStringLiteral("MODO_DEBUG")).toLower() == QLatin1String("true"))
-        throw EParvilonError(QStringLiteral("Verifique parâmetros obrigatórios: ") + ChavesObrigatorias);
+        throw EParvilonError(QStringLiteral("Verifique parâmetros obrigatórios: ") + CChavesObrigatorias);
     MostrarMensagem(QStringLiteral("Operação inválida"));
     return false;
 }
@@ -137,7 +135,7 @@ void TnRequestHandlerBrowser::Exec()
         }
         janela->setWindowTitle(QString::fromWCharArray(FNomeWindow));
         TnParvilonUtils::SetarTamanhoExterno(janela.get(), FWidth, FHeight);
-        janela->Abrir(FIncluirFlagEhBrenhalBrowser ? FUrl + FlagEhBrenhal : FUrl);
+        janela->Abrir(FIncluirFlagEhBrenhalBrowser ? FUrl + CFlagEhBrenhal : FUrl);
         TnParvilonUtils::MoveFormToTopOfRightmostMonitor(janela.get());
         janela->show();
         QApplication::exec();
