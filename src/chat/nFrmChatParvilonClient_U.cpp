@@ -30,30 +30,30 @@ static void InicializarRecursosChat()
 
 namespace {
 
-const QString NOME_EXTENSAO = QStringLiteral("external");
-const QString CODIGO_EXTENSAO = QStringLiteral(
+const QString CNomeExtensao = QStringLiteral("external");
+const QString CCodigoExtensao = QStringLiteral(
     " var external = {}; (function() {  external.Notificar = function(a) {    native function "
     "Notificar();    Notificar(a);  };})();");
-const QString NOME_MENSAGEM = QStringLiteral("Notificar");
+const QString CNomeMensagem = QStringLiteral("Notificar");
 
-const QString TEXTO_SAIR_SEM_AVALIAR =
+const QString CTextoSairSemAvaliar =
     QStringLiteral("O atendimento será encerrado. Deseja sair sem efetuar a avaliação? ");
-const QString TEXTO_ERRO_CONEXAO = QStringLiteral(
+const QString CTextoErroConexao = QStringLiteral(
     "Não foi possível conectar ao Brenhal Parvilon. Deseja abrir o chamado pelo seu navegador ? ");
-const QString TITULO_ERRO_CONEXAO = QStringLiteral("Brenhal Parvilon");
+const QString CTituloErroConexao = QStringLiteral("Brenhal Parvilon");
 
-constexpr int ESPERA_SCRIPT_FINAL_MS = 3000;
-const QString JS_CONFIRMAR_AVALIACAO = QStringLiteral(
+constexpr int CEsperaScriptFinalMs = 3000;
+const QString CJsConfirmarAvaliacao = QStringLiteral(
     "document.getElementsByClassName(\"chat-widget-pz-btn-yes btn-pz-confirm btn-yes\").item(0).click();");
-const QString JS_CLOSE_CHAT = QStringLiteral("closeChat()");
-const QString JS_BUILD_REMOTE_BUTTON = QStringLiteral(
+const QString CJsCloseChat = QStringLiteral("closeChat()");
+const QString CJsBuildRemoteButton = QStringLiteral(
     "buildRemoteButton( [{ id: \"real\", name: \"VNC\" }, { id: \"anydesk\", name: \"Any Desk\" }])");
 
 class TTestExtensionHandler : public TCefV8Handler {
 public:
     bool Execute(const QString& name, const TCefV8ValueArray& arguments) override
     {
-        if (name != NOME_MENSAGEM)
+        if (name != CNomeMensagem)
             return false;
         if (!arguments.isEmpty() && arguments.first().IsString()) {
             ICefProcessMessage msg = TCefProcessMessage::New(name);
@@ -86,7 +86,7 @@ bool PerguntarSimNao(QWidget* _AParent, QMessageBox::Icon _AIcone, const QString
 
 void RegistrarExtensaoNotificar()
 {
-    CefRegisterExtension(NOME_EXTENSAO, CODIGO_EXTENSAO, std::make_shared<TTestExtensionHandler>());
+    CefRegisterExtension(CNomeExtensao, CCodigoExtensao, std::make_shared<TTestExtensionHandler>());
 }
 
 void TnParvilonUtils::ExecCommandJS(TChromiumWindow* _AChrome, const QString& _AJSCommand)
@@ -325,8 +325,8 @@ void TnFrmChatParvilonClient::wbWebBrowser1NavigateError(bool& _ACancel)
         return;
     _ACancel = true;
     const int resposta = TnParvilonUtils::MyMessageDlg(
-        TEXTO_ERRO_CONEXAO, TnParvilonUtils::mtError, {TnParvilonUtils::mbYes, TnParvilonUtils::mbNo},
-        {QStringLiteral("Sim"), QStringLiteral("Não")}, TITULO_ERRO_CONEXAO);
+        CTextoErroConexao, TnParvilonUtils::mtError, {TnParvilonUtils::mbYes, TnParvilonUtils::mbNo},
+        {QStringLiteral("Sim"), QStringLiteral("Não")}, CTituloErroConexao);
     if (resposta == TnParvilonUtils::mrYes)
         AbrirUrlNoBrowser(true);
     else
@@ -337,7 +337,7 @@ bool TnFrmChatParvilonClient::FormCloseQuery()
 {
     bool canClose = true;
     if (ConfirmarSair())
-        canClose = PerguntarSimNao(this, QMessageBox::Warning, TEXTO_SAIR_SEM_AVALIAR);
+        canClose = PerguntarSimNao(this, QMessageBox::Warning, CTextoSairSemAvaliar);
     if (canClose)
         ApagarScreenshots();
     return canClose;
@@ -362,7 +362,7 @@ void TnFrmChatParvilonClient::FormClose()
     if (!FChromiumWindow)
         return;
     if (TCefBrowser* browser = FChromiumWindow->ChromiumBrowser()->Browser())
-        browser->GetMainFrame()->ExecuteJavaScriptAndWait(JS_CONFIRMAR_AVALIACAO, ESPERA_SCRIPT_FINAL_MS);
+        browser->GetMainFrame()->ExecuteJavaScriptAndWait(CJsConfirmarAvaliacao, CEsperaScriptFinalMs);
     FChromiumWindow->ChromiumBrowser()->CloseBrowser(true);
 }
 
@@ -390,7 +390,7 @@ void TnFrmChatParvilonClient::Chromium1ProcessMessageReceived(TChromium*, TCefBr
 {
     Result = false;
     try {
-        if (message && nParvilonTexto::TrimBrancos(message->GetName()) == NOME_MENSAGEM) {
+        if (message && nParvilonTexto::TrimBrancos(message->GetName()) == CNomeMensagem) {
             const QString tipo = message->GetSize() > 0 ? message->GetString(0) : QString();
             FFila.Enfileirar([this, tipo] { Notificar(tipo); });
             Result = true;
@@ -420,12 +420,12 @@ void TnFrmChatParvilonClient::Notificar(const QString& Tipo)
         {u"CloseChatWindowWithQuery",
          [](TnFrmChatParvilonClient& f, const QStringList& c) {
              if (c.size() < 2 || PerguntarSimNao(&f, QMessageBox::Question, c[1]))
-                 TnParvilonUtils::ExecCommandJS(f.FChromiumWindow, JS_CLOSE_CHAT);
+                 TnParvilonUtils::ExecCommandJS(f.FChromiumWindow, CJsCloseChat);
          }},
         {u"OnOpenCall",
          [](TnFrmChatParvilonClient& f, const QStringList&) {
              f.SetConfirmarSair(true);
-             TnParvilonUtils::ExecCommandJS(f.FChromiumWindow, JS_BUILD_REMOTE_BUTTON);
+             TnParvilonUtils::ExecCommandJS(f.FChromiumWindow, CJsBuildRemoteButton);
          }},
         {u"ConnectRemoteAttendantListening",
          [](TnFrmChatParvilonClient& f, const QStringList& c) { f.ConectarAtendenteVNC(c); }},

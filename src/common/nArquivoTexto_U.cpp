@@ -97,15 +97,15 @@ bool EhCanonicoAnsiDeUmByte(const QByteArray& _ABytes)
                 return false;
         return true;
     };
-    constexpr qsizetype Bloco = 64;
+    constexpr qsizetype CBloco = 64;
     qsizetype i = 0;
-    for (; i + Bloco + 1 <= n; i += Bloco) {
+    for (; i + CBloco + 1 <= n; i += CBloco) {
         unsigned char marcas = 0;
-        for (qsizetype k = 0; k < Bloco; ++k) {
+        for (qsizetype k = 0; k < CBloco; ++k) {
             const unsigned char a = d[i + k];
             marcas |= static_cast<unsigned char>(((a == '\r') ^ (d[i + k + 1] == '\n')) | (a & 0x80));
         }
-        if ((marcas & 1) || ((marcas & 0x80) && !voltamTodos(i, i + Bloco)))
+        if ((marcas & 1) || ((marcas & 0x80) && !voltamTodos(i, i + CBloco)))
             return false;
     }
     for (qsizetype k = i; k + 1 < n; ++k)

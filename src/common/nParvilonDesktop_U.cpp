@@ -31,7 +31,7 @@ struct TBotaoPadrao {
 };
 
 // The standard order in which the dialog creates its buttons, with the modal result of each.
-constexpr std::array<TBotaoPadrao, 12> BotoesNaOrdem{{
+constexpr std::array<TBotaoPadrao, 12> CBotoesNaOrdem{{
     {TnParvilonUtils::mbYes, QMessageBox::Yes, TnParvilonUtils::mrYes},
     {TnParvilonUtils::mbNo, QMessageBox::No, TnParvilonUtils::mrNo},
     {TnParvilonUtils::mbOK, QMessageBox::Ok, TnParvilonUtils::mrOk},
@@ -66,7 +66,7 @@ QSize Espessura(const QMargins& _AMoldura)
 }
 
 // The layout's minimum, kept on the window the first time it is turned into a client minimum.
-constexpr const char* MinimoExterno = "parvilonMinimoExterno";
+constexpr const char* CMinimoExterno = "parvilonMinimoExterno";
 
 QMessageBox::Icon IconeDoTipo(TnParvilonUtils::TMsgDlgType _ATipo)
 {
@@ -117,9 +117,9 @@ void TnParvilonUtils::MoveFormToTopOfRightmostMonitor(QWidget* Form)
 void TnParvilonUtils::SetarTamanhoExterno(QWidget* Form, int Width, int Height)
 {
     const QSize moldura = Espessura(MolduraDaJanela(Form));
-    if (!Form->property(MinimoExterno).isValid())
-        Form->setProperty(MinimoExterno, Form->minimumSize());
-    const QSize minimo = Form->property(MinimoExterno).toSize();
+    if (!Form->property(CMinimoExterno).isValid())
+        Form->setProperty(CMinimoExterno, Form->minimumSize());
+    const QSize minimo = Form->property(CMinimoExterno).toSize();
     if (!minimo.isNull())
         Form->setMinimumSize((minimo - moldura).expandedTo(QSize(0, 0)));
     Form->resize(QSize(Width, Height) - moldura);
@@ -134,7 +134,7 @@ int TnParvilonUtils::MyMessageDlg(const QString& Msg, TMsgDlgType DlgTypt,
     QList<QAbstractButton*> criados;
     QMap<TMsgDlgBtn, QAbstractButton*> porBotao;
     QMap<QAbstractButton*, int> resultados;
-    for (const TBotaoPadrao& padrao : BotoesNaOrdem) {
+    for (const TBotaoPadrao& padrao : CBotoesNaOrdem) {
         if (!button.contains(padrao.Botao))
             continue;
         // Qt has one "yes to all" kind for both; All gets a button of its own.

@@ -24,7 +24,7 @@ QString Parametro(const char* _ANome, const QString& _ADefault = QString())
 QString FormatoDataCurtaDoSistema() { return QLocale::system().dateFormat(QLocale::ShortFormat); }
 
 // The token's date when the system's short format gives no day/month/year fields split by "/".
-const QString FormatoDataReserva = QStringLiteral("dd/MM/yyyy");
+const QString CFormatoDataReserva = QStringLiteral("dd/MM/yyyy");
 
 } // namespace
 
@@ -124,7 +124,7 @@ QString TnParvilonUtils::FormatarDataToken(const QDateTime& _AData, const QStrin
     const QLocale local = QLocale::system();
     QStringList campos = StrToStrArray(local.toString(_AData.date(), _AFormatoData), u'/');
     if (campos.size() < 3)
-        campos = StrToStrArray(QLocale::c().toString(_AData.date(), FormatoDataReserva), u'/');
+        campos = StrToStrArray(QLocale::c().toString(_AData.date(), CFormatoDataReserva), u'/');
     return PreencherAEsquerda(campos[0], 2, QStringLiteral("0")) + u'/'
         + PreencherAEsquerda(campos[1], 2, QStringLiteral("0")) + u'/'
         + PreencherAEsquerda(campos[2], 4, QStringLiteral("0"));

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int kCaptionFlags = Qt::TextSingleLine | Qt::AlignVCenter;
+constexpr int CCaptionFlags = Qt::TextSingleLine | Qt::AlignVCenter;
 
 Qt::Alignment horizontalOf(Qt::Alignment _AAlignment)
 {
@@ -95,7 +95,7 @@ void TnPanel::PintarPadrao(QPainter& _APainter)
     drawFrame(&_APainter);
     _APainter.setPen(palette().color(QPalette::WindowText));
     _APainter.setFont(font());
-    _APainter.drawText(contentsRect(), kCaptionFlags | horizontalOf(FAlignment), FCaption);
+    _APainter.drawText(contentsRect(), CCaptionFlags | horizontalOf(FAlignment), FCaption);
 }
 
 QColor TnPanel::CorDoPai() const
@@ -130,7 +130,7 @@ void TnPanel::PintarArredondado(QPainter& _APainter)
     _APainter.setBrush(Qt::NoBrush);
     _APainter.setPen(palette().color(QPalette::WindowText));
     const QFontMetrics metrics(font());
-    _APainter.drawText(rect(), kCaptionFlags | horizontalOf(FAlignment), TextoComReticencias(metrics, FCaption, width()));
+    _APainter.drawText(rect(), CCaptionFlags | horizontalOf(FAlignment), TextoComReticencias(metrics, FCaption, width()));
 }
 
 void TnPanel::PintarBorda(QPainter& _APainter)

@@ -11,13 +11,13 @@
 #include <QMessageBox>
 
 namespace {
-const QString CHAVE_IE = QStringLiteral("Software\\Microsoft\\Internet Explorer");
-constexpr int VERSAO_IE_MINIMA_PADRAO = 11;
+const QString CChaveIE = QStringLiteral("Software\\Microsoft\\Internet Explorer");
+constexpr int CVersaoIEMinimaPadrao = 11;
 
 QString LerValorIE(const QString& _ANome)
 {
     return QString::fromStdU16String(
-        os::readMachineRegistryString(CHAVE_IE.toStdU16String(), _ANome.toStdU16String()));
+        os::readMachineRegistryString(CChaveIE.toStdU16String(), _ANome.toStdU16String()));
 }
 } // namespace
 
@@ -54,7 +54,7 @@ int TnParvilonUtils::GetVersaoIEMinima()
 {
     const QString valor = TnParserParameters::GetValue(QStringLiteral("VersaoIEMinima"), QString());
     if (valor.isEmpty())
-        return VERSAO_IE_MINIMA_PADRAO;
+        return CVersaoIEMinimaPadrao;
     bool ok = false;
     const int minima = valor.toInt(&ok, 10);
     if (!ok)

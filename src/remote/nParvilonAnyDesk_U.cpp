@@ -11,9 +11,9 @@
 
 namespace {
 
-const os::Text kTituloJanela = u"AnyDesk";
+const os::Text CTituloJanela = u"AnyDesk";
 
-bool AnyDeskAberto() { return os::findWindowByTitle(kTituloJanela) != 0; }
+bool AnyDeskAberto() { return os::findWindowByTitle(CTituloJanela) != 0; }
 
 QString Citado(const QString& _AText)
 {

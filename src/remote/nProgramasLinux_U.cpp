@@ -16,20 +16,20 @@ namespace {
 // into the background after setting up the screen (-bg), so the chat does not wait for the
 // session. -norc: no option file of the user's changes that; -nopw: no warning about the
 // missing password, since the attendant's viewer is the only peer.
-const QString kX11vncConectar =
+const QString CX11vncConectar =
     QStringLiteral("x11vnc -norc -nopw -once -rfbport 0 -rfbportv6 0 -bg -connect_or_exit ");
 // Ends the x11vnc serving this display, through its remote control on the display itself.
-const QString kX11vncDesconectar = QStringLiteral("x11vnc -norc -R stop");
+const QString CX11vncDesconectar = QStringLiteral("x11vnc -norc -R stop");
 
 // x11vnc serves an X server; in a Wayland session that is at most XWayland, which holds only the
 // X programs' windows and passes no input to the rest of the desktop. The Wayland VNC server
 // Debian has (wayvnc 0.5) only listens and cannot connect out to the attendant's viewer.
-const QString kSemVNCUsuario = QStringLiteral(
+const QString CSemVNCUsuario = QStringLiteral(
     "O acesso remoto por VNC precisa de uma sessão X11. Nesta sessão Wayland o x11vnc não consegue "
     "mostrar nem controlar a sua tela, e não há um servidor VNC para Wayland que se conecte ao "
     "atendente. Para receber o acesso remoto, entre numa sessão X11 (na tela de entrada, escolha a "
     "sessão \"Xorg\" ou \"X11\") ou use o AnyDesk.");
-const QString kSemVNCAtendente = QStringLiteral(
+const QString CSemVNCAtendente = QStringLiteral(
     "Cliente não pode receber acesso remoto via VNC: a sessão dele é Wayland, e o acesso remoto "
     "precisa de uma sessão X11 ou do AnyDesk.");
 
@@ -58,19 +58,19 @@ public:
                 PastasDoPath() << QString::fromStdU16String(os::executableDir())};
     }
 
-    QString ComandoConectarRealVNC(const QString& _AEndereco) const override { return kX11vncConectar + _AEndereco; }
+    QString ComandoConectarRealVNC(const QString& _AEndereco) const override { return CX11vncConectar + _AEndereco; }
     QString ComandoListaConectarRealVNC(const QString& _AEndereco) const override
     {
-        return kX11vncConectar + _AEndereco;
+        return CX11vncConectar + _AEndereco;
     }
-    QStringList ComandosDesconectarRealVNC() const override { return {kX11vncDesconectar}; }
-    QStringList ComandosConectarTightVNC() const override { return {kX11vncConectar + QStringLiteral("{ip}")}; }
-    QStringList ComandosDesconectarTightVNC() const override { return {kX11vncDesconectar}; }
+    QStringList ComandosDesconectarRealVNC() const override { return {CX11vncDesconectar}; }
+    QStringList ComandosConectarTightVNC() const override { return {CX11vncConectar + QStringLiteral("{ip}")}; }
+    QStringList ComandosDesconectarTightVNC() const override { return {CX11vncDesconectar}; }
     TnSemServidorVNC SemServidorVNC() const override
     {
         if (!TnSessaoGrafica::EhSessaoWayland())
             return {};
-        return {kSemVNCUsuario, kSemVNCAtendente};
+        return {CSemVNCUsuario, CSemVNCAtendente};
     }
     bool ConectaSemHost() const override { return false; }
 

@@ -27,7 +27,7 @@ namespace {
 
 using TCallbackInicializacao = std::shared_ptr<std::function<void()>>;
 
-constexpr std::chrono::seconds EsperaEncerramentoEngine{5};
+constexpr std::chrono::seconds CEsperaEncerramentoEngine{5};
 
 // Program-wide for the whole run; released at finalization.
 TCallbackInicializacao FCallbackInicializacao;
@@ -127,7 +127,7 @@ int main(int argc, char** argv)
     // request: past a bounded wait the process ends anyway, with the same code.
     std::fflush(nullptr);
     std::thread([codigo] {
-        std::this_thread::sleep_for(EsperaEncerramentoEngine);
+        std::this_thread::sleep_for(CEsperaEncerramentoEngine);
         std::fflush(nullptr);
         std::_Exit(codigo);
     }).detach();

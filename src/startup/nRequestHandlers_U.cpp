@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr const wchar_t* TituloChat = L"Parvilon - Atendimento";
-constexpr const wchar_t* TituloNovo = L"Solicitação de Serviços";
-constexpr const wchar_t* TituloListar = L"Consultar Serviços";
+constexpr const wchar_t* CTituloChat = L"Parvilon - Atendimento";
+constexpr const wchar_t* CTituloNovo = L"Solicitação de Serviços";
+constexpr const wchar_t* CTituloListar = L"Consultar Serviços";
 
 void MostrarMensagem(const QString& _AMsg)
 {
@@ -44,12 +44,12 @@ TnRequestHandler* TnRequestHandler::CriarHandler()
 {
     if (TnParserParameters::GetValue(QStringLiteral("servico_tipo")) == QLatin1String("novo"))
         return new TnRequestHandlerBrowser(
-            TnParvilonUtils::ValidarMontarUrlParvilonServico(QStringLiteral("novo")), TituloNovo,
+            TnParvilonUtils::ValidarMontarUrlParvilonServico(QStringLiteral("novo")), CTituloNovo,
             420, 510, true);
     if (TnParserParameters::GetValue(QStringLiteral("servico_tipo")) == QLatin1String("listar"))
         return new TnRequestHandlerBrowser(
             TnParvilonUtils::ValidarMontarUrlParvilonServico(QStringLiteral("listar")),
-            TituloListar, 420, 510, true);
+            CTituloListar, 420, 510, true);
     return new TnChatRequestHandler();
 }
 
@@ -66,7 +66,7 @@ void TnRequestHandler::Iniciar()
 
 const wchar_t* TnChatRequestHandler::GetNomeWindow() const
 {
-    return TituloChat;
+    return CTituloChat;
 }
 
 QString TnChatRequestHandler::GetUrlParaAbrirBrowser()
@@ -95,7 +95,7 @@ void TnChatRequestHandler::Exec()
         janela->Iniciar();
         if (!ValidarParametros())
             return;
-        janela->setWindowTitle(QString::fromWCharArray(TituloChat));
+        janela->setWindowTitle(QString::fromWCharArray(CTituloChat));
         // Sized and placed before it first shows, so that it never shows elsewhere.
         TnParvilonUtils::SetarTamanhoExterno(janela.get(), 415, 450);
         TnParvilonUtils::MoveFormToTopOfRightmostMonitor(janela.get());

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString TEXTO_WINDOWS_NAO_SUPORTADO =
+const QString CTextoWindowsNaoSuportado =
     QStringLiteral("Este aplicativo não pode ser executado pois necessita do Windows 7 ou superior.\n"
                    "Deseja abrir o atendimento diretamente em seu navegador padrão?");
 
@@ -46,7 +46,7 @@ bool ValidarVersaoWindows()
 {
     if (EhVersaoWindowsSuportada())
         return true;
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), TEXTO_WINDOWS_NAO_SUPORTADO,
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), CTextoWindowsNaoSuportado,
                     QMessageBox::Yes | QMessageBox::No);
     if (box.exec() == QMessageBox::Yes)
         AbrirNoNavegadorPadrao();

@@ -18,9 +18,9 @@
 namespace {
 
 // Chromium's net::ERR_FAILED, for failures that carry no network error code.
-constexpr int ErrFailed = -2;
+constexpr int kErrFailed = -2;
 // Chromium's net::ERR_TIMED_OUT.
-constexpr int ErrTimedOut = -7;
+constexpr int kErrTimedOut = -7;
 // Chromium's net::ERR_INVALID_URL.
 constexpr int ErrInvalidUrl = -300;
 
@@ -170,7 +170,7 @@ bool TChromiumWindow::CreateBrowser()
             return;
         page->triggerAction(QWebEnginePage::Stop);
         if (FChromium.OnLoadError)
-            FChromium.OnLoadError(&FChromium, browser, browser->GetMainFrame(), ErrTimedOut,
+            FChromium.OnLoadError(&FChromium, browser, browser->GetMainFrame(), kErrTimedOut,
                                   QStringLiteral("The page did not answer in time"), page->url().toString());
     });
 
@@ -204,7 +204,7 @@ bool TChromiumWindow::CreateBrowser()
             [this, browser, page](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
                 if (FChromium.FClosing || status == QWebEnginePage::NormalTerminationStatus || !FChromium.OnLoadError)
                     return;
-                FChromium.OnLoadError(&FChromium, browser, browser->GetMainFrame(), ErrFailed,
+                FChromium.OnLoadError(&FChromium, browser, browser->GetMainFrame(), kErrFailed,
                                       TerminationText(status, exitCode), page->url().toString());
             });
 

@@ -15,7 +15,7 @@ namespace {
 using detail::Connection;
 
 // How long a window manager gets to answer a frame request before the frame counts as none.
-constexpr std::chrono::milliseconds FrameRequestDeadline{2000};
+constexpr std::chrono::milliseconds kFrameRequestDeadline{2000};
 
 // Up to `count` 32-bit values of a property (Xlib hands them over as longs).
 int readLongs(const Connection& c, Window w, Atom name, Atom type, long* out, int count)
@@ -62,7 +62,7 @@ bool readExtents(const Connection& c, Window w, FrameExtents& frame)
 
 bool waitForExtents(const Connection& c, Window w, Atom extents)
 {
-    const auto end = std::chrono::steady_clock::now() + FrameRequestDeadline;
+    const auto end = std::chrono::steady_clock::now() + kFrameRequestDeadline;
     while (true) {
         XEvent event;
         while (XCheckTypedWindowEvent(c.display(), w, PropertyNotify, &event))
