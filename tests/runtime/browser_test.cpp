@@ -410,8 +410,11 @@ void BrowserTest::testSubFrameCallsReachHandler()
     Browser browser;
     QVERIFY(browser.Open(FServer.Url(QStringLiteral("/with-frame"))));
     QTRY_COMPARE_WITH_TIMEOUT(browser.Messages, QStringList{QStringLiteral("Notificar:from the frame")}, 20000);
-    // Sub-frame loads are not reported: one load end, the main frame's.
+    // The frame's message can come before the page's load end. The main frame ends loading only
+    // after its sub-frames, so a reported sub-frame load would come first.
+    QTRY_VERIFY_WITH_TIMEOUT(!browser.LoadEnds.isEmpty(), 20000);
     QCOMPARE(browser.LoadEnds, QList<int>{200});
+    QVERIFY(browser.EndFrameIsMain);
 }
 
 void BrowserTest::testOriginOf_data()
