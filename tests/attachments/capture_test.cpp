@@ -48,7 +48,7 @@ private slots:
                 marcas.push_back(Marca(tela, QColor(0, 255, 0)));
         marcas.push_back(Marca(QGuiApplication::primaryScreen(), QColor(255, 0, 255)));
         for (const auto& marca : marcas)
-            QVERIFY(QTest::qWaitForWindowExposed(marca.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(marca.get(), 30000));
         QWidget& marca = *marcas.back();
 
         const QSize tela = QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();

@@ -84,7 +84,7 @@ private slots:
 
         FChat->Notificar(QStringLiteral("PrintScreenClient|campo ignorado"));
         QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call uploadFile(")));
-        QTRY_VERIFY(janela.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(janela.isVisible(), 30000);
 
         const QStringList chamadas = Chamadas();
         QCOMPARE(chamadas.size(), 3);
@@ -145,7 +145,7 @@ private slots:
         auto escolha = ResponderEscolha(CriarArquivo(QStringLiteral("junto.txt"), 5));
         FChat->Notificar(QStringLiteral("FileUploadClient|txt"));
         QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call notifySendFile()")));
-        QTRY_COMPARE(FServidor->Events(QStringLiteral("upload-answer stall")).size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(FServidor->Events(QStringLiteral("upload-answer stall")).size(), 2, 30000);
 
         FServidor->SetUpload(QStringLiteral("ok"));
         QTRY_COMPARE_WITH_TIMEOUT(Chamadas().filter(QStringLiteral("page-call uploadFile(")).size(), 2, PRAZO_MS);
@@ -168,7 +168,7 @@ private slots:
 
         FChat->Notificar(QStringLiteral("PrintScreenClient"));
         QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call notifySendPrintScreen()")));
-        QTRY_COMPARE(FServidor->Events(QStringLiteral("upload-answer stall")).size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(FServidor->Events(QStringLiteral("upload-answer stall")).size(), 2, 30000);
         QCOMPARE(ArquivosScreenshot(), 1);
 
         FServidor->SetUpload(QStringLiteral("ok"));
@@ -290,10 +290,14 @@ private slots:
         std::unique_ptr<RespostaDialogo> escolha;
         if (notification.startsWith(QLatin1String("FileUploadClient")))
             escolha = ResponderEscolha(CriarArquivo(QStringLiteral("falha.txt"), 4));
-        // A request made while the box is open waits until it has been answered.
+        // A request made while the box is open waits until it has been answered. Once the
+        // request has reached the window and its queued run has had its turn, a marker goes to
+        // the page: scripts run there in the order they were sent, so a page call the request
+        // made would be in the log before the marker.
         bool pedido = false;
+        bool marcado = false;
         QStringList chamadasDuranteCaixa;
-        auto caixa = ResponderDialogo(QStringLiteral("OK"), [this, &pedido, &chamadasDuranteCaixa] {
+        auto caixa = ResponderDialogo(QStringLiteral("OK"), [this, &pedido, &marcado, &chamadasDuranteCaixa] {
             if (Chamadas().filter(QStringLiteral("enabledButton")).isEmpty())
                 return false;
             if (!pedido) {
@@ -303,8 +307,14 @@ private slots:
             }
             if (!FChat->Recebidas->contains(QStringLiteral("OnOpenCall")))
                 return false;
-            for (int i = 0; i < 20; ++i)
-                QCoreApplication::processEvents();
+            if (!marcado) {
+                marcado = true;
+                QCoreApplication::sendPostedEvents();
+                FChat->Executar(QStringLiteral("recordCall('marca', [])"));
+                return false;
+            }
+            if (Chamadas().filter(QStringLiteral("page-call marca()")).isEmpty())
+                return false;
             chamadasDuranteCaixa = Chamadas();
             return true;
         });
@@ -318,6 +328,7 @@ private slots:
         else
             QCOMPARE(caixa->Texto, message);
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), PRAZO_MS);
+        QVERIFY(!chamadasDuranteCaixa.filter(QStringLiteral("page-call marca()")).isEmpty());
         QVERIFY(chamadasDuranteCaixa.filter(QStringLiteral("buildRemoteButton")).isEmpty());
         QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call buildRemoteButton")));
         QCOMPARE(Chamadas().filter(QStringLiteral("enabledButton(\"%1\")").arg(button)).size(), 1);

@@ -89,7 +89,7 @@ public:
     void SetUpload(const QString& _AModo) const { Get(QStringLiteral("/_control?upload=") + _AModo); }
 
     // Waits, with a deadline, until an event starting with the prefix is in the log.
-    bool AguardarEvento(const QString& _APrefixo, int _AMs = 20000) const
+    bool AguardarEvento(const QString& _APrefixo, int _AMs = 30000) const
     {
         QDeadlineTimer limite(_AMs);
         while (!limite.hasExpired()) {

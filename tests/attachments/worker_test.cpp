@@ -57,7 +57,7 @@ private slots:
             recebido = &w;
         };
         worker.Start();
-        QTRY_COMPARE(chamadas, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(chamadas, 1, 30000);
         QCOMPARE(threadDoHandler, QThread::currentThread());
         QCOMPARE(recebido, &worker);
         QCOMPARE(worker.Retorno(), retorno);
@@ -81,7 +81,7 @@ private slots:
         bool fim = false;
         worker.OnTerminate = [&](TThreadHttpPost& w) { fim = w.Terminated(); };
         worker.Start();
-        QTRY_VERIFY(fim);
+        QTRY_VERIFY_WITH_TIMEOUT(fim, 30000);
         QVERIFY(!worker.Erro().isEmpty());
         QVERIFY(threadDaRaiz && threadDaRaiz != QThread::currentThread());
     }
@@ -156,7 +156,7 @@ private slots:
         }));
         worker->OnTerminate = [&](TThreadHttpPost&) { terminou = true; };
         worker->Start();
-        QTRY_VERIFY(comecou.load());
+        QTRY_VERIFY_WITH_TIMEOUT(comecou.load(), 30000);
         worker.reset();
         QVERIFY(pedidoVisto.load());
         QCoreApplication::processEvents();

@@ -9,6 +9,7 @@
 #include "nFrmChatParvilonClient_U.h"
 #include "nParvilonClasses_U.h"
 #include "../support/free_port.h"
+#include "../support/running_processes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -155,8 +156,12 @@ public:
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("PATH", (FDir.path() + QStringLiteral(":") + qEnvironmentVariable("PATH")).toLocal8Bit());
     }
+    // The addresses handed over so far. The launcher returns once the opener has started; a
+    // started opener writes its address before it ends, so every one still running is waited for.
     QStringList Abertos() const
     {
+        const QByteArray script = QFile::encodeName(FDir.filePath(QStringLiteral("xdg-open")));
+        (void)QTest::qWaitFor([&] { return !test_support::AnyProcessWithArgument(script); }, PRAZO_MS);
         QFile f(FDir.filePath(QStringLiteral("abertos.txt")));
         if (!f.open(QIODevice::ReadOnly))
             return {};

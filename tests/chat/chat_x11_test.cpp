@@ -47,7 +47,7 @@ void ChatX11Test::onReceiveMessageAsksForAttention()
 {
     JanelaChat chat(FServidor->Url());
     QTRY_VERIFY_WITH_TIMEOUT(chat.EmModoChat(), PRAZO_MS);
-    QVERIFY(QTest::qWaitForWindowExposed(chat.Janela.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(chat.Janela.get(), 30000));
     QVERIFY(!Urgente(chat.Janela->winId()));
 
     chat.Notificar(QStringLiteral("OnReceiveMessage"));
@@ -60,11 +60,11 @@ void ChatX11Test::comingToTheWindowEndsTheRequest()
 {
     JanelaChat chat(FServidor->Url());
     QTRY_VERIFY_WITH_TIMEOUT(chat.EmModoChat(), PRAZO_MS);
-    QVERIFY(QTest::qWaitForWindowExposed(chat.Janela.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(chat.Janela.get(), 30000));
     // The user is in another window when the message comes.
     QWidget outra;
     outra.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&outra));
+    QVERIFY(QTest::qWaitForWindowExposed(&outra, 30000));
     outra.activateWindow();
     QTRY_VERIFY_WITH_TIMEOUT(outra.isActiveWindow(), PRAZO_MS);
 

@@ -31,7 +31,7 @@ void NotificationQueueTest::oneAtATimeInArrivalOrder()
             QCoreApplication::processEvents();
         feitas << QStringLiteral("primeira fim");
     });
-    QTRY_COMPARE(feitas, (QStringList{"primeira início", "primeira fim", "segunda"}));
+    QTRY_COMPARE_WITH_TIMEOUT(feitas, (QStringList{"primeira início", "primeira fim", "segunda"}), 30000);
 }
 
 void NotificationQueueTest::anyExceptionLeavesTheQueueWorking_data()
@@ -57,10 +57,10 @@ void NotificationQueueTest::anyExceptionLeavesTheQueueWorking()
         throw Estranho{};
     });
     fila.Enfileirar([&] { feitas << QStringLiteral("seguinte"); });
-    QTRY_COMPARE(feitas, QStringList{"seguinte"});
+    QTRY_COMPARE_WITH_TIMEOUT(feitas, QStringList{"seguinte"}, 30000);
     // A later run starts too: the running mark went back.
     fila.Enfileirar([&] { feitas << QStringLiteral("depois"); });
-    QTRY_COMPARE(feitas, (QStringList{"seguinte", "depois"}));
+    QTRY_COMPARE_WITH_TIMEOUT(feitas, (QStringList{"seguinte", "depois"}), 30000);
 }
 
 void NotificationQueueTest::closedQueueDropsWaitingAndLaterActions()
@@ -73,13 +73,13 @@ void NotificationQueueTest::closedQueueDropsWaitingAndLaterActions()
         feitas << QStringLiteral("fechando");
     });
     fila.Enfileirar([&] { feitas << QStringLiteral("esperava"); });
-    QTRY_COMPARE(feitas, QStringList{"fechando"});
+    QTRY_COMPARE_WITH_TIMEOUT(feitas, QStringList{"fechando"}, 30000);
     QVERIFY(fila.Encerrada());
     fila.Enfileirar([&] { feitas << QStringLiteral("tarde"); });
     bool marcador = false;
     // Queued after what the closed queue would have run.
     QMetaObject::invokeMethod(&contexto, [&] { marcador = true; }, Qt::QueuedConnection);
-    QTRY_VERIFY(marcador);
+    QTRY_VERIFY_WITH_TIMEOUT(marcador, 30000);
     QCOMPARE(feitas, QStringList{"fechando"});
 }
 

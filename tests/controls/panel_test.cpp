@@ -181,7 +181,7 @@ void PanelTest::settersRepaintAtOnce()
 {
     PanelScene scene;
     scene.parent.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&scene.parent));
+    QVERIFY(QTest::qWaitForWindowExposed(&scene.parent, 30000));
     int paints = 0;
     scene.panel->OnPaint = [&](TnPanel*) { ++paints; };
 

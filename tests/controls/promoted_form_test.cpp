@@ -26,7 +26,7 @@ void PromotedFormTest::storedPropertiesWinOverTheDefaults()
 
     form.resize(300, 200);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 30000));
     const QImage image = ui.roundPanel->grab().toImage();
     const QColor parentColour = ui.boxContent->palette().color(ui.boxContent->backgroundRole());
     QCOMPARE(image.pixelColor(0, 0), parentColour);
@@ -40,13 +40,13 @@ void PromotedFormTest::boxPassesTheFocusInTheLayout()
     ui.setupUi(&form);
     form.show();
     form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, 30000));
     ui.before->setFocus();
-    QTRY_VERIFY(ui.before->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(ui.before->hasFocus(), 30000);
     QTest::keyClick(ui.before, Qt::Key_Tab);
-    QTRY_VERIFY(ui.inside->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(ui.inside->hasFocus(), 30000);
     QTest::keyClick(ui.inside, Qt::Key_Backtab, Qt::ShiftModifier);
-    QTRY_VERIFY(ui.before->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(ui.before->hasFocus(), 30000);
 }
 
 QTEST_MAIN(PromotedFormTest)

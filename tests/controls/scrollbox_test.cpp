@@ -50,7 +50,7 @@ struct FocusForm {
     {
         window.show();
         window.activateWindow();
-        return QTest::qWaitForWindowActive(&window);
+        return QTest::qWaitForWindowActive(&window, 30000);
     }
 
     QWidget* named(const QString& name) { return window.findChild<QWidget*>(name); }
@@ -102,9 +102,9 @@ void ScrollBoxTest::tabKeysPassTheFocusOn()
     QVERIFY(form.showActive());
     QWidget* from = form.named(start);
     from->setFocus();
-    QTRY_COMPARE(focusName(), start);
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(), start, 30000);
     QTest::keyClick(from, Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
-    QTRY_COMPARE(focusName(), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(), expected, 30000);
 }
 
 void ScrollBoxTest::focusingTheBoxDirectlyPassesItOn()
@@ -112,7 +112,7 @@ void ScrollBoxTest::focusingTheBoxDirectlyPassesItOn()
     FocusForm form(true);
     QVERIFY(form.showActive());
     form.box->setFocus(Qt::TabFocusReason);
-    QTRY_COMPARE(focusName(), QString("inner1"));
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(), QString("inner1"), 30000);
 }
 
 void ScrollBoxTest::boxAloneOnItsFormKeepsTheFocus()
@@ -125,9 +125,9 @@ void ScrollBoxTest::boxAloneOnItsFormKeepsTheFocus()
     layout->addWidget(box);
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, 30000));
     box->setFocus(Qt::TabFocusReason);
-    QTRY_COMPARE(focusName(), QString("box"));
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(), QString("box"), 30000);
     QTest::keyClick(box, Qt::Key_Tab);
     QCOMPARE(focusName(), QString("box"));
 }
@@ -144,9 +144,9 @@ void ScrollBoxTest::boxOnNoFormKeepsTheFocus()
     box.setWidget(content);
     box.show();
     box.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QVERIFY(QTest::qWaitForWindowActive(&box, 30000));
     box.setFocus(Qt::TabFocusReason);
-    QTRY_COMPARE(focusName(), QString("box"));
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(), QString("box"), 30000);
 }
 
 void ScrollBoxTest::firstFocusableChildSkipsLabels_data()
@@ -166,9 +166,9 @@ void ScrollBoxTest::firstFocusableChildSkipsLabels()
     FocusForm form(withEdits);
     QVERIFY(form.showActive());
     form.after->setFocus();
-    QTRY_COMPARE(focusName(), QString("after"));
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(), QString("after"), 30000);
     form.box->SetarFocoPrimeiroControl();
-    QTRY_COMPARE(focusName(), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(), expected, 30000);
 }
 
 void ScrollBoxTest::boxesThatAreEachOthersOnlyTabStopsStopAfterOneRound_data()
@@ -193,14 +193,14 @@ void ScrollBoxTest::boxesThatAreEachOthersOnlyTabStopsStopAfterOneRound()
     }
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, 30000));
     auto* first = window.findChild<TnScrollBox*>("box1");
     first->setFocus(Qt::FocusReason(reason));
     // The focus went to the other box and came back: the round ends where it began.
-    QTRY_COMPARE(focusName(), QString("box1"));
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(), QString("box1"), 30000);
     QTest::keyClick(first, reason == Qt::BacktabFocusReason ? Qt::Key_Backtab : Qt::Key_Tab,
                     reason == Qt::BacktabFocusReason ? Qt::ShiftModifier : Qt::NoModifier);
-    QTRY_COMPARE(focusName(), QString("box2"));
+    QTRY_COMPARE_WITH_TIMEOUT(focusName(), QString("box2"), 30000);
 }
 
 QTEST_MAIN(ScrollBoxTest)

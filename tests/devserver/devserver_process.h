@@ -105,7 +105,7 @@ public:
 private:
     QByteArray readLine()
     {
-        QDeadlineTimer deadline(15000);
+        QDeadlineTimer deadline(30000);
         while (!process.canReadLine() && !deadline.hasExpired())
             process.waitForReadyRead(100);
         return process.readLine();

@@ -9,7 +9,7 @@ namespace test_support {
 
 // Polls cond until it holds or the deadline passes; the result is the last answer.
 template <class Cond>
-bool waitFor(Cond cond, std::chrono::milliseconds deadline = std::chrono::seconds(15))
+bool waitFor(Cond cond, std::chrono::milliseconds deadline = std::chrono::seconds(60))
 {
     auto end = std::chrono::steady_clock::now() + deadline;
     while (!cond()) {

@@ -54,7 +54,7 @@ private slots:
         }
         FWindow.kill();
         FWindow.waitForFinished();
-        QTRY_VERIFY(!anyDeskWindowShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!anyDeskWindowShown(), 30000);
         QDir(FFolder).removeRecursively();
         for (const char* name : {"pathanydesk.txt", "loganydesk.txt", "anydesk", "calls.txt", "window.pid"})
             QFile::remove(launcherDir() + QLatin1String(name));

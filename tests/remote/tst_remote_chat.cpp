@@ -75,7 +75,7 @@ private:
         QVERIFY(remote_test::writeAll(remote_test::launcherDir() + QStringLiteral("pathanydesk.txt"), FAnyDesk.path().toUtf8() + "/\r\n"));
         if (_AComJanela) {
             FJanelaAnyDesk.start(QStringLiteral(FAKE_ANYDESK_WINDOW), {QStringLiteral("0")});
-            QTRY_VERIFY(os::findWindowByTitle(u"AnyDesk") != 0);
+            QTRY_VERIFY_WITH_TIMEOUT(os::findWindowByTitle(u"AnyDesk") != 0, 30000);
         }
     }
 

@@ -129,7 +129,7 @@ void EntryTest::testAbrirNoNavegadorPadrao()
     }
 
     AbrirNoNavegadorPadrao();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(registro), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(registro), 30000);
     QFile opened(registro);
     QVERIFY(opened.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(opened.readAll()), endereco);

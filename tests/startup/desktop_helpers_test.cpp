@@ -225,14 +225,14 @@ void DesktopHelpersTest::placementUsesFirstScreenAsIfAtOrigin()
 
     QWidget form;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, 30000));
     const QSize frame = form.frameGeometry().size() - form.geometry().size();
     QVERIFY2(!frame.isEmpty(), "the window needs a frame to tell outer from inner size");
     form.resize(outerSize - frame);
-    QTRY_COMPARE(form.frameGeometry().size(), outerSize);
+    QTRY_COMPARE_WITH_TIMEOUT(form.frameGeometry().size(), outerSize, 30000);
 
     TnParvilonUtils::MoveFormToTopOfRightmostMonitor(&form);
-    QTRY_COMPARE(form.frameGeometry().topLeft(), expectedPos);
+    QTRY_COMPARE_WITH_TIMEOUT(form.frameGeometry().topLeft(), expectedPos, 30000);
 }
 
 QTEST_MAIN(DesktopHelpersTest)

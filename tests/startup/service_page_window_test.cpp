@@ -2,6 +2,7 @@
 // error with what each answer hands to the default browser.
 
 #include "../support/browser_creation.h"
+#include "../support/running_processes.h"
 #include "cef_application.h"
 #include "cef_chromium.h"
 #include "nFrmWebBrowserPadrao_U.h"
@@ -70,8 +71,12 @@ void ServicePageWindowTest::initTestCase()
     QVERIFY(app->StartMainProcess());
 }
 
+// What the desktop was asked to open. The launcher returns once the opener has started, and a
+// started opener writes its address before it ends: every one still running is waited for.
 QStringList ServicePageWindowTest::Opened() const
 {
+    const QByteArray opener = QFile::encodeName(FData.filePath("fakebin/xdg-open"));
+    (void)QTest::qWaitFor([&] { return !test_support::AnyProcessWithArgument(opener); }, 30000);
     QFile record(FData.filePath("opened.txt"));
     if (!record.open(QIODevice::ReadOnly))
         return {};
@@ -206,13 +211,7 @@ void ServicePageWindowTest::loadErrorAsksAndClosesWhateverTheAnswer()
     QStringList expected;
     if (opens)
         expected << base + "/api/servicos/listar?token=T&isBrenhal=true";
-    // An address handed over after the answer: once it is recorded, the answer's own opener has
-    // had its time too.
-    const QString marker = QStringLiteral("http://127.0.0.1:9/marker");
-    TnParvilonUtils::AbrirUrlNoBrowser(marker);
-    QTRY_VERIFY_WITH_TIMEOUT(Opened().contains(marker), 10000);
-    expected << marker;
-    QTRY_COMPARE_WITH_TIMEOUT(Opened(), expected, 10000);
+    QCOMPARE(Opened(), expected);
 }
 
 void ServicePageWindowTest::everyLoadErrorInARowAsks()

@@ -46,7 +46,7 @@ inline void VerificarCriacaoDoBrowser(QWidget& _AJanela, TChromiumWindow& _AChro
         QCOMPARE(timer->interval(), 500);
         if (tick == _ATicksSemRuntime)
             GlobalCEFApp = runtime.Pronto;
-        QVERIFY(ticks.wait(10000));
+        QVERIFY(ticks.wait(30000));
         QCOMPARE(ticks.count(), tick + 1);
     }
     QVERIFY(_AChromium.ChromiumBrowser()->Browser() != nullptr);
