@@ -257,30 +257,39 @@ private slots:
         visualizador.setProcessChannelMode(QProcess::MergedChannels);
         visualizador.start(QStringLiteral("vncviewer"), {QStringLiteral("-listen"), porta});
         QByteArray saida;
-        auto aguardarSaida = [&](const QByteArray& _ATexto) {
+        // Until the viewer has printed one of the texts.
+        auto aguardarSaida = [&](const QList<QByteArray>& _ATextos) {
+            const auto visto = [&] {
+                for (const QByteArray& t : _ATextos)
+                    if (saida.contains(t))
+                        return true;
+                return false;
+            };
             QDeadlineTimer prazo(PRAZO_MS);
             // The window's notifications need the event loop meanwhile.
-            while (!saida.contains(_ATexto) && !prazo.hasExpired()) {
+            while (!visto() && !prazo.hasExpired()) {
                 QTest::qWait(20);
                 saida += visualizador.readAll();
             }
-            return saida.contains(_ATexto);
+            return visto();
         };
-        QVERIFY2(aguardarSaida("Listening on port " + porta.toUtf8()), saida.constData());
+        QVERIFY2(aguardarSaida({"Listening on port " + porta.toUtf8()}), saida.constData());
 
         const QByteArray servidor = "-connect_or_exit 127.0.0.1:" + porta.toUtf8();
         FChat->Notificar(QStringLiteral("ConnectRemoteAttendantListening|127.0.0.1:%1|real").arg(porta));
         QVERIFY(FServidor->AguardarEvento(kTold, PRAZO_MS));
         QCOMPARE(Chamadas(), (QStringList {kNotify, kTold}));
         // The session is up: the viewer has agreed on a picture format with the server.
-        QVERIFY2(aguardarSaida("Using pixel format"), saida.constData());
+        QVERIFY2(aguardarSaida({"Using pixel format"}), saida.constData());
         const QList<pid_t> servidores = ProcessesWith(servidor);
         QCOMPARE(servidores.size(), 1);
         const QByteArray log = remote_test::readAll(remote_test::launcherDir() + QStringLiteral("logvnc.txt"));
         QVERIFY2(log.startsWith("\r\nx11vnc " + kX11vncConnect.toUtf8() + "127.0.0.1:" + porta.toUtf8() + "\r\n"), log.constData());
 
         FChat->Notificar(QStringLiteral("CloseVNCConnection"));
-        QVERIFY2(aguardarSaida("End of stream"), saida.constData());
+        // The server's end reaches the viewer as the end of the stream or, when the connection is
+        // torn down before the viewer read everything, as a reset.
+        QVERIFY2(aguardarSaida({"End of stream", "Connection reset by peer"}), saida.constData());
         QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith(servidor).isEmpty(), PRAZO_MS);
         QFile::remove(remote_test::launcherDir() + QStringLiteral("pathvnc.txt"));
         visualizador.kill();

@@ -139,7 +139,8 @@ void LauncherWaylandE2ETest::screenshotIsUploadedOrEndsInTheErrorBox()
     QVERIFY(AttendantAsks(server, chat, {"action=screenshot"}));
     if (PortalExpected()) {
         QString address;
-        QVERIFY2(QTest::qWaitFor([&] { return !(address = UploadedAddress(server)).isEmpty(); }, 30000),
+        // Longer than the portal's own limit, plus the upload.
+        QVERIFY2(QTest::qWaitFor([&] { return !(address = UploadedAddress(server)).isEmpty(); }, 60000),
                  qPrintable(server.Events().join(QLatin1Char('\n'))));
         QVERIFY(server.Events().contains(QString::fromUtf8(kButtonBack)));
         QTemporaryDir folder;
