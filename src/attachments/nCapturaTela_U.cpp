@@ -151,8 +151,18 @@ QString TnAnexos::NomeArquivoScreenshot(const QDateTime& _AMomento)
 
 void TnAnexos::GravarBytes(const QByteArray& _ABytes, const QString& _APath)
 {
+    // Unbuffered and written again after a short write, so that a full disk fails with its own
+    // reason; what was written of a picture that failed is no picture and goes.
     QFile arquivo(_APath);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(_ABytes) != _ABytes.size()
-        || !arquivo.flush())
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw EParvilonError(TnParvilonUtils::MensagemFalhaGravacao(_APath, arquivo.errorString()));
+    for (qsizetype feito = 0; feito < _ABytes.size();) {
+        const qint64 escrito = arquivo.write(_ABytes.constData() + feito, _ABytes.size() - feito);
+        if (escrito <= 0) {
+            const QString motivo = arquivo.errorString();
+            arquivo.remove();
+            throw EParvilonError(TnParvilonUtils::MensagemFalhaGravacao(_APath, motivo));
+        }
+        feito += qsizetype(escrito);
+    }
 }

@@ -114,7 +114,74 @@ bool EhCanonicoAnsiDeUmByte(const QByteArray& _ABytes)
     return voltamTodos(i, n);
 }
 
+qsizetype GTamanhoParte = 1 << 20;
+
+// Where the piece that starts at `_AInicio` ends: just after the last line feed within the
+// piece's size (a whole code unit of it in UTF-16), or after the first one beyond when there is
+// none, or at the end.
+qsizetype FimDaParte(const QByteArray& _ABytes, qsizetype _AInicio, TnCodificacao _ACodificacao)
+{
+    const qsizetype n = _ABytes.size();
+    const qsizetype limite = std::min(n, _AInicio + std::max<qsizetype>(GTamanhoParte, 2));
+    const bool utf16 = _ACodificacao == TnCodificacao::Utf16LE || _ACodificacao == TnCodificacao::Utf16BE;
+    const int passo = utf16 ? 2 : 1;
+    const int deslocamento = _ACodificacao == TnCodificacao::Utf16BE ? 1 : 0;
+    auto ehLf = [&](qsizetype i) {
+        if (!utf16)
+            return _ABytes[i] == '\n';
+        if (i + 1 >= n)
+            return false;
+        return _ABytes[i + deslocamento] == '\n' && _ABytes[i + 1 - deslocamento] == '\0';
+    };
+    if (limite == n)
+        return n;
+    for (qsizetype i = limite - passo - ((limite - _AInicio) % passo); i >= _AInicio; i -= passo)
+        if (ehLf(i))
+            return i + passo;
+    for (qsizetype i = limite - ((limite - _AInicio) % passo); i + passo <= n; i += passo)
+        if (ehLf(i))
+            return i + passo;
+    return n;
+}
+
 } // namespace
+
+void TnArquivoTexto::SetTamanhoParteParaTestes(qsizetype _ATamanho)
+{
+    GTamanhoParte = _ATamanho;
+}
+
+void TnArquivoTexto::ReescreverEmPartes(const QByteArray& _ABytes, const QString& _ACauda,
+                                        const std::function<void(const QByteArray&)>& _AEscrever)
+{
+    const TnCodificacao codificacao = DetectarCodificacao(_ABytes);
+    const QByteArray& marca = Marca(codificacao);
+    if (!marca.isEmpty())
+        _AEscrever(marca);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    for (qsizetype inicio = marca.size(); inicio < _ABytes.size();) {
+        const qsizetype fim = FimDaParte(_ABytes, inicio, codificacao);
+        const char* dados = _ABytes.constData() + inicio;
+        const qsizetype tamanho = fim - inicio;
+        QString texto;
+        switch (codificacao) {
+        case TnCodificacao::Ansi:
+            texto = QString::fromStdU16String(os::fromAnsi(std::string_view(dados, size_t(tamanho))));
+            break;
+        case TnCodificacao::Utf8: texto = utf8(QByteArrayView(dados, tamanho)); break;
+        case TnCodificacao::Utf16LE: texto = DecodificarUtf16(dados, tamanho, false); break;
+        case TnCodificacao::Utf16BE: texto = DecodificarUtf16(dados, tamanho, true); break;
+        }
+        QString normalizado;
+        normalizado.reserve(texto.size() + texto.size() / 16 + 2);
+        for (const QString& linha : SepararLinhas(texto))
+            normalizado += linha + QStringLiteral("\r\n");
+        texto.clear();
+        _AEscrever(CodificarSemMarca(normalizado, codificacao));
+        inicio = fim;
+    }
+    _AEscrever(CodificarSemMarca(_ACauda, codificacao));
+}
 
 TnCodificacao TnArquivoTexto::DetectarCodificacao(const QByteArray& _ABytes)
 {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 enum class TnCodificacao { Ansi, Utf8, Utf16LE, Utf16BE };
 
 struct TnTextoLido {
@@ -29,4 +31,12 @@ public:
     // True when Codificar(Decodificar(bytes)) gives the bytes back unchanged, so that a line can
     // be appended without rewriting what is there.
     static bool EhCanonico(const QByteArray& _ABytes);
+    // Hands `_AEscrever`, piece by piece, the bytes of Codificar(Decodificar(_ABytes).Linhas)
+    // followed by `_ACauda`'s text in the same encoding: a big file is rewritten into the
+    // writer's own form without a second whole copy in memory. Pieces end after a line feed,
+    // so that no line end and no character is cut.
+    static void ReescreverEmPartes(const QByteArray& _ABytes, const QString& _ACauda,
+                                   const std::function<void(const QByteArray&)>& _AEscrever);
+    // The size of a piece, in bytes of the file (1 MiB); tests make it small.
+    static void SetTamanhoParteParaTestes(qsizetype _ATamanho);
 };

@@ -18,6 +18,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <functional>
 #include <system_error>
 
 namespace {
@@ -76,22 +77,54 @@ QByteArray LerBytes(const QString& _APath)
 
 // The new content goes to a temporary file beside the old one and replaces it only once it is
 // whole, so a failed write never leaves the old file empty or short.
-void SubstituirArquivo(const QString& _APath, const QByteArray& _ABytes)
+// A short write is no error yet: the rest is written again, so that a full disk fails with its
+// reason instead of leaving a short file.
+bool EscreverTudo(QFileDevice& _AArquivo, const QByteArray& _ABytes)
+{
+    for (qsizetype feito = 0; feito < _ABytes.size();) {
+        const qint64 escrito = _AArquivo.write(_ABytes.constData() + feito, _ABytes.size() - feito);
+        if (escrito <= 0)
+            return false;
+        feito += qsizetype(escrito);
+    }
+    return true;
+}
+
+// Unbuffered, so that a failed write fails at once with the system's reason (a full disk says
+// so): through Qt's buffer it reports "Unknown error", or a short write that commit() accepts.
+void SubstituirArquivoEmPartes(const QString& _APath,
+                               const std::function<void(const std::function<void(const QByteArray&)>&)>& _AGerar)
 {
     QSaveFile arquivo(_APath);
     // A folder where no temporary file can be made still lets an existing file be rewritten.
     arquivo.setDirectWriteFallback(true);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(_ABytes) != _ABytes.size() || !arquivo.commit())
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EParvilonError(ErroDeGravacao(_APath, arquivo.errorString()));
+    QString motivo;
+    _AGerar([&](const QByteArray& _AParte) {
+        if (motivo.isEmpty() && !EscreverTudo(arquivo, _AParte))
+            motivo = arquivo.errorString();
+    });
+    if (!motivo.isEmpty()) {
+        arquivo.cancelWriting();
+        throw EParvilonError(ErroDeGravacao(_APath, motivo));
+    }
+    if (!arquivo.commit())
+        throw EParvilonError(ErroDeGravacao(_APath, arquivo.errorString()));
+}
+
+void SubstituirArquivo(const QString& _APath, const QByteArray& _ABytes)
+{
+    SubstituirArquivoEmPartes(_APath, [&](const auto& _AEscrever) { _AEscrever(_ABytes); });
 }
 
 // Adds bytes at the end; on a failure the file is cut back to what it held.
 void AcrescentarBytes(const QString& _APath, const QByteArray& _ABytes, qint64 _ATamanhoAnterior)
 {
     QFile arquivo(_APath);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         throw EParvilonError(ErroDeGravacao(_APath, arquivo.errorString()));
-    if (arquivo.write(_ABytes) != _ABytes.size() || !arquivo.flush()) {
+    if (!EscreverTudo(arquivo, _ABytes) || !arquivo.flush()) {
         const QString motivo = arquivo.errorString();
         arquivo.resize(_ATamanhoAnterior);
         throw EParvilonError(ErroDeGravacao(_APath, motivo));
@@ -211,9 +244,11 @@ void TnParvilonUtils::GravarArquivo(const QString& _AConteudo, const QString& _A
                              atuais.size());
             return;
         }
-        TnTextoLido lido = TnArquivoTexto::Decodificar(atuais);
-        lido.Linhas.append(_AConteudo);
-        SubstituirArquivo(_APath, TnArquivoTexto::Codificar(lido.Linhas, lido.Codificacao));
+        // Another form (LF line ends, a last line without a break): rewritten once, piece by
+        // piece, into the form that later appends only add to.
+        SubstituirArquivoEmPartes(_APath, [&](const auto& _AEscrever) {
+            TnArquivoTexto::ReescreverEmPartes(atuais, _AConteudo + QStringLiteral("\r\n"), _AEscrever);
+        });
         return;
     }
     SubstituirArquivo(_APath, TnArquivoTexto::Codificar(TnArquivoTexto::SepararLinhas(_AConteudo),

@@ -6,7 +6,14 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/mount.h>
 
 class FilesTest : public QObject {
     Q_OBJECT
@@ -235,6 +242,26 @@ private slots:
         QFile arquivo(path);
         QVERIFY(arquivo.open(QIODevice::ReadOnly));
         QCOMPARE(arquivo.readAll(), QByteArray(300, 'b'));
+    }
+
+    // On a small file system of its own, filled up: the system's own text and no part of a
+    // picture left behind.
+    void screenshotOnAFullDiskSaysSoAndLeavesNoFile()
+    {
+        const QString disco = FDir.filePath("disco");
+        QVERIFY(QDir().mkpath(disco));
+        if (::mount("tmpfs", disco.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("a tmpfs cannot be mounted here");
+        const auto desmontar = qScopeGuard([&] { ::umount2(disco.toLocal8Bit().constData(), MNT_DETACH); });
+        const QString path = disco + "/ScreenShot_15022023140307.jpg";
+        try {
+            TnAnexos::GravarBytes(QByteArray(200000, 'j'), path);
+            QFAIL("no error raised");
+        } catch (const EParvilonError& erro) {
+            const QString semEspaco = QString::fromLocal8Bit(std::strerror(ENOSPC));
+            QVERIFY2(erro.Message().contains(semEspaco), qPrintable(erro.Message()));
+        }
+        QCOMPARE(QDir(disco).entryList(QDir::Files), QStringList());
     }
 };
 

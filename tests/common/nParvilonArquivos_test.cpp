@@ -13,7 +13,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+
+#include <sys/mount.h>
 
 namespace {
 
@@ -68,6 +72,8 @@ private slots:
     void writeThenAppendGivesSixBytes();
     void appendAddsOnlyTheLineToAFileInItsOwnForm_data();
     void appendAddsOnlyTheLineToAFileInItsOwnForm();
+    void fullDiskSaysSoAndKeepsTheFile_data();
+    void fullDiskSaysSoAndKeepsTheFile();
     void rewriteReplacesTheOldFileWhole();
     void gravarArquivoErrors_data();
     void gravarArquivoErrors();
@@ -248,6 +254,12 @@ void TestArquivos::appendAddsOnlyTheLineToAFileInItsOwnForm_data()
     QTest::newRow("a lone LF among accented letters") << longas + "\xE7\xE3\n\xE9\r\n" + longas << false;
     QTest::newRow("invalid UTF-8 after its mark") << Bom8 + QByteArray("\xC3(\r\n") << false;
     QTest::newRow("odd byte count in UTF-16") << BomLE + QByteArray("a\0\r\0\n\0b", 7) << false;
+    QTest::newRow("LF lines in UTF-16 BE") << BomBE + Utf16("a\nbb\nccc\n", true) << false;
+    QTest::newRow("LF lines in UTF-16 LE with a pair") << BomLE + Utf16(QString::fromUtf8("a\n\xF0\x9F\x98\x80\nb"), false)
+                                                      << false;
+    QTest::newRow("LF lines in UTF-8 with accents") << Bom8 + QString("ação\né\n\nfim\n").toUtf8() << false;
+    QTest::newRow("CR LF split by nothing but LF ends") << QByteArray("a\r\nb\nc\r\nd\re\n") << false;
+    QTest::newRow("one long line without any break") << QByteArray(300, 'x') << false;
 }
 
 // Both ways must leave the very bytes the full rewrite gives; a second link to the file shows
@@ -269,6 +281,58 @@ void TestArquivos::appendAddsOnlyTheLineToAFileInItsOwnForm()
     TnParvilonUtils::GravarArquivo("linha nova ç", path, true);
     QCOMPARE(Ler(path), reescrita);
     QCOMPARE(Ler(vista), soAcrescenta ? reescrita : antes);
+    // Rewritten once into the form that later lines are only appended to.
+    QVERIFY(TnArquivoTexto::EhCanonico(Ler(path)));
+
+    // A big file is rewritten piece by piece: pieces of any size give the same bytes.
+    for (const qsizetype parte : {1, 2, 3, 7, 64}) {
+        TnArquivoTexto::SetTamanhoParteParaTestes(parte);
+        QVERIFY(QFile::remove(path));
+        Escrever(path, antes);
+        TnParvilonUtils::GravarArquivo("linha nova ç", path, true);
+        TnArquivoTexto::SetTamanhoParteParaTestes(1 << 20);
+        QVERIFY2(Ler(path) == reescrita, qPrintable(QString("pieces of %1 bytes").arg(parte)));
+    }
+}
+
+void TestArquivos::fullDiskSaysSoAndKeepsTheFile_data()
+{
+    QTest::addColumn<QByteArray>("antes");
+    QTest::addColumn<bool>("acrescentar");
+    QTest::newRow("new content") << QByteArray("antigo\r\n") << false;
+    QTest::newRow("a line appended to a log in its own form") << QByteArray("antigo\r\n") << true;
+    QTest::newRow("a log in another form rewritten") << QByteArray("antigo\nlinha\n") << true;
+}
+
+// On a small file system of its own, filled up: the system's own text, and the file as it was.
+void TestArquivos::fullDiskSaysSoAndKeepsTheFile()
+{
+    QFETCH(QByteArray, antes);
+    QFETCH(bool, acrescentar);
+    const QString disco = Caminho("disco");
+    QVERIFY(QDir().mkpath(disco));
+    if (::mount("tmpfs", disco.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0)
+        QSKIP("a tmpfs cannot be mounted here");
+    const auto desmontar = qScopeGuard([&] { ::umount2(disco.toLocal8Bit().constData(), MNT_DETACH); });
+    const QString path = disco + "/log.txt";
+    Escrever(path, antes);
+    QFile cheio(disco + "/cheio");
+    QVERIFY(cheio.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    while (cheio.write(QByteArray(4096, 'z')) == 4096) {
+    }
+    cheio.close();
+
+    const QString linha = QString(acrescentar ? 40000 : 200000, u'x');
+    try {
+        TnParvilonUtils::GravarArquivo(linha, path, acrescentar);
+        QFAIL("no error raised");
+    } catch (const EParvilonError& erro) {
+        const QString semEspaco = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        QVERIFY2(erro.Message().contains(semEspaco), qPrintable(erro.Message()));
+        QVERIFY2(erro.Message().contains(path), qPrintable(erro.Message()));
+    }
+    QCOMPARE(Ler(path), antes);
+    QCOMPARE(QDir(disco).entryList(QDir::Files), (QStringList{"cheio", "log.txt"}));
 }
 
 void TestArquivos::rewriteReplacesTheOldFileWhole()
