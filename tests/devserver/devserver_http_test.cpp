@@ -84,6 +84,7 @@ private slots:
     void cleanup() { server.reset(); }
 
     void listensOnLoopbackAndSaysWhere();
+    void loginSetsAVisitCookieAndLogsWhatCameBack();
     void uploadStoresFileAndAnswersWithMarkers_data();
     void uploadStoresFileAndAnswersWithMarkers();
     void uploadLogsPartHeadersAsSent_data();
@@ -357,6 +358,15 @@ void DevServerHttpTest::loginSwitchesChangeTheChatPageAnswer()
     for (const char* line : {"control login=500", "login-answer 500", "control login=drop", "login-answer drop", "control login=ok"})
         QVERIFY2(lines.contains(QString(line)), line);
     QVERIFY(!lines.contains("control login=later"));
+}
+
+void DevServerHttpTest::loginSetsAVisitCookieAndLogsWhatCameBack()
+{
+    // The client's cookie jar sends back, the second time, what the first answer set.
+    QCOMPARE(server->get("/ChatWidget/Login/7?Name=Ana").status, 200);
+    QCOMPARE(server->get("/ChatWidget/Login/7?Name=Ana").status, 200);
+    QStringList cookies = server->eventLines().filter(QRegularExpression("^login-cookie "));
+    QCOMPARE(cookies, (QStringList{"login-cookie -", "login-cookie parvilon_dev_visita=1"}));
 }
 
 void DevServerHttpTest::stalledLoginIsAnsweredByTheNextMode_data()

@@ -430,9 +430,15 @@ void DevServer::handleLogin(const httplib::Request& request, httplib::Response& 
     lock.unlock();
 
     switch (mode) {
-    case LoginMode::Ok:
+    case LoginMode::Ok: {
+        // A cookie of the service's own, so that a client can be seen keeping it from one run to
+        // the next: the log says what the request carried.
+        const std::string cookie = request.get_header_value("Cookie");
+        log_.add("login-cookie", cookie.empty() ? std::string("-") : escapeForLog(cookie));
+        response.set_header("Set-Cookie", "parvilon_dev_visita=1; Max-Age=31536000; Path=/; HttpOnly; SameSite=Lax");
         sendPage(response, pages::chatHtml);
         break;
+    }
     case LoginMode::Error500:
         log_.add("login-answer", "500");
         response.status = 500;
