@@ -76,6 +76,12 @@ void MostrarMensagemSimples(QWidget* _AParent, const QString& _AMsg)
     CriarCaixaTextoExterno(QMessageBox::NoIcon, QString(), _AMsg, QMessageBox::Ok, _AParent)->exec();
 }
 
+void MostrarErro(const QString& _AMensagem)
+{
+    TnParvilonUtils::MyMessageDlg(_AMensagem, TnParvilonUtils::mtError, {TnParvilonUtils::mbOK}, {},
+                                  QCoreApplication::applicationName());
+}
+
 bool PerguntarSimNao(QWidget* _AParent, QMessageBox::Icon _AIcone, const QString& _AMsg)
 {
     return CriarCaixaTextoExterno(_AIcone, QString(), _AMsg, QMessageBox::Yes | QMessageBox::No, _AParent)->exec()
@@ -151,6 +157,8 @@ void TnFrmChatParvilonClient::Iniciar()
 
 void TnFrmChatParvilonClient::Abrir()
 {
+    FAberto = true;
+    Timer1->start(0);
     show();
     SetarModoLoading();
     if (FChromiumWindow)
@@ -251,6 +259,11 @@ QString TnFrmChatParvilonClient::PegarConteudoArquivo(const QString& _ANomeArqui
 void TnFrmChatParvilonClient::Timer1Timer()
 {
     Timer1->stop();
+    // A tick inside a dialog shown before the window opens (the parameter check's) must not
+    // create the browser: its first load would already ask the service to log in. Abrir starts
+    // the timer again.
+    if (!FAberto)
+        return;
     if (!FChromiumWindow || (!FChromiumWindow->CreateBrowser() && !FChromiumWindow->Initialized()))
         Timer1->start(CIntervaloRetentativaMs);
 }
@@ -327,10 +340,24 @@ void TnFrmChatParvilonClient::wbWebBrowser1NavigateError(bool& _ACancel)
     const int resposta = TnParvilonUtils::MyMessageDlg(
         CTextoErroConexao, TnParvilonUtils::mtError, {TnParvilonUtils::mbYes, TnParvilonUtils::mbNo},
         {QStringLiteral("Sim"), QStringLiteral("Não")}, CTituloErroConexao);
-    if (resposta == TnParvilonUtils::mrYes)
-        AbrirUrlNoBrowser(true);
-    else
+    if (resposta != TnParvilonUtils::mrYes) {
         close();
+        return;
+    }
+    try {
+        AbrirUrlNoBrowser(true);
+        return;
+    } catch (const EParvilonError& e) {
+        // The action log could not be written, so the address was not opened: say why, then
+        // close as the hand-off would have.
+        MostrarErro(e.Message());
+    } catch (const std::exception& e) {
+        MostrarErro(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        MostrarErro(CMensagemErroDesconhecido);
+    }
+    SetConfirmarSair(false);
+    close();
 }
 
 bool TnFrmChatParvilonClient::FormCloseQuery()

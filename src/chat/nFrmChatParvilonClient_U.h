@@ -107,6 +107,8 @@ private:
     int FPaddingBottom = 0;
 
     bool FConfirmarSair = false;
+    // Set by Abrir: no browser, hence no request to the service, before the window opens.
+    bool FAberto = false;
     // Set once a close was allowed: a close request arriving while the last script runs just closes.
     bool FFechando = false;
     bool FFecharNoNavigateError = false;

@@ -3,6 +3,7 @@
 
 #include "../support/browser_creation.h"
 #include "chat_test_case.h"
+#include "nRequestHandlers_U.h"
 
 #include <QDialog>
 #include <QDir>
@@ -33,6 +34,8 @@ private slots:
 
     void loadErrorWhileWaiting_data();
     void loadErrorWhileWaiting();
+    void loadErrorHandOffWhoseLogFailsSaysSoAndCloses();
+    void failedParameterCheckSendsNothingToTheService();
     void everyLoadErrorInARowAsks();
     void loginPageThatNeverAnswersIsALoadError();
     void laterLoadsOfTheLoadedPageAreNotCutShort();
@@ -225,6 +228,76 @@ void ChatWindowTest::loadErrorWhileWaiting()
                                   PRAZO_MS);
     else
         QVERIFY(FNavegador->Abertos().isEmpty());
+}
+
+void ChatWindowTest::loadErrorHandOffWhoseLogFailsSaysSoAndCloses()
+{
+    // The action log is switched on, but no "temp" folder stands under the current folder.
+    const QString chave = QCoreApplication::applicationDirPath() + QStringLiteral("/logar_Parvilon");
+    QVERIFY(QFile(chave).open(QIODevice::WriteOnly));
+    QTemporaryDir atual;
+    const QString anterior = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(atual.path()));
+    struct Restaurar {
+        QString Chave, Atual;
+        ~Restaurar()
+        {
+            QFile::remove(Chave);
+            QDir::setCurrent(Atual);
+        }
+    } restaurar{chave, anterior};
+
+    // The error box opens inside the question's answer, so both answers are set up first.
+    auto pergunta = ResponderDialogo(QStringLiteral("Sim"));
+    DialogoVisto erro;
+    QTimer respostaErro;
+    connect(&respostaErro, &QTimer::timeout, this, [&erro] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->text() == PERGUNTA_ERRO || erro.Visto)
+            return;
+        erro.Visto = true;
+        erro.Texto = box->text();
+        erro.Icone = box->icon();
+        for (QAbstractButton* b : box->buttons())
+            erro.Botoes << SemAtalho(b->text());
+        box->buttons().first()->click();
+    });
+    respostaErro.start(10);
+    FChat = std::make_unique<JanelaChat>(UrlSemServidor());
+    // Closing after the error asks nothing, as the hand-off would have closed.
+    FChat->Janela->SetConfirmarSair(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!FChat->Janela->isVisible(), PRAZO_MS);
+    QCOMPARE(pergunta->Texto, PERGUNTA_ERRO);
+    QVERIFY(erro.Visto);
+    QCOMPARE(erro.Icone, QMessageBox::Critical);
+    QVERIFY2(erro.Texto.contains(QStringLiteral("ParvilonLog.txt")), qPrintable(erro.Texto));
+    QCOMPARE(erro.Botoes, QStringList{QStringLiteral("OK")});
+    // The log could not say it, so the address was not handed over.
+    QVERIFY(FNavegador->Abertos().isEmpty());
+    QVERIFY(QDir(atual.path()).isEmpty());
+}
+
+void ChatWindowTest::failedParameterCheckSendsNothingToTheService()
+{
+    TnParserParameters::SetarLinhaDeComando(
+        QStringLiteral("\"PParvilonApp\" -Url %1 -Name Maria").arg(FServidor->Url()));
+    // Answered only once the hidden window's timer has had its first tick inside the box.
+    bool browserCriado = true;
+    auto visto = ResponderDialogo(QStringLiteral("OK"), [&browserCriado] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* chat = qobject_cast<TnFrmChatParvilonClient*>(w)) {
+                if (chat->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive())
+                    return false;
+                browserCriado = chat->FChromiumWindow->ChromiumBrowser()->Browser() != nullptr;
+                return true;
+            }
+        return false;
+    });
+    TnChatRequestHandler().Exec();
+    QVERIFY(visto->Visto);
+    QCOMPARE(visto->Texto, QStringLiteral("Operação inválida"));
+    QVERIFY(!browserCriado);
+    QVERIFY(FServidor->Carregamentos().isEmpty());
 }
 
 void ChatWindowTest::everyLoadErrorInARowAsks()
