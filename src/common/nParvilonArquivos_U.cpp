@@ -143,12 +143,27 @@ QChar SeparadorDoFormato(const QString& _AFormato, QChar _APadrao)
     return _APadrao;
 }
 
-// The log is a plain file anyone may read: access tokens in the logged addresses are masked.
+// The log is a plain file anyone may read: access tokens are masked where an address carries
+// them, the chat login's path segment and a "token" query value, and nowhere else in the line.
 QString OcultarTokens(QString _AMsg)
 {
+    const QString mascara = QStringLiteral("***");
     const QString token = TnParserParameters::GetValue(QStringLiteral("token"));
-    if (!token.isEmpty())
-        _AMsg.replace(token, QStringLiteral("***"));
+    if (!token.isEmpty()) {
+        static const QRegularExpression antesDoToken(QStringLiteral("/ChatWidget/Login/|[?&]token="),
+                                                     QRegularExpression::CaseInsensitiveOption);
+        for (qsizetype pos = 0;;) {
+            const QRegularExpressionMatch achado = antesDoToken.match(_AMsg, pos);
+            if (!achado.hasMatch())
+                break;
+            pos = achado.capturedEnd();
+            if (QStringView(_AMsg).mid(pos).startsWith(token)) {
+                _AMsg.replace(pos, token.size(), mascara);
+                pos += mascara.size();
+            }
+        }
+    }
+    // A generated token runs to the next query value.
     static const QRegularExpression tokenNaConsulta(QStringLiteral("([?&]token=)[^&]*"),
                                                     QRegularExpression::CaseInsensitiveOption);
     return _AMsg.replace(tokenNaConsulta, QStringLiteral("\\1***"));

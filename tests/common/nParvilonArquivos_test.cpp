@@ -564,6 +564,19 @@ void TestArquivos::logMasksAccessTokens_data()
         << "AbrirUrlNoBrowser http://h/api/servicos/novo?token=***";
     QTest::newRow("token among other query values")
         << "p" << "AbrirUrlNoBrowser http://h/x?a=1&TOKEN=abc&b=2" << "AbrirUrlNoBrowser http://h/x?a=1&TOKEN=***&b=2";
+    QTest::newRow("a short token is masked in its path segment only")
+        << "p -Url help.example.com -token o"
+        << "AbrirUrlNoBrowser http://help.example.com/ChatWidget/Login/o" + fim
+        << "AbrirUrlNoBrowser http://help.example.com/ChatWidget/Login/***" + fim;
+    QTest::newRow("a short token is masked in its query value only")
+        << "p -Url help.example.com -token o" << "AbrirUrlNoBrowser http://help.example.com/api/servicos/novo?token=o"
+        << "AbrirUrlNoBrowser http://help.example.com/api/servicos/novo?token=***";
+    QTest::newRow("a token holding & is masked whole")
+        << "p -Url h -token a&b=c" << "AbrirUrlNoBrowser http://h/api/servicos/listar?token=a&b=c"
+        << "AbrirUrlNoBrowser http://h/api/servicos/listar?token=***";
+    QTest::newRow("the token's text elsewhere in the address stays")
+        << "p -Url h -token Login" << "AbrirUrlNoBrowser http://h/Login/ChatWidget/Login/Login" + fim
+        << "AbrirUrlNoBrowser http://h/Login/ChatWidget/Login/***" + fim;
     QTest::newRow("an address without token is logged as given")
         << "p -Url h" << "AbrirUrlNoBrowser http://h/ChatWidget/Login/app?Name=Ana&Email=a@b" + fim
         << "AbrirUrlNoBrowser http://h/ChatWidget/Login/app?Name=Ana&Email=a@b" + fim;
