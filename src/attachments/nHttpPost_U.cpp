@@ -2,8 +2,8 @@
 #include "nParvilonClasses_U.h"
 #include "nProxyUpload_U.h"
 #include "nThreadHttpPost_U.h"
+#include "os.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstdlib>
@@ -38,14 +38,18 @@ struct TnResposta {
 };
 
 // The file as it was when the post began: exactly that many bytes, read to the end, or the post
-// is given up with the reason.
+// is given up with the reason. It is read denying other writers, so on Windows nobody rewrites
+// it while it travels.
 struct TnArquivoEnviado {
-    QFile Arquivo;
+    QString Nome;
+    os::FileDenyingWriters Arquivo;
     qint64 Tamanho = 0;
+    qint64 Posicao = 0;
     QString Falha;
 
-    explicit TnArquivoEnviado(const QString& _APath) : Arquivo(_APath) {}
+    explicit TnArquivoEnviado(const QString& _APath) : Nome(_APath), Arquivo(_APath.toStdU16String()) {}
 
+    QString ErroDoSistema() const { return QString::fromStdU16String(Arquivo.error()); }
     size_t Desistir(const QString& _AMotivo)
     {
         Falha = _AMotivo;
@@ -53,23 +57,31 @@ struct TnArquivoEnviado {
     }
     size_t Ler(char* _ADestino, size_t _APedido)
     {
-        const qint64 restante = Tamanho - Arquivo.pos();
+        const qint64 restante = Tamanho - Posicao;
         const qint64 pedido = qMin(restante, static_cast<qint64>(_APedido));
-        const qint64 lidos = pedido > 0 ? Arquivo.read(_ADestino, pedido) : 0;
+        const qint64 lidos = pedido > 0 ? Arquivo.read(_ADestino, static_cast<size_t>(pedido)) : 0;
         if (lidos < 0)
-            return Desistir(QStringLiteral("Não foi possível ler o arquivo \"%1\" até o fim: %2")
-                                .arg(Arquivo.fileName(), Arquivo.errorString()));
+            return Desistir(
+                QStringLiteral("Não foi possível ler o arquivo \"%1\" até o fim: %2").arg(Nome, ErroDoSistema()));
         if (lidos == 0 && restante > 0)
             return Desistir(MudouDeTamanho());
+        Posicao += lidos;
         // At the announced end the file must end too: bytes beyond it mean it grew meanwhile.
         char seguinte;
         if (lidos == restante && Arquivo.read(&seguinte, 1) > 0)
             return Desistir(MudouDeTamanho());
         return static_cast<size_t>(lidos);
     }
+    bool Posicionar(qint64 _APosicao)
+    {
+        if (!Arquivo.seek(_APosicao))
+            return false;
+        Posicao = _APosicao;
+        return true;
+    }
     QString MudouDeTamanho() const
     {
-        return QStringLiteral("O arquivo \"%1\" mudou de tamanho durante o envio.").arg(Arquivo.fileName());
+        return QStringLiteral("O arquivo \"%1\" mudou de tamanho durante o envio.").arg(Nome);
     }
 };
 
@@ -83,7 +95,7 @@ int PosicionarArquivo(void* _AArquivo, curl_off_t _APosicao, int _AOrigem)
     auto* arquivo = static_cast<TnArquivoEnviado*>(_AArquivo);
     if (_AOrigem != SEEK_SET)
         return CURL_SEEKFUNC_CANTSEEK;
-    return arquivo->Arquivo.seek(static_cast<qint64>(_APosicao)) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+    return arquivo->Posicionar(static_cast<qint64>(_APosicao)) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
 }
 
 size_t GuardarCorpo(char* _ADados, size_t _ATamanho, size_t _AQuantidade, void* _AResposta)
@@ -157,10 +169,10 @@ QString TnParvilonUtils::SendPostData(const QString& _AUrl, const QString& _APat
     if (info.exists() && !info.isFile())
         throw EParvilonError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": não é um arquivo comum.").arg(_APath));
     TnArquivoEnviado arquivo(_APath);
-    if (!arquivo.Arquivo.open(QIODevice::ReadOnly))
-        throw EParvilonError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
-                                 .arg(_APath, arquivo.Arquivo.errorString()));
-    arquivo.Tamanho = arquivo.Arquivo.size();
+    arquivo.Tamanho = arquivo.Arquivo.isOpen() ? arquivo.Arquivo.size() : -1;
+    if (arquivo.Tamanho < 0)
+        throw EParvilonError(
+            QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(_APath, arquivo.ErroDoSistema()));
 
     static const CURLcode iniciado = curl_global_init(CURL_GLOBAL_DEFAULT);
     Verificar(iniciado, "");

@@ -90,6 +90,35 @@ TEST(Files, ReadWholeFile)
     }
 }
 
+TEST(Files, StreamsAFileOpenedDenyingWriters)
+{
+    TempDir tmp("parvilon_os_stream");
+    const std::string bytes = std::string("a\0bcdefghij", 11);
+    std::ofstream(tmp.path() / "f.bin", std::ios::binary) << bytes;
+    os::FileDenyingWriters file((tmp.path() / "f.bin").u16string());
+    ASSERT_TRUE(file.isOpen());
+    EXPECT_EQ(file.size(), 11);
+    std::string read;
+    char buffer[4];
+    std::int64_t n;
+    while ((n = file.read(buffer, sizeof buffer)) > 0)
+        read.append(buffer, std::size_t(n));
+    EXPECT_EQ(n, 0) << "the end reads as 0, not as a failure";
+    EXPECT_EQ(read, bytes);
+    // Read again from a position, as a post that is sent again does.
+    ASSERT_TRUE(file.seek(8));
+    ASSERT_EQ(file.read(buffer, sizeof buffer), 3);
+    EXPECT_EQ(std::string(buffer, 3), "hij");
+
+    for (const char* name : {"missing.txt", "."}) {
+        SCOPED_TRACE(name);
+        os::FileDenyingWriters other((tmp.path() / name).u16string());
+        // A folder may open on POSIX; reading it fails there.
+        EXPECT_TRUE(!other.isOpen() || other.read(buffer, sizeof buffer) < 0);
+        EXPECT_FALSE(other.error().empty());
+    }
+}
+
 TEST(Files, ExecutableDirEndsWithSeparator)
 {
     std::u16string dir = os::executableDir();

@@ -39,6 +39,31 @@ void deleteTreeSilently(const Text& path);
 // false, with the system's message in error, when it cannot be opened or read.
 bool readFileDenyingWriters(const Text& path, std::string& bytes, Text& error);
 
+// The same opening, for a file read piece by piece (an upload that streams it): other writers
+// stay denied for as long as the object lives. Every failure leaves the system's message in
+// error().
+class FileDenyingWriters {
+public:
+    explicit FileDenyingWriters(const Text& path);
+    ~FileDenyingWriters();
+    FileDenyingWriters(const FileDenyingWriters&) = delete;
+    FileDenyingWriters& operator=(const FileDenyingWriters&) = delete;
+
+    bool isOpen() const;
+    // Size in bytes now; -1 when it cannot be read.
+    std::int64_t size();
+    // Reads up to `count` bytes at the current position: how many were read, 0 at the end, -1
+    // on failure.
+    std::int64_t read(char* buffer, std::size_t count);
+    // Moves to a position counted from the start.
+    bool seek(std::int64_t position);
+    const Text& error() const { return error_; }
+
+private:
+    std::intptr_t handle_; // the system's handle or descriptor
+    Text error_;
+};
+
 // The whole command-line text. Windows reads GetCommandLineW() and ignores the arguments;
 // elsewhere the text is rebuilt from argv, each argument in double quotes and without the double
 // quotes it held, read as UTF-8 or, when it is not valid UTF-8 (truncated or overlong sequences

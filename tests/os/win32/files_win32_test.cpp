@@ -91,3 +91,42 @@ TEST(Win32Files, FileOpenForWritingElsewhereCannotBeRead)
     EXPECT_EQ(read, "half");
     fs::remove(path);
 }
+
+TEST(Win32Files, FileStreamedDenyingWritersKeepsWritersOut)
+{
+    const fs::path path = fs::temp_directory_path() / ("parvilon_os_stream_" + std::to_string(GetCurrentProcessId()) + ".txt");
+    std::ofstream(path) << "whole";
+    {
+        os::FileDenyingWriters file(path.u16string());
+        ASSERT_TRUE(file.isOpen());
+        // While it is open nobody can write it, however generous the writer's own sharing...
+        HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+        if (writer != INVALID_HANDLE_VALUE)
+            CloseHandle(writer);
+        // ...while another reader still can read it.
+        HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+        if (reader != INVALID_HANDLE_VALUE)
+            CloseHandle(reader);
+        char buffer[16];
+        EXPECT_EQ(file.size(), 5);
+        ASSERT_EQ(file.read(buffer, sizeof buffer), 5);
+        EXPECT_EQ(std::string(buffer, 5), "whole");
+        EXPECT_EQ(file.read(buffer, sizeof buffer), 0);
+    }
+    // A file another process is writing cannot be opened, and the system says why.
+    HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    {
+        os::FileDenyingWriters file(path.u16string());
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_FALSE(file.error().empty());
+    }
+    CloseHandle(writer);
+    fs::remove(path);
+}

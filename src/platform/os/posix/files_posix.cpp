@@ -71,24 +71,66 @@ void deleteTreeSilently(const Text& path)
     fs::remove_all(toPath(own), ec);
 }
 
+FileDenyingWriters::FileDenyingWriters(const Text& path)
+    : handle_(open(toPath(path).c_str(), O_RDONLY | O_CLOEXEC))
+{
+    if (handle_ < 0)
+        error_ = detail::fromUtf8(std::strerror(errno));
+}
+
+FileDenyingWriters::~FileDenyingWriters()
+{
+    if (handle_ >= 0)
+        close(int(handle_));
+}
+
+bool FileDenyingWriters::isOpen() const { return handle_ >= 0; }
+
+std::int64_t FileDenyingWriters::size()
+{
+    struct stat info;
+    if (handle_ >= 0 && fstat(int(handle_), &info) == 0)
+        return std::int64_t(info.st_size);
+    error_ = detail::fromUtf8(std::strerror(handle_ >= 0 ? errno : EBADF));
+    return -1;
+}
+
+std::int64_t FileDenyingWriters::read(char* buffer, std::size_t count)
+{
+    if (handle_ < 0) {
+        error_ = detail::fromUtf8(std::strerror(EBADF));
+        return -1;
+    }
+    ssize_t n;
+    while ((n = ::read(int(handle_), buffer, count)) < 0 && errno == EINTR) {
+    }
+    if (n < 0)
+        error_ = detail::fromUtf8(std::strerror(errno));
+    return std::int64_t(n);
+}
+
+bool FileDenyingWriters::seek(std::int64_t position)
+{
+    if (handle_ >= 0 && lseek(int(handle_), off_t(position), SEEK_SET) == off_t(position))
+        return true;
+    error_ = detail::fromUtf8(std::strerror(handle_ >= 0 ? errno : EBADF));
+    return false;
+}
+
 bool readFileDenyingWriters(const Text& path, std::string& bytes, Text& error)
 {
     bytes.clear();
-    const int fd = open(toPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    FileDenyingWriters file(path);
     // One allocation for the whole file: growing by chunks costs a copy and fresh pages each time.
-    struct stat info;
-    if (fd >= 0 && fstat(fd, &info) == 0 && info.st_size > 0)
-        bytes.reserve(std::size_t(info.st_size));
+    const std::int64_t size = file.isOpen() ? file.size() : -1;
+    if (size > 0)
+        bytes.reserve(std::size_t(size));
     char buffer[65536];
-    ssize_t n = fd < 0 ? -1 : 0;
-    while (fd >= 0 && ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
-        if (n > 0)
-            bytes.append(buffer, std::size_t(n));
-    const int cause = errno;
-    if (fd >= 0)
-        close(fd);
+    std::int64_t n = file.isOpen() ? 0 : -1;
+    while (file.isOpen() && (n = file.read(buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, std::size_t(n));
     if (n < 0) {
-        error = detail::fromUtf8(std::strerror(cause));
+        error = file.error();
         bytes.clear();
         return false;
     }

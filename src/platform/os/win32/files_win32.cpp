@@ -139,30 +139,83 @@ void deleteTreeSilently(const Text& path)
     SHFileOperationW(&op);
 }
 
-bool readFileDenyingWriters(const Text& path, std::string& bytes, Text& error)
+namespace {
+Text systemMessage(DWORD cause)
 {
-    bytes.clear();
-    HANDLE file = CreateFileW(w(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    bool ok = file != INVALID_HANDLE_VALUE;
-    char buffer[65536];
-    DWORD n = 0;
-    while (ok && (ok = ReadFile(file, buffer, sizeof buffer, &n, nullptr)) && n > 0)
-        bytes.append(buffer, n);
-    const DWORD cause = GetLastError();
-    if (file != INVALID_HANDLE_VALUE)
-        CloseHandle(file);
-    if (ok)
-        return true;
-    bytes.clear();
     wchar_t* text = nullptr;
     FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                    cause, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    error = text ? Text(reinterpret_cast<const char16_t*>(text)) : u"error " + systemErrorNumber(cause);
+    Text message = text ? Text(reinterpret_cast<const char16_t*>(text)) : u"error " + systemErrorNumber(cause);
     LocalFree(text);
-    while (!error.empty() && (error.back() == u'\n' || error.back() == u'\r' || error.back() == u' '))
-        error.pop_back();
+    while (!message.empty() && (message.back() == u'\n' || message.back() == u'\r' || message.back() == u' '))
+        message.pop_back();
+    return message;
+}
+
+HANDLE h(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+} // namespace
+
+// Shared for reading only: no other process may open the file for writing while it is open,
+// and a file already open for writing elsewhere cannot be opened.
+FileDenyingWriters::FileDenyingWriters(const Text& path)
+    : handle_(reinterpret_cast<std::intptr_t>(CreateFileW(w(path), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)))
+{
+    if (!isOpen())
+        error_ = systemMessage(GetLastError());
+}
+
+FileDenyingWriters::~FileDenyingWriters()
+{
+    if (isOpen())
+        CloseHandle(h(handle_));
+}
+
+bool FileDenyingWriters::isOpen() const { return h(handle_) != INVALID_HANDLE_VALUE; }
+
+std::int64_t FileDenyingWriters::size()
+{
+    LARGE_INTEGER size{};
+    if (isOpen() && GetFileSizeEx(h(handle_), &size))
+        return std::int64_t(size.QuadPart);
+    error_ = systemMessage(isOpen() ? GetLastError() : ERROR_INVALID_HANDLE);
+    return -1;
+}
+
+std::int64_t FileDenyingWriters::read(char* buffer, std::size_t count)
+{
+    const DWORD asked = count > 0x40000000 ? 0x40000000 : DWORD(count);
+    DWORD n = 0;
+    if (isOpen() && ReadFile(h(handle_), buffer, asked, &n, nullptr))
+        return std::int64_t(n);
+    error_ = systemMessage(isOpen() ? GetLastError() : ERROR_INVALID_HANDLE);
+    return -1;
+}
+
+bool FileDenyingWriters::seek(std::int64_t position)
+{
+    LARGE_INTEGER to{};
+    to.QuadPart = position;
+    if (isOpen() && SetFilePointerEx(h(handle_), to, nullptr, FILE_BEGIN))
+        return true;
+    error_ = systemMessage(isOpen() ? GetLastError() : ERROR_INVALID_HANDLE);
     return false;
+}
+
+bool readFileDenyingWriters(const Text& path, std::string& bytes, Text& error)
+{
+    bytes.clear();
+    FileDenyingWriters file(path);
+    char buffer[65536];
+    std::int64_t n = file.isOpen() ? 0 : -1;
+    while (file.isOpen() && (n = file.read(buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, std::size_t(n));
+    if (n < 0) {
+        error = file.error();
+        bytes.clear();
+        return false;
+    }
+    return true;
 }
 
 bool runningAsRoot() { return false; }
