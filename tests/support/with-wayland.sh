@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Runs a command in a private headless Wayland session: sway's headless backend (1280x800) with
-# XWayland, and a D-Bus session bus of its own. WAYLAND_PORTAL=1 adds the desktop portal on that
-# bus with its wlroots backend, which takes screenshots with grim; without it no portal answers.
-# The command sees the session as a desktop's programs do: WAYLAND_DISPLAY, DISPLAY (XWayland),
-# XDG_SESSION_TYPE=wayland, XDG_CURRENT_DESKTOP=sway, DBUS_SESSION_BUS_ADDRESS.
+# Runs a command in a private headless Wayland session of 1280x800 with XWayland: sway's headless
+# backend, or weston's with WAYLAND_COMPOSITOR=weston, and a D-Bus session bus of its own.
+# WAYLAND_PORTAL=1 (sway only) adds the desktop portal on that bus with its wlroots backend, which
+# takes screenshots with grim; without it no portal answers. The command sees the session as a
+# desktop's programs do: WAYLAND_DISPLAY, DISPLAY (XWayland), XDG_SESSION_TYPE=wayland,
+# XDG_CURRENT_DESKTOP, DBUS_SESSION_BUS_ADDRESS.
 # When the session cannot start it says why and exits 77, which the tests count as skipped.
 # Everything started here ends with this script, even when CTest kills it at the time limit.
 set -euo pipefail
 
 skip() { echo "SKIPPED: no headless Wayland session: $*" >&2; exit 77; }
-for program in sway Xwayland dbus-daemon; do
+for program in Xwayland dbus-daemon; do
   command -v "$program" >/dev/null || skip "$program is not installed"
 done
 
@@ -23,44 +24,64 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# sway refuses to run as root: there the compositor runs as nobody, and lets root's X clients in.
-as_compositor=()
-let_in=""
 compositor_runtime="$session/compositor"
 mkdir -m 700 "$compositor_runtime"
-if [ "$(id -u)" = 0 ]; then
-  chown nobody:nogroup "$compositor_runtime"
-  as_compositor=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-  let_in="xhost +si:localuser:root >/dev/null;"
-fi
-cat > "$session/sway.conf" <<CONF
+if [ "${WAYLAND_COMPOSITOR:-sway}" = weston ]; then
+  command -v weston >/dev/null || skip "weston is not installed"
+  env -i PATH="$PATH" HOME="$compositor_runtime" XDG_RUNTIME_DIR="$compositor_runtime" \
+    setpriv --pdeathsig KILL weston --backend=headless-backend.so --xwayland --socket=wayland-1 \
+    --width=1280 --height=800 --idle-time=0 >"$session/compositor.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 300); do
+    grep -q 'xserver listening on display' "$session/compositor.log" && [ -S "$compositor_runtime/wayland-1" ] && break
+    kill -0 "${pids[0]}" 2>/dev/null || break
+    sleep 0.1
+  done
+  display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$session/compositor.log" | head -n 1)
+  [ -n "$display" ] || skip "weston did not start: $(tail -n 3 "$session/compositor.log" | tr '\n' ' ')"
+  wayland=wayland-1
+  desktop=weston
+else
+  command -v sway >/dev/null || skip "sway is not installed"
+  # sway refuses to run as root: there the compositor runs as nobody, and lets root's X clients in.
+  as_compositor=()
+  let_in=""
+  if [ "$(id -u)" = 0 ]; then
+    chown nobody:nogroup "$compositor_runtime"
+    as_compositor=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    let_in="xhost +si:localuser:root >/dev/null;"
+  fi
+  cat > "$session/sway.conf" <<CONF
 output HEADLESS-1 resolution 1280x800
 xwayland force
 exec sh -c '$let_in echo "\$WAYLAND_DISPLAY \$DISPLAY" > "\$XDG_RUNTIME_DIR/ready.tmp" && mv "\$XDG_RUNTIME_DIR/ready.tmp" "\$XDG_RUNTIME_DIR/ready"'
 CONF
-chmod 644 "$session/sway.conf"
-env -i PATH="$PATH" HOME="$compositor_runtime" XDG_RUNTIME_DIR="$compositor_runtime" \
-  WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  setpriv --pdeathsig KILL "${as_compositor[@]}" sway -c "$session/sway.conf" >"$session/sway.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 300); do
-  [ -s "$compositor_runtime/ready" ] && break
-  kill -0 "${pids[0]}" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$compositor_runtime/ready" ] || skip "sway did not start: $(tail -n 3 "$session/sway.log" | tr '\n' ' ')"
-read -r wayland display < "$compositor_runtime/ready"
+  chmod 644 "$session/sway.conf"
+  env -i PATH="$PATH" HOME="$compositor_runtime" XDG_RUNTIME_DIR="$compositor_runtime" \
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    setpriv --pdeathsig KILL "${as_compositor[@]}" sway -c "$session/sway.conf" >"$session/compositor.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 300); do
+    [ -s "$compositor_runtime/ready" ] && break
+    kill -0 "${pids[0]}" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -s "$compositor_runtime/ready" ] || skip "sway did not start: $(tail -n 3 "$session/compositor.log" | tr '\n' ' ')"
+  read -r wayland display < "$compositor_runtime/ready"
+  desktop=sway
+fi
 
 export XDG_RUNTIME_DIR="$session/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export WAYLAND_DISPLAY="$compositor_runtime/$wayland" DISPLAY="$display"
-export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway
+export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP="$desktop"
 unset QT_QPA_PLATFORM
 
 # The bus activates the portal on first use, in this environment; the portals keep their state
 # in a home folder of this session.
 mkdir "$session/services" "$session/home"
 if [ "${WAYLAND_PORTAL:-0}" = 1 ]; then
+  [ "$desktop" = sway ] || skip "the wlroots portal backend needs a wlroots compositor (sway)"
   for program in /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-wlr \
                  /usr/libexec/xdg-desktop-portal-gtk grim pipewire; do
     command -v "$program" >/dev/null || skip "$program is not installed"
