@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Linux package, as a user gets it: builds the .deb and the .tgz from a build tree (default
 # build/dev), checks what they hold, installs the .deb with apt-get, and runs the installed
-# launcher as an ordinary user against the development service: the chat opens, a screenshot
-# reaches the service, a cookie set in one run comes back in the next, and every file the launcher
+# launcher as an ordinary user against the development service: the chat opens, a screenshot and
+# a file picked in the file dialog reach the service, a cookie set in one run comes back in the next, and every file the launcher
 # writes is in that user's data folder, none under /opt/parvilon. The package is removed at the
 # end. Skipped, with a message, where the package tools are missing.
 set -euo pipefail
@@ -14,7 +14,7 @@ user=parvilon-pkgtest
 skip() { echo "package test skipped: $*"; exit 0; }
 fail() { echo "package test FAILED: $*" >&2; exit 1; }
 
-for tool in cpack dpkg-deb dpkg-shlibdeps apt-get runuser useradd readelf curl Xvfb; do
+for tool in cpack dpkg-deb dpkg-shlibdeps apt-get runuser useradd readelf curl Xvfb xdotool; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 as_root=""
@@ -64,7 +64,8 @@ trap cleanup EXIT
 
 echo "== package: installing it with apt-get"
 cp "$deb" "$work/"
-DEBIAN_FRONTEND=noninteractive $as_root apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+# What it recommends is not needed for these runs; its dependencies are all the test needs.
+DEBIAN_FRONTEND=noninteractive $as_root apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \
   "$work/$(basename "$deb")" >/dev/null
 [ -x /opt/parvilon/bin/PParvilonApp ] || fail "apt-get installed no /opt/parvilon/bin/PParvilonApp"
 before=$(cd /opt/parvilon && find . | sort)
@@ -80,7 +81,7 @@ url=$(sed -n 's/^listening //p' "$work/devserver.out")
 [ -n "$url" ] || fail "the development service did not start"
 
 # One run of the installed launcher as the user, on a private screen: waits for the chat page,
-# asks for a screenshot when told to, waits for its upload, then ends the launcher as a session
+# asks for a screenshot and a file when told to, waits for their uploads, then ends the launcher as a session
 # ending would (SIGTERM) and waits for its end.
 cat >"$work/run-as-user.sh" <<'EOF'
 #!/usr/bin/env bash
@@ -102,7 +103,22 @@ if [ "$screenshot" = 1 ]; then
   chat=$(curl -s "$url/_attendant/chats")
   chat=${chat%%$'\n'*}
   curl -s -o /dev/null --data-urlencode "chat=$chat" --data action=screenshot "$url/_attendant/send"
-  wait_for '^page-call uploadFile(' || { echo "the screenshot was not uploaded" >&2; kill "$pid"; exit 1; }
+  wait_for '^page-call uploadFile(".*\.jpg"' || { echo "the screenshot was not uploaded" >&2; kill "$pid"; exit 1; }
+  # A file of the user's, typed into the file dialog.
+  printf 'relatório do usuário\n' >"$HOME/relatorio.txt"
+  curl -s -o /dev/null --data-urlencode "chat=$chat" --data action=file --data extensions=txt "$url/_attendant/send"
+  dialog=""
+  for _ in $(seq 300); do
+    dialog=$(xdotool search --onlyvisible --name '^Selecione um arquivo para enviar ao atendente$' 2>/dev/null || true)
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  [ -n "$dialog" ] || { echo "the file dialog did not show" >&2; kill "$pid"; exit 1; }
+  dialog=${dialog%%$'\n'*}
+  xdotool windowfocus --sync "$dialog"
+  xdotool type --delay 10 "$HOME/relatorio.txt"
+  xdotool key Return
+  wait_for '^page-call uploadFile("relatorio.txt"' || { echo "the file was not uploaded" >&2; kill "$pid"; exit 1; }
 fi
 kill -TERM "$pid"
 wait "$pid" || true
@@ -120,7 +136,7 @@ run_as_user() {
   curl -s "$url/_events" >>"$work/events.txt"
 }
 
-echo "== package: first run as $user, with a screenshot"
+echo "== package: first run as $user, with a screenshot and a file"
 run_as_user 1
 echo "== package: second run as $user"
 run_as_user 0
@@ -132,6 +148,8 @@ cookies=$(grep '^login-cookie ' "$work/events.txt" || true)
 stored=$(find "$work/storage" -name 'ScreenShot_*.jpg' -print -quit)
 [ -n "$stored" ] || fail "no screenshot reached the service"
 [ "$(head -c 3 "$stored" | od -An -tx1 | tr -d ' ')" = ffd8ff ] || fail "the screenshot is not a JPEG"
+file=$(find "$work/storage" -name relatorio.txt -print -quit)
+[ -n "$file" ] && [ "$(cat "$file")" = "relatório do usuário" ] || fail "the user's file did not reach the service whole"
 
 data="$home/.local/share/Parvilon"
 [ -d "$data/engine_chrome/User Data" ] || fail "the engine's data is not in $data"
@@ -143,4 +161,4 @@ after=$(cd /opt/parvilon && find . | sort)
 echo "== package: removing it"
 DEBIAN_FRONTEND=noninteractive $as_root apt-get -o DPkg::Lock::Timeout=600 remove -y -qq parvilon >/dev/null
 [ ! -e /opt/parvilon/bin/PParvilonApp ] || fail "the package left /opt/parvilon/bin/PParvilonApp behind"
-echo "package test passed: $(basename "$deb") installed, run as $user (screenshot sent, cookie kept, files in ~/.local/share/Parvilon), removed"
+echo "package test passed: $(basename "$deb") installed, run as $user (screenshot and file sent, cookie kept, files in ~/.local/share/Parvilon), removed"
