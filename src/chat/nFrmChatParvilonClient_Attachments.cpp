@@ -3,6 +3,7 @@
 
 #include "cef_chromium.h"
 #include "nAnexos_U.h"
+#include "nAssistenciaRemota_U.h"
 #include "nCaixaTextoExterno_U.h"
 #include "nParvilonClasses_U.h"
 #include "nThreadHttpPost_U.h"
@@ -40,6 +41,13 @@ void DestruirTerminado(std::unique_ptr<TThreadHttpPost>& _AWorker)
 
 void TnFrmChatParvilonClient::PrintScreenClient()
 {
+    // Over plain http from another computer the request may not be the service's own.
+    if (PaginaEmHttpDeOutroComputador() && !PerguntarPermissao(TnAssistenciaRemota::CPerguntaCapturaTela)) {
+        TnParvilonUtils::ExecCommandJS(FChromiumWindow,
+                                       TnAssistenciaRemota::ScriptAvisarAtendente(TnAssistenciaRemota::CAvisoCapturaRecusada));
+        TnParvilonUtils::ExecCommandJS(FChromiumWindow, QStringLiteral("enabledButton(\".screenshot-button\")"));
+        return;
+    }
     hide();
     // However the request ends, the window comes back, repainted with its browser view, unless
     // it was closed meanwhile (a load-error answer in the wait).

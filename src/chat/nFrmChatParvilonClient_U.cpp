@@ -119,6 +119,8 @@ TnFrmChatParvilonClient::TnFrmChatParvilonClient(QWidget* _AParent)
     FUi->img2->setAttribute(Qt::WA_TransparentForMouseEvents);
     FUi->img1->installEventFilter(this);
 
+    CriarBarraAcessoRemoto();
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1, &QTimer::timeout, this, &TnFrmChatParvilonClient::Timer1Timer);
@@ -127,6 +129,11 @@ TnFrmChatParvilonClient::TnFrmChatParvilonClient(QWidget* _AParent)
 
 TnFrmChatParvilonClient::~TnFrmChatParvilonClient()
 {
+    // A window destroyed without its close still takes the remote session with it.
+    try {
+        EncerrarServidorRemoto();
+    } catch (...) {
+    }
     if (FChromiumWindow)
         FChromiumWindow->ChromiumBrowser()->CloseBrowser(true);
 }
@@ -136,6 +143,7 @@ void TnFrmChatParvilonClient::Iniciar()
     FChromiumWindow = new TChromiumWindow(this);
     FChromiumWindow->AlignClient();
     FChromiumWindow->raise();
+    FBarraAcessoRemoto->raise();
 
     TChromium* chromium = FChromiumWindow->ChromiumBrowser();
     chromium->OnProcessMessageReceived = [this](TChromium* sender, TCefBrowser* browser,
@@ -314,6 +322,7 @@ void TnFrmChatParvilonClient::DoLoadEnd()
         FChromiumWindow->ChromiumBrowser()->LimitLoadTime = false;
         FChromiumWindow->show();
         FChromiumWindow->raise();
+        PosicionarBarraAcessoRemoto();
     }
     wbWebBrowser1NavigateComplete2();
 }
@@ -365,8 +374,15 @@ bool TnFrmChatParvilonClient::FormCloseQuery()
     bool canClose = true;
     if (ConfirmarSair())
         canClose = PerguntarSimNao(this, QMessageBox::Warning, CTextoSairSemAvaliar);
-    if (canClose)
+    if (canClose) {
         ApagarScreenshots();
+        // The attendant's control of this desktop ends with the chat.
+        try {
+            EncerrarServidorRemoto();
+        } catch (const EParvilonError& e) {
+            MostrarMensagemSimples(this, e.Message());
+        }
+    }
     return canClose;
 }
 

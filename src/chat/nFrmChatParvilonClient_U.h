@@ -14,6 +14,7 @@
 #include <memory>
 
 class QTimer;
+class QPushButton;
 class TCefBrowser;
 class TChromium;
 class TChromiumWindow;
@@ -68,21 +69,36 @@ public:
     void PrintScreenClient();
     void FileUploadClient(const QStringList& _ACampos);
 
-    // Remote assistance towards the attendant (remote/).
+    // Remote assistance towards the attendant (remote/). A VNC server starts only once the user
+    // allows it, shows a bar while it runs, and ends with the chat.
     void ConectarAtendenteVNC(const QStringList& _ACampos);
     void DesconectarAtendenteVNC();
+    // The kind ("real", "tight") of the VNC server the launcher started and has not ended, or empty.
+    QString TipoServidorRemoto() const { return FTipoServidorRemoto; }
 
     TChromiumWindow* FChromiumWindow = nullptr;
 
 protected:
     bool event(QEvent* _AEvent) override;
     void closeEvent(QCloseEvent* _AEvent) override;
+    void resizeEvent(QResizeEvent* _AEvent) override;
     bool eventFilter(QObject* _AObjeto, QEvent* _AEvent) override;
 
 private:
     void SetarModoLoading();
     void SetarModoChat();
     void SetarBotaoMaximizar(bool _AVisivel);
+
+    // The user's yes to something the attendant asks of their desktop, in a native box.
+    bool PerguntarPermissao(const QString& _APergunta);
+    // Whether the page that asks is served over plain http from another computer, where
+    // anyone on the way could have written the request.
+    bool PaginaEmHttpDeOutroComputador() const;
+    void CriarBarraAcessoRemoto();
+    void SetarBarraAcessoRemoto(bool _AVisivel);
+    void PosicionarBarraAcessoRemoto();
+    // Ends the server the launcher started, if one runs, with its kind's disconnect commands.
+    void EncerrarServidorRemoto();
 
     void OnLoadEnd();
     void OnLoadError();
@@ -112,6 +128,8 @@ private:
     // Set once a close was allowed: a close request arriving while the last script runs just closes.
     bool FFechando = false;
     bool FFecharNoNavigateError = false;
+    QString FTipoServidorRemoto;
+    QWidget* FBarraAcessoRemoto = nullptr;
     std::unique_ptr<TThreadHttpPost> FThreadUpload;
     std::unique_ptr<TThreadHttpPost> FThreadScreenshot;
 

@@ -1,22 +1,55 @@
 #include "nAssistenciaRemota_U.h"
 
+#include "nParametrosVNC_U.h"
 #include "nParvilonRemoteConnection_U.h"
 
-void TnAssistenciaRemota::ConectarAtendente(const QStringList& _ACampos, const TnExecutarScript& _AExecutarScript)
+const QString TnAssistenciaRemota::CPerguntaAcessoRemoto = QStringLiteral(
+    "O atendente solicitou acesso remoto a este computador: ele poderá ver e controlar a sua tela. Permitir?");
+const QString TnAssistenciaRemota::CAvisoAcessoRecusado = QStringLiteral("O cliente recusou o acesso remoto.");
+const QString TnAssistenciaRemota::CPerguntaCapturaTela =
+    QStringLiteral("O atendente solicitou uma captura da sua tela. Permitir?");
+const QString TnAssistenciaRemota::CAvisoCapturaRecusada = QStringLiteral("O cliente recusou a captura de tela.");
+
+QString TnAssistenciaRemota::TipoVNCPedido(const QStringList& _ACampos)
 {
-    TnNotificacaoCallback notificacao = CriarNotificacao(_AExecutarScript);
-    if (_ACampos.size() == 2) {
-        // Where no VNC server can serve the session, the attendant still learns why.
-        if (!TnProgramasDoSistema::Atual().SemServidorVNC().Vazio())
-            TnParvilonUtils::ConectarRemoto(QStringLiteral("real"), QStringLiteral("ip=") + _ACampos.at(1), notificacao);
-        else
-            TnParvilonUtils::ConectarVNC(QStringLiteral("real"), QStringLiteral("ip=") + _ACampos.at(1));
-    } else if (_ACampos.size() >= 3) {
-        if (auto conector = TnParvilonUtils::CriarObjVNC(_ACampos.at(2))) {
-            conector->SetDoNotificacao(notificacao);
-            conector->Conectar(QStringLiteral("ip=") + _ACampos.at(1));
+    if (_ACampos.size() == 2)
+        return QStringLiteral("real");
+    if (_ACampos.size() >= 3 && (_ACampos.at(2) == u"real" || _ACampos.at(2) == u"tight"))
+        return _ACampos.at(2);
+    return QString();
+}
+
+QString TnAssistenciaRemota::ConectarAtendente(const QStringList& _ACampos, const TnExecutarScript& _AExecutarScript,
+                                               const TnPerguntarUsuario& _APerguntar)
+{
+    if (_ACampos.size() < 2)
+        return QString();
+    const QString parametros = QStringLiteral("ip=") + _ACampos.at(1);
+    const QString tipoVNC = TipoVNCPedido(_ACampos);
+    const TnProgramasDoSistema& programas = TnProgramasDoSistema::Atual();
+    // Where no VNC server can serve the session the connector says why; nothing to agree to.
+    const bool semServidor = !programas.SemServidorVNC().Vazio();
+    if (!tipoVNC.isEmpty() && !semServidor) {
+        // The connector would refuse these anyway; the user is not asked about what cannot run.
+        const std::optional<TnParametrosVNC> lidos = TnParametrosVNC::Ler(parametros);
+        if (!lidos)
+            return QString();
+        if (!programas.ConectaSemHost() && lidos->Valor(QStringLiteral("ip")).trimmed().isEmpty())
+            return QString();
+        if (!_APerguntar(CPerguntaAcessoRemoto)) {
+            _AExecutarScript(ScriptAvisarAtendente(CAvisoAcessoRecusado));
+            return QString();
         }
     }
+    auto conector = TnParvilonUtils::CriarObjVNC(_ACampos.size() == 2 ? tipoVNC : _ACampos.at(2));
+    if (!conector)
+        return QString();
+    // Two fields: RealVNC without a callback, so the page hears nothing back, unless no VNC
+    // server can serve the session: the attendant still learns why.
+    if (_ACampos.size() >= 3 || semServidor)
+        conector->SetDoNotificacao(CriarNotificacao(_AExecutarScript));
+    conector->Conectar(parametros);
+    return !tipoVNC.isEmpty() && conector->ExecutouComandos() ? tipoVNC : QString();
 }
 
 void TnAssistenciaRemota::DesconectarAtendente()
@@ -24,12 +57,21 @@ void TnAssistenciaRemota::DesconectarAtendente()
     TnParvilonUtils::DesconectarVNC(QStringLiteral("real"), QString());
 }
 
+void TnAssistenciaRemota::EncerrarServidor(const QString& _ATipo)
+{
+    TnParvilonUtils::DesconectarVNC(_ATipo, QString());
+}
+
+QString TnAssistenciaRemota::ScriptAvisarAtendente(const QString& _ATexto)
+{
+    return QStringLiteral("sendInteractionToAttendant(\"") + EscaparStringScript(_ATexto) + QStringLiteral("\")");
+}
+
 TnNotificacaoCallback TnAssistenciaRemota::CriarNotificacao(const TnExecutarScript& _AExecutarScript)
 {
     return std::make_shared<std::function<void(const QString&)>>([_AExecutarScript](const QString& _ATexto) {
         _AExecutarScript(QStringLiteral("notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false);"));
-        _AExecutarScript(QStringLiteral("sendInteractionToAttendant(\"") + EscaparStringScript(_ATexto)
-                         + QStringLiteral("\")"));
+        _AExecutarScript(ScriptAvisarAtendente(_ATexto));
     });
 }
 

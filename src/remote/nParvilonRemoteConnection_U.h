@@ -23,6 +23,10 @@ public:
     virtual void Conectar(const QString& _AParameters) = 0;
     virtual void Desconectar(const QString& _AParameters) = 0;
 
+    // Whether the last Conectar or Desconectar ran the program's commands (the program was
+    // found and the parameters passed the safe set).
+    bool ExecutouComandos() const { return FExecutouComandos; }
+
 protected:
     // The program's folder (ending with the separator), or empty when it is not available.
     virtual QString PegarPastaAplicativo();
@@ -34,6 +38,7 @@ protected:
     void Notificar(const QString& _ATexto) const;
 
     const TnProgramasDoSistema& FProgramas;
+    bool FExecutouComandos = false;
 
 private:
     TnNotificacaoCallback FDoNotificacao;

@@ -75,6 +75,7 @@ void TnParvilonVNC::ExecutarComandosNaPasta(const QStringList& _AComandos)
     QStringList preenchidos;
     for (const QString& comando : _AComandos)
         preenchidos << parametros->SubstituirParametros(comando);
+    FExecutouComandos = true;
     for (const QString& comando : preenchidos)
         TnParvilonUtils::GetDosOutput(comando, FPathPastaVNC);
 }
@@ -107,6 +108,7 @@ void TnParvilonVNCRealVNC::Conectar(const QString& _AParameters)
         return;
     const QString comando = FProgramas.ComandoConectarRealVNC(parametros->Valor(QStringLiteral("ip")));
     QString log = QStringLiteral("\r\n") + comando;
+    FExecutouComandos = true;
     log += QStringLiteral("\r\n") + TnParvilonUtils::GetDosOutput(comando, pasta);
     Notificar(QStringLiteral("Cliente tentando conectar via VNC..."));
     try {

@@ -203,7 +203,12 @@ void TestRemoteAnyDesk::chatRequestSendsTheAddress()
     // The address field means nothing to AnyDesk, whatever it holds.
     TnAssistenciaRemota::ConectarAtendente({QStringLiteral("ConnectRemoteAttendantListening"), QStringLiteral("$(touch x)"),
                                             QStringLiteral("anydesk")},
-                                           [&](const QString& s) { scripts << s; });
+                                           [&](const QString& s) { scripts << s; },
+                                           [&](const QString& q) {
+                                               // AnyDesk asks the user itself.
+                                               scripts << QStringLiteral("asked: ") + q;
+                                               return false;
+                                           });
     QCOMPARE(scripts, (QStringList {QStringLiteral("notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false);"),
                                     QStringLiteral("sendInteractionToAttendant(\"") + QString::fromUtf8(kSentPrefix)
                                         + QStringLiteral("123456789\")")}));

@@ -7,9 +7,13 @@
 #include "../chat/chat_fixture.h"
 #include "../support/child_process.h"
 #include "../support/free_port.h"
+#include "nAssistenciaRemota_U.h"
 #include "remote_fixture.h"
 
+#include <QGuiApplication>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 
 #include <signal.h>
@@ -22,6 +26,7 @@ namespace {
 
 const QString kNotify = QStringLiteral("page-call notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false)");
 const QString kTold = QStringLiteral("page-call sendInteractionToAttendant(\"Cliente tentando conectar via VNC...\")");
+const QString kRecusado = QStringLiteral("page-call sendInteractionToAttendant(\"O cliente recusou o acesso remoto.\")");
 const QString kX11vncConnect = QStringLiteral("-norc -nopw -once -rfbport 0 -rfbportv6 0 -bg -connect_or_exit ");
 
 // The processes whose command line holds the text, by their ids.
@@ -55,6 +60,7 @@ private:
     QTemporaryDir FAnyDesk;
     QProcess FJanelaAnyDesk;
 
+    QWidget* Barra() const { return FChat->Janela->findChild<QWidget*>(QStringLiteral("barraAcessoRemoto")); }
     QStringList Chamadas() const
     {
         // Without the marker's own call.
@@ -119,20 +125,21 @@ private slots:
         QTest::addColumn<QStringList>("real");
         QTest::addColumn<QStringList>("tight");
         QTest::addColumn<QStringList>("chamadas");
+        QTest::addColumn<bool>("perguntado"); // the user is asked and allows it
 
         const QString nome = QStringLiteral("ConnectRemoteAttendantListening");
         QTest::newRow("two fields: RealVNC, the page hears nothing")
-            << nome + "|10.1.2.3:5500" << QStringList {kX11vncConnect + "10.1.2.3:5500"} << QStringList() << QStringList();
+            << nome + "|10.1.2.3:5500" << QStringList {kX11vncConnect + "10.1.2.3:5500"} << QStringList() << QStringList() << true;
         QTest::newRow("kind real: RealVNC, then the user and the attendant are told")
             << nome + "|10.1.2.3:5500|real" << QStringList {kX11vncConnect + "10.1.2.3:5500"} << QStringList()
-            << QStringList {kNotify, kTold};
+            << QStringList {kNotify, kTold} << true;
         QTest::newRow("kind real, bracketed IPv6")
             << nome + "|[::1]:5500|real" << QStringList {kX11vncConnect + "[::1]:5500"} << QStringList()
-            << QStringList {kNotify, kTold};
+            << QStringList {kNotify, kTold} << true;
         QTest::newRow("kind tight: TightVNC, the page hears nothing")
-            << nome + "|10.0.0.5|tight" << QStringList() << QStringList {kX11vncConnect + "10.0.0.5"} << QStringList();
-        QTest::newRow("kind Real: nothing") << nome + "|10.0.0.5|Real" << QStringList() << QStringList() << QStringList();
-        QTest::newRow("name alone: nothing") << nome << QStringList() << QStringList() << QStringList();
+            << nome + "|10.0.0.5|tight" << QStringList() << QStringList {kX11vncConnect + "10.0.0.5"} << QStringList() << true;
+        QTest::newRow("kind Real: nothing, nothing asked") << nome + "|10.0.0.5|Real" << QStringList() << QStringList() << QStringList() << false;
+        QTest::newRow("name alone: nothing, nothing asked") << nome << QStringList() << QStringList() << QStringList() << false;
     }
     void connectRequests()
     {
@@ -140,8 +147,18 @@ private slots:
         QFETCH(QStringList, real);
         QFETCH(QStringList, tight);
         QFETCH(QStringList, chamadas);
+        QFETCH(bool, perguntado);
+        // Where nothing is asked, a box would hold the marker back and fail the wait.
+        std::shared_ptr<DialogoVisto> visto = perguntado ? ResponderDialogo(QStringLiteral("Permitir")) : nullptr;
         FChat->Notificar(notificacao);
         AguardarAnteriores();
+        if (visto) {
+            QVERIFY(visto->Visto);
+            QCOMPARE(visto->Texto, TnAssistenciaRemota::CPerguntaAcessoRemoto);
+        }
+        QCOMPARE(Barra()->isVisible(), perguntado);
+        QCOMPARE(FChat->Janela->TipoServidorRemoto(),
+                 perguntado ? (notificacao.endsWith(QLatin1String("tight")) ? QStringLiteral("tight") : QStringLiteral("real")) : QString());
         QStringList esperadoReal, esperadoTight;
         for (const QString& a : real)
             esperadoReal << FReal->call(a);
@@ -157,6 +174,7 @@ private slots:
 
     void hostileAddressesFromThePageRunNothing()
     {
+        // Refused before the user is asked anything: a box would hold the marker back.
         // All in one window: each request is done before the next is taken.
         for (const auto& [que, endereco] : remote_test::hostileAddresses())
             for (const char* tipo : {"", "|real", "|tight"})
@@ -169,6 +187,100 @@ private slots:
         QVERIFY(!QFile::exists(QDir::currentPath() + QStringLiteral("/pwned")));
         QVERIFY(!QFile::exists(remote_test::launcherDir() + QStringLiteral("logvnc.txt")));
         QCOMPARE(Chamadas(), QStringList());
+        QVERIFY(!Barra()->isVisible());
+    }
+
+    // The box, and every way of answering it: only an explicit Permitir starts the server.
+    void consentBoxDecides_data()
+    {
+        QTest::addColumn<QString>("resposta");
+        QTest::addColumn<bool>("permitido");
+        QTest::newRow("Recusar clicked") << "clicar Recusar" << false;
+        QTest::newRow("Escape") << "Escape" << false;
+        QTest::newRow("Return takes the default") << "Return" << false;
+        QTest::newRow("Alt+R") << "Alt+R" << false;
+        QTest::newRow("Alt+P") << "Alt+P" << true;
+        QTest::newRow("Permitir clicked") << "clicar Permitir" << true;
+    }
+    void consentBoxDecides()
+    {
+        QFETCH(QString, resposta);
+        QFETCH(bool, permitido);
+        struct Caixa {
+            QString Titulo, Texto, Padrao, Escape;
+            QStringList Botoes;
+            bool Vista = false;
+        };
+        auto caixa = std::make_shared<Caixa>();
+        QDeadlineTimer prazoTeclas(10000);
+        QTimer responder;
+        QObject::connect(&responder, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            auto botao = [box](const char* _ARotulo) {
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == QLatin1String(_ARotulo))
+                        return b;
+                return static_cast<QAbstractButton*>(nullptr);
+            };
+            if (!caixa->Vista) {
+                caixa->Vista = true;
+                caixa->Titulo = box->windowTitle();
+                caixa->Texto = box->text();
+                for (QAbstractButton* b : box->buttons())
+                    caixa->Botoes << b->text();
+                caixa->Padrao = box->defaultButton() ? box->defaultButton()->text() : QString();
+                caixa->Escape = box->escapeButton() ? box->escapeButton()->text() : QString();
+                prazoTeclas.setRemainingTime(10000);
+                box->activateWindow();
+            }
+            if (resposta == u"clicar Recusar") {
+                botao("&Recusar")->click();
+            } else if (resposta == u"clicar Permitir") {
+                botao("&Permitir")->click();
+            } else if (prazoTeclas.hasExpired()) {
+                // The keys never reached the box: end it so the test fails on its checks.
+                caixa->Texto = QStringLiteral("the keys did not reach the box");
+                botao("&Recusar")->click();
+            } else if (QApplication::activeWindow() == box) {
+                // Through the window system's path, where mnemonics are looked up.
+                QWindow* janela = box->windowHandle();
+                if (resposta == u"Escape")
+                    QTest::keyClick(janela, Qt::Key_Escape);
+                else if (resposta == u"Return")
+                    QTest::keyClick(janela, Qt::Key_Return);
+                else if (resposta == u"Alt+R")
+                    QTest::keyClick(janela, Qt::Key_R, Qt::AltModifier);
+                else
+                    QTest::keyClick(janela, Qt::Key_P, Qt::AltModifier);
+            } else {
+                box->activateWindow();
+            }
+        });
+        responder.start(10);
+
+        FChat->Notificar(QStringLiteral("ConnectRemoteAttendantListening|10.1.2.3:5500|real"));
+        AguardarAnteriores();
+        QVERIFY(caixa->Vista);
+        QCOMPARE(caixa->Titulo, QGuiApplication::applicationDisplayName());
+        QCOMPARE(caixa->Texto, QStringLiteral("O atendente solicitou acesso remoto a este computador: ele poderá ver e "
+                                              "controlar a sua tela. Permitir?"));
+        QCOMPARE(caixa->Botoes.size(), 2);
+        QVERIFY(caixa->Botoes.contains(QStringLiteral("&Permitir")));
+        QVERIFY(caixa->Botoes.contains(QStringLiteral("&Recusar")));
+        QCOMPARE(caixa->Padrao, QStringLiteral("&Recusar"));
+        QCOMPARE(caixa->Escape, QStringLiteral("&Recusar"));
+        if (permitido) {
+            QCOMPARE(FReal->calls(), QStringList {FReal->call(kX11vncConnect + "10.1.2.3:5500")});
+            QCOMPARE(Chamadas(), (QStringList {kNotify, kTold}));
+            QVERIFY(Barra()->isVisible());
+        } else {
+            QCOMPARE(FReal->calls(), QStringList());
+            QVERIFY(!QFile::exists(remote_test::launcherDir() + QStringLiteral("logvnc.txt")));
+            QCOMPARE(Chamadas(), QStringList {kRecusado});
+            QVERIFY(!Barra()->isVisible());
+        }
     }
 
     void anyDeskAddressReachesTheAttendant()
@@ -244,10 +356,18 @@ private slots:
                                                                    "X11 ou do AnyDesk.\")")}));
     }
 
+    // The installed x11vnc, found through PATH, serves this display to a real viewer that
+    // listens as the attendant's would; the session ends each way the chat can end it.
+    void realReverseVncSession_data()
+    {
+        QTest::addColumn<QString>("fim");
+        QTest::newRow("the bar's Encerrar") << "Encerrar";
+        QTest::newRow("the attendant's CloseVNCConnection") << "CloseVNCConnection";
+        QTest::newRow("a normal close of the chat") << "fechar";
+    }
     void realReverseVncSession()
     {
-        // The installed x11vnc, found through PATH, serves this display to a real viewer that
-        // listens as the attendant's would.
+        QFETCH(QString, fim);
         FSemProgramas.reset();
         for (const char* f : {"pathvnc.txt", "pathtightvnc.txt"})
             QFile::remove(remote_test::launcherDir() + QLatin1String(f));
@@ -276,21 +396,38 @@ private slots:
         QVERIFY2(aguardarSaida({"Listening on port " + porta.toUtf8()}), saida.constData());
 
         const QByteArray servidor = "-connect_or_exit 127.0.0.1:" + porta.toUtf8();
+        auto pergunta = ResponderDialogo(QStringLiteral("Permitir"));
         FChat->Notificar(QStringLiteral("ConnectRemoteAttendantListening|127.0.0.1:%1|real").arg(porta));
         QVERIFY(FServidor->AguardarEvento(kTold, PRAZO_MS));
+        QVERIFY(pergunta->Visto);
         QCOMPARE(Chamadas(), (QStringList {kNotify, kTold}));
         // The session is up: the viewer has agreed on a picture format with the server.
         QVERIFY2(aguardarSaida({"Using pixel format"}), saida.constData());
-        const QList<pid_t> servidores = ProcessesWith(servidor);
-        QCOMPARE(servidores.size(), 1);
+        QCOMPARE(ProcessesWith(servidor).size(), 1);
         const QByteArray log = remote_test::readAll(remote_test::launcherDir() + QStringLiteral("logvnc.txt"));
         QVERIFY2(log.startsWith("\r\nx11vnc " + kX11vncConnect.toUtf8() + "127.0.0.1:" + porta.toUtf8() + "\r\n"), log.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(Barra()->isVisible(), PRAZO_MS);
+        QCOMPARE(Barra()->findChild<QLabel*>()->text(), QStringLiteral("Acesso remoto ativo"));
+        auto* encerrar = Barra()->findChild<QPushButton*>(QStringLiteral("btnEncerrarAcessoRemoto"));
+        QCOMPARE(encerrar->text(), QStringLiteral("Encerrar"));
+        // The page gives up the bar's room, it is not hidden under it.
+        QCOMPARE(FChat->Janela->FChromiumWindow->geometry().top(), Barra()->geometry().bottom() + 1);
 
-        FChat->Notificar(QStringLiteral("CloseVNCConnection"));
+        if (fim == u"Encerrar")
+            QTest::mouseClick(encerrar, Qt::LeftButton);
+        else if (fim == u"CloseVNCConnection")
+            FChat->Notificar(QStringLiteral("CloseVNCConnection"));
+        else
+            QVERIFY(FChat->Janela->close());
         // The server's end reaches the viewer as the end of the stream or, when the connection is
         // torn down before the viewer read everything, as a reset.
         QVERIFY2(aguardarSaida({"End of stream", "Connection reset by peer"}), saida.constData());
         QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith(servidor).isEmpty(), PRAZO_MS);
+        if (fim != u"fechar") {
+            QVERIFY(!Barra()->isVisible());
+            QCOMPARE(FChat->Janela->FChromiumWindow->geometry(), FChat->Janela->rect());
+        }
+        QCOMPARE(FChat->Janela->TipoServidorRemoto(), QString());
         QFile::remove(remote_test::launcherDir() + QStringLiteral("pathvnc.txt"));
         visualizador.kill();
         visualizador.waitForFinished();

@@ -116,6 +116,8 @@ private slots:
 
     void chatRequestsReachTheRightConnector_data();
     void chatRequestsReachTheRightConnector();
+    void chatEndsTheServerOfItsKind_data();
+    void chatEndsTheServerOfItsKind();
     void chatDisconnectAlwaysAddressesRealVnc();
     void scriptStringSurvivesAnyText_data();
     void scriptStringSurvivesAnyText();
@@ -691,37 +693,52 @@ void TestRemoteConnectors::anyDeskDisconnectDoesNothing()
 void TestRemoteConnectors::chatRequestsReachTheRightConnector_data()
 {
     QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<bool>("allows"); // the user's answer, when asked
+    QTest::addColumn<bool>("asked");
     QTest::addColumn<QStringList>("realCalls");
     QTest::addColumn<QStringList>("tightCalls");
     QTest::addColumn<QStringList>("scripts");
+    QTest::addColumn<QString>("started");
 
     const QString notify = QStringLiteral("notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false);");
     const QString told = QStringLiteral("sendInteractionToAttendant(\"Cliente tentando conectar via VNC...\")");
+    const QString refused = QStringLiteral("sendInteractionToAttendant(\"O cliente recusou o acesso remoto.\")");
     const QString name = QStringLiteral("ConnectRemoteAttendantListening");
-    QTest::newRow("two fields: RealVNC, nothing told") << QStringList {name, "10.1.2.3:5500"}
-                                                       << QStringList {kX11vncConnect + "10.1.2.3:5500"} << QStringList() << QStringList();
+    QTest::newRow("two fields: RealVNC, nothing told") << QStringList {name, "10.1.2.3:5500"} << true << true
+                                                       << QStringList {kX11vncConnect + "10.1.2.3:5500"} << QStringList() << QStringList()
+                                                       << "real";
+    QTest::newRow("two fields, refused: nothing runs, the page is told")
+        << QStringList {name, "10.1.2.3:5500"} << false << true << QStringList() << QStringList() << QStringList {refused} << "";
     QTest::newRow("kind real: RealVNC, then the page is told")
-        << QStringList {name, "10.1.2.3:5500", "real"} << QStringList {kX11vncConnect + "10.1.2.3:5500"} << QStringList()
-        << QStringList {notify, told};
+        << QStringList {name, "10.1.2.3:5500", "real"} << true << true << QStringList {kX11vncConnect + "10.1.2.3:5500"}
+        << QStringList() << QStringList {notify, told} << "real";
+    QTest::newRow("kind real, refused")
+        << QStringList {name, "10.1.2.3:5500", "real"} << false << true << QStringList() << QStringList() << QStringList {refused} << "";
     QTest::newRow("kind real, bracketed IPv6")
-        << QStringList {name, "[::1]:5500", "real"} << QStringList {kX11vncConnect + "[::1]:5500"} << QStringList()
-        << QStringList {notify, told};
+        << QStringList {name, "[::1]:5500", "real"} << true << true << QStringList {kX11vncConnect + "[::1]:5500"} << QStringList()
+        << QStringList {notify, told} << "real";
     QTest::newRow("kind tight: TightVNC, nothing told")
-        << QStringList {name, "10.0.0.5", "tight", "extra"} << QStringList() << QStringList {kX11vncConnect + "10.0.0.5"}
-        << QStringList();
-    QTest::newRow("kind Real names no connector") << QStringList {name, "10.0.0.5", "Real"} << QStringList() << QStringList() << QStringList();
-    QTest::newRow("name alone does nothing") << QStringList {name} << QStringList() << QStringList() << QStringList();
+        << QStringList {name, "10.0.0.5", "tight", "extra"} << true << true << QStringList() << QStringList {kX11vncConnect + "10.0.0.5"}
+        << QStringList() << "tight";
+    QTest::newRow("kind tight, refused")
+        << QStringList {name, "10.0.0.5", "tight"} << false << true << QStringList() << QStringList() << QStringList {refused} << "";
+    QTest::newRow("kind Real names no connector, nothing asked")
+        << QStringList {name, "10.0.0.5", "Real"} << true << false << QStringList() << QStringList() << QStringList() << "";
+    QTest::newRow("name alone does nothing") << QStringList {name} << true << false << QStringList() << QStringList() << QStringList() << "";
     for (const auto& [what, address] : hostileAddresses())
-        QTest::newRow(qPrintable(QStringLiteral("hostile, %1").arg(what)))
-            << QStringList {name, address, "real"} << QStringList() << QStringList() << QStringList();
+        QTest::newRow(qPrintable(QStringLiteral("hostile, %1: refused before asking").arg(what)))
+            << QStringList {name, address, "real"} << true << false << QStringList() << QStringList() << QStringList() << "";
 }
 
 void TestRemoteConnectors::chatRequestsReachTheRightConnector()
 {
     QFETCH(QStringList, fields);
+    QFETCH(bool, allows);
+    QFETCH(bool, asked);
     QFETCH(QStringList, realCalls);
     QFETCH(QStringList, tightCalls);
     QFETCH(QStringList, scripts);
+    QFETCH(QString, started);
     // Both kinds run x11vnc here; each is found through its own cache file.
     FakeHelper real(QStringLiteral("x11vnc")), tight(QStringLiteral("x11vnc"));
     QVERIFY(real.ok() && tight.ok());
@@ -730,18 +747,50 @@ void TestRemoteConnectors::chatRequestsReachTheRightConnector()
     QTemporaryDir nothing;
     ScopedPath path(nothing.path(), ScopedPath::Only);
     QStringList ran;
+    QStringList questions;
 
-    TnAssistenciaRemota::ConectarAtendente(fields, [&](const QString& script) { ran << script; });
+    const QString kind = TnAssistenciaRemota::ConectarAtendente(
+        fields, [&](const QString& script) { ran << script; },
+        [&](const QString& question) {
+            // Asked before anything runs.
+            if (!real.calls().isEmpty() || !tight.calls().isEmpty())
+                questions << QStringLiteral("asked too late");
+            questions << question;
+            return allows;
+        });
 
     QStringList expectedReal, expectedTight;
     for (const QString& a : realCalls)
         expectedReal << real.call(a);
     for (const QString& a : tightCalls)
         expectedTight << tight.call(a);
+    QCOMPARE(questions, asked ? QStringList {TnAssistenciaRemota::CPerguntaAcessoRemoto} : QStringList());
     QCOMPARE(real.calls(), expectedReal);
     QCOMPARE(tight.calls(), expectedTight);
     QCOMPARE(real.strayFiles(), QStringList());
     QCOMPARE(ran, scripts);
+    QCOMPARE(kind, started);
+}
+
+void TestRemoteConnectors::chatEndsTheServerOfItsKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("real") << "real";
+    QTest::newRow("tight") << "tight";
+}
+
+void TestRemoteConnectors::chatEndsTheServerOfItsKind()
+{
+    QFETCH(QString, kind);
+    FakeHelper real(QStringLiteral("x11vnc")), tight(QStringLiteral("x11vnc"));
+    QVERIFY(real.ok() && tight.ok());
+    QVERIFY(cacheFolder(QStringLiteral("pathvnc.txt"), real.folder()));
+    QVERIFY(cacheFolder(QStringLiteral("pathtightvnc.txt"), tight.folder()));
+    QTemporaryDir nothing;
+    ScopedPath path(nothing.path(), ScopedPath::Only);
+    TnAssistenciaRemota::EncerrarServidor(kind);
+    QCOMPARE(real.calls(), kind == u"real" ? QStringList {real.call(kX11vncStop)} : QStringList());
+    QCOMPARE(tight.calls(), kind == u"tight" ? QStringList {tight.call(kX11vncStop)} : QStringList());
 }
 
 void TestRemoteConnectors::chatDisconnectAlwaysAddressesRealVnc()
