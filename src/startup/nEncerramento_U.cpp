@@ -16,6 +16,7 @@ namespace {
 
 QtMessageHandler FHandlerAnterior = nullptr;
 bool FEncerrando = false;
+bool FAplicacaoPronta = false;
 
 // What a run without a display can still do: it can no longer draw, ask or run the page, so
 // only the files and programs it owns are dealt with, then the process ends.
@@ -29,8 +30,20 @@ void EncerrarSemTela()
     std::_Exit(1);
 }
 
+// Said where a run without a display can still be read: on its standard error, and in the
+// journal of the desktop session that started it.
+const char* const CMensagemSemTela =
+    "Não foi possível abrir o Parvilon: não há uma tela (sessão gráfica) disponível para as suas janelas. "
+    "Inicie-o de dentro de uma sessão gráfica (DISPLAY ou WAYLAND_DISPLAY).\n";
+
 void TratarMensagem(QtMsgType tipo, const QMessageLogContext& contexto, const QString& mensagem)
 {
+    // The toolkit found no display to start on: it would abort with a text about reinstalling.
+    if (tipo == QtFatalMsg && !FAplicacaoPronta && mensagem.contains(QLatin1String("platform plugin"))) {
+        std::fputs(CMensagemSemTela, stderr);
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
     if (FHandlerAnterior)
         FHandlerAnterior(tipo, contexto, mensagem);
     else
@@ -57,11 +70,12 @@ namespace nEncerramento {
 void VigiarSinais()
 {
     os::watchTerminationRequests();
+    FHandlerAnterior = qInstallMessageHandler(TratarMensagem);
 }
 
 void Instalar()
 {
-    FHandlerAnterior = qInstallMessageHandler(TratarMensagem);
+    FAplicacaoPronta = true;
     const int descritor = os::watchTerminationRequests();
     if (descritor < 0)
         return;

@@ -6,10 +6,10 @@
 
 namespace nEncerramento {
 
-// Turns those signals into requests; called first thing, so that none ends the run on the spot.
+// Turns those signals into requests and watches the toolkit's messages (a display that is
+// missing or goes away); called first thing, so that none of these ends the run on the spot.
 void VigiarSinais();
-// Watches the requests from the event loop and the display's end; once the application object
-// exists.
+// Watches the requests from the event loop; once the application object exists.
 void Instalar();
 // The exit code the request implies (128 + the signal's number), 0 while none came.
 int CodigoDeSaida();

@@ -138,6 +138,7 @@ private slots:
     void signalKeepsTheServicePagesStores();
     void signalEndsTheChatAsAClose();
     void displayLossRemovesTheScreenshots();
+    void noDisplaySaysSoInPortuguese();
 };
 
 void LauncherLifecycleE2ETest::signalKeepsTheServicePagesStores_data()
@@ -203,6 +204,24 @@ void LauncherLifecycleE2ETest::displayLossRemovesTheScreenshots()
     QVERIFY(xvfb.waitForFinished(30000));
     QCOMPARE(app.WaitForExit(), 1);
     QCOMPARE(Screenshots(app), QStringList());
+}
+
+void LauncherLifecycleE2ETest::noDisplaySaysSoInPortuguese()
+{
+    Launcher app;
+    QProcess run;
+    test_support::EndWithTheTest(run);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", ":65000");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    run.setProcessEnvironment(env);
+    run.start(app.Folder() + "/PParvilonApp", ServiceKeys("127.0.0.1:1"));
+    QVERIFY(run.waitForFinished(60000));
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 1);
+    const QString said = QString::fromUtf8(run.readAllStandardError());
+    QVERIFY2(said.contains("não há uma tela (sessão gráfica) disponível"), qPrintable(said));
 }
 
 QTEST_GUILESS_MAIN(LauncherLifecycleE2ETest)
