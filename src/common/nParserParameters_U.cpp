@@ -64,6 +64,11 @@ void TnParserParameters::SetarLinhaDeComando(const QString& _ALinha)
     ArgumentosAtuais().store(std::make_shared<const QStringList>(CortarLinhaDeComando(_ALinha)));
 }
 
+void TnParserParameters::SetarArgumentos(const QStringList& _AArgumentos)
+{
+    ArgumentosAtuais().store(std::make_shared<const QStringList>(_AArgumentos));
+}
+
 QStringList TnParserParameters::Argumentos()
 {
     return *ArgumentosAtuais().load();

@@ -39,6 +39,8 @@ public:
     // from any thread then see the same arguments. Argumentos() starts with argument 0, the program.
     static void SetarLinhaDeComando(const QString& _ALinha);
     static QStringList Argumentos();
+    // Arguments already cut, as another launch's handed over to this process.
+    static void SetarArgumentos(const QStringList& _AArgumentos);
 };
 
 namespace TnParvilonUtils {

@@ -3,6 +3,7 @@
 
 #include "cef_application.h"
 #include "nCaixaTextoExterno_U.h"
+#include "nDonoPastaEngine_U.h"
 #include "nEncerramento_U.h"
 #include "nFrmChatParvilonClient_U.h"
 #include "nParvilonArquivos_U.h"
@@ -47,14 +48,23 @@ void IniciarAplicativo()
     if (!ValidarVersaoWindows())
         return;
 
+    // The engine's stores take one process only: a later launch on the same folder is handed to
+    // the process that owns it, before this one opens anything of the engine.
+    const QString dirDadosEngine =
+        TnParvilonUtils::PegarPastaDados() + QStringLiteral("engine_chrome") + QChar(os::nativeSeparator());
+    auto* dono = new TnDonoPastaEngine(dirDadosEngine, qApp);
+    if (dono->EntregarAoDono(TnParserParameters::Argumentos()))
+        return;
+    dono->AoReceberLancamento = [](const QStringList& _AArgumentos) {
+        TnRequestHandler::LancamentoRecebido(_AArgumentos);
+    };
+
     GlobalCEFApp = new TCefApplication();
     GlobalCEFApp->OnWebKitInitialized = FCallbackInicializacao;
     FDirEngine = QString::fromStdU16String(os::executableDir()) + QStringLiteral("engine_chrome") +
                  QChar(os::nativeSeparator());
     // The runtime's own files are read where they were installed; what it stores goes to the
     // launcher's data folder, which is the program's folder whenever that can be written.
-    const QString dirDadosEngine =
-        TnParvilonUtils::PegarPastaDados() + QStringLiteral("engine_chrome") + QChar(os::nativeSeparator());
     GlobalCEFApp->FrameworkDirPath = FDirEngine;
     GlobalCEFApp->ResourcesDirPath = FDirEngine;
     GlobalCEFApp->LocalesDirPath = FDirEngine + QStringLiteral("locales");
@@ -64,8 +74,11 @@ void IniciarAplicativo()
     GlobalCEFApp->UserDataPath = dirDadosEngine + QStringLiteral("User Data");
     GlobalCEFApp->SingleProcess = true;
 
-    if (GlobalCEFApp->StartMainProcess())
+    if (GlobalCEFApp->StartMainProcess()) {
         TnRequestHandler::Iniciar();
+        dono->DeixarDeServir();
+        TnRequestHandler::AtenderRestantes();
+    }
 
     // The runtime object is never destroyed: the process ends without the runtime's shutdown.
     GlobalCEFApp = nullptr;

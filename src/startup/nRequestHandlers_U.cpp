@@ -9,7 +9,9 @@
 #include "nVersaoIE_U.h"
 
 #include <QApplication>
+#include <QList>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <exception>
 #include <memory>
@@ -38,7 +40,72 @@ void ExecutarComGuarda(TPassos&& _APassos)
     }
 }
 
+bool FAtendendo = false;
+QList<QStringList> FLancamentosPendentes;
+
+bool HaChatAberto()
+{
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        if (qobject_cast<TnFrmChatParvilonClient*>(janela) && janela->isVisible())
+            return true;
+    return false;
+}
+
+bool HaJanelaAberta()
+{
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        if (janela->isWindow() && janela->isVisible())
+            return true;
+    return false;
+}
+
 } // namespace
+
+void TnRequestHandler::LancamentoRecebido(const QStringList& _AArgumentos)
+{
+    if (FAtendendo)
+        AtenderLancamento(_AArgumentos);
+    else
+        FLancamentosPendentes.append(_AArgumentos);
+}
+
+void TnRequestHandler::ComecarAAtender()
+{
+    if (FAtendendo)
+        return;
+    FAtendendo = true;
+    QTimer::singleShot(0, qApp, [] {
+        while (!FLancamentosPendentes.isEmpty())
+            AtenderLancamento(FLancamentosPendentes.takeFirst());
+    });
+}
+
+void TnRequestHandler::AtenderRestantes()
+{
+    FAtendendo = true;
+    while (!FLancamentosPendentes.isEmpty())
+        AtenderLancamento(FLancamentosPendentes.takeFirst());
+    if (HaJanelaAberta())
+        QApplication::exec();
+}
+
+void TnRequestHandler::AtenderLancamento(const QStringList& _AArgumentos)
+{
+    // The other launch's values are read while its request is built; an open chat keeps its
+    // own, since it reads them for as long as it runs.
+    const QStringList anteriores = TnParserParameters::Argumentos();
+    const bool haviaChat = HaChatAberto();
+    TnParserParameters::SetarArgumentos(_AArgumentos);
+    ExecutarComGuarda([] {
+        const std::unique_ptr<TnRequestHandler> handler(CriarHandler());
+        if (TnParserParameters::GetValue(QStringLiteral("abrir_browser")) == QLatin1String("true"))
+            TnParvilonUtils::AbrirUrlNoBrowser(handler->GetUrlParaAbrirBrowser());
+        else
+            handler->AbrirNoDono();
+    });
+    if (haviaChat || !HaChatAberto())
+        TnParserParameters::SetarArgumentos(anteriores);
+}
 
 TnRequestHandler* TnRequestHandler::CriarHandler()
 {
@@ -100,8 +167,24 @@ void TnChatRequestHandler::Exec()
         TnParvilonUtils::SetarTamanhoExterno(janela.get(), 415, 450);
         TnParvilonUtils::MoveFormToTopOfRightmostMonitor(janela.get());
         janela->Abrir();
+        ComecarAAtender();
         QApplication::exec();
     });
+}
+
+void TnChatRequestHandler::AbrirNoDono()
+{
+    if (TnParvilonUtils::AchouProcessoJaExistente(GetNomeWindow()))
+        return;
+    auto janela = std::make_unique<TnFrmChatParvilonClient>();
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    janela->Iniciar();
+    if (!ValidarParametros())
+        return;
+    janela->setWindowTitle(QString::fromWCharArray(CTituloChat));
+    TnParvilonUtils::SetarTamanhoExterno(janela.get(), 415, 450);
+    TnParvilonUtils::MoveFormToTopOfRightmostMonitor(janela.get());
+    janela.release()->Abrir();
 }
 
 // Service pages
@@ -138,6 +221,25 @@ void TnRequestHandlerBrowser::Exec()
         janela->Abrir(FIncluirFlagEhBrenhalBrowser ? FUrl + CFlagEhBrenhal : FUrl);
         TnParvilonUtils::MoveFormToTopOfRightmostMonitor(janela.get());
         janela->show();
+        ComecarAAtender();
         QApplication::exec();
     });
+}
+
+void TnRequestHandlerBrowser::AbrirNoDono()
+{
+    if (TnParvilonUtils::AchouProcessoJaExistente(FNomeWindow))
+        return;
+    if (TnParvilonUtils::EhNavegadorInternetExplorerVersaoInferior()) {
+        if (TnParvilonUtils::PromptIEVersaoInferior() == TnParvilonUtils::mrYes)
+            TnParvilonUtils::AbrirUrlNoBrowser(FUrl);
+        return;
+    }
+    auto* janela = new TnFrmWebBrowserPadrao();
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    janela->setWindowTitle(QString::fromWCharArray(FNomeWindow));
+    TnParvilonUtils::SetarTamanhoExterno(janela, FWidth, FHeight);
+    janela->Abrir(FIncluirFlagEhBrenhalBrowser ? FUrl + CFlagEhBrenhal : FUrl);
+    TnParvilonUtils::MoveFormToTopOfRightmostMonitor(janela);
+    janela->show();
 }

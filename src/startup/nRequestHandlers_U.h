@@ -3,6 +3,7 @@
 // The request dispatch: what this launch opens, and the handler that opens it.
 
 #include <QString>
+#include <QStringList>
 
 class TnRequestHandler {
 public:
@@ -13,6 +14,23 @@ public:
 
     static TnRequestHandler* CriarHandler();
     static void Iniciar();
+
+    // In the process that owns the engine folder: the arguments of a later launch, acted on as
+    // that launch would have been (its window raised or opened, its address handed to the
+    // browser), once this process's own window is open.
+    static void LancamentoRecebido(const QStringList& _AArgumentos);
+    // Acts on the launches received while this process's own request opened nothing, and runs
+    // the windows they opened.
+    static void AtenderRestantes();
+
+protected:
+    // Opens the window in this process beside those it has, without a loop of its own.
+    virtual void AbrirNoDono() = 0;
+    // From here on received launches are acted on at once.
+    static void ComecarAAtender();
+
+private:
+    static void AtenderLancamento(const QStringList& _AArgumentos);
 };
 
 class TnChatRequestHandler : public TnRequestHandler {
@@ -22,6 +40,9 @@ public:
 
     const wchar_t* GetNomeWindow() const;
     bool ValidarParametros();
+
+protected:
+    void AbrirNoDono() override;
 };
 
 class TnRequestHandlerBrowser : public TnRequestHandler {
@@ -31,6 +52,9 @@ public:
 
     void Exec() override;
     QString GetUrlParaAbrirBrowser() override;
+
+protected:
+    void AbrirNoDono() override;
 
 private:
     QString FUrl;

@@ -1,0 +1,42 @@
+#pragma once
+
+// One process owns the engine's data folder: the browser engine's stores assume that only one
+// process uses them. The first launch locks the folder and listens on a local socket of the
+// user and folder; a later launch hands its arguments to that owner instead of opening the
+// stores a second time.
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TnDonoPastaEngine : public QObject {
+public:
+    explicit TnDonoPastaEngine(const QString& _APastaEngine, QObject* _AParent = nullptr);
+
+    // True when another process owns the folder and took these arguments: this launch is done.
+    // Otherwise this process is the owner (or nobody answered, and the launch goes on as it
+    // would without the lock).
+    bool EntregarAoDono(const QStringList& _AArgumentos);
+
+    // As the owner: called on the main thread with the arguments of each later launch.
+    std::function<void(const QStringList&)> AoReceberLancamento;
+
+    // The socket's name for a user and folder; only that user can reach it.
+    static QString NomeDoSocket(const QString& _APastaEngine);
+
+    // No later launch is taken any more: the owner is ending.
+    void DeixarDeServir();
+
+private:
+    enum class TnEntrega { Entregue, SemDono, SemResposta };
+    TnEntrega Enviar(const QStringList& _AArgumentos);
+    void Servir();
+
+    QString FPasta;
+    std::unique_ptr<QLockFile> FTrava;
+    QLocalServer* FServidor = nullptr;
+};
