@@ -15,7 +15,7 @@ bash "$root/tools/install-deps.sh"
 linux_build=$root/build/dev
 cmake --preset dev >/dev/null
 mapfile -t generators < <(ninja -C "$linux_build" -t targets all |
-  grep -o '^\(parvilon_[a-z_]*\|PParvilonApp\)_autogen' | sort -u)
+  grep -o '^\(parvilon_[a-z0-9_]*\|PParvilonApp\)_autogen' | sort -u)
 cmake --build "$linux_build" --target "${generators[@]}" >/dev/null
 python3 "$root/tools/windows-compile-check.py" "$linux_build" "$build/library-headers"
 
