@@ -23,6 +23,12 @@ if [ "$(id -u)" -ne 0 ]; then
   as_root="sudo -n"
 fi
 
+# One package test at a time on a machine: they share the package and the user.
+if command -v flock >/dev/null; then
+  exec 9>"${TMPDIR:-/tmp}/parvilon-package-test.lock"
+  flock -w 900 9 || fail "another package test held the machine for 15 minutes"
+fi
+
 echo "== package: building it from $build"
 cmake --build "$build" --target PParvilonApp parvilon_devserver -j8 >/dev/null
 out="$build/package"
