@@ -10,10 +10,12 @@
 #include "nParvilonDesktop_U.h"
 #include "nParvilonEnderecos_U.h"
 #include "nParvilonTexto_U.h"
+#include "nSessaoGrafica_U.h"
 #include "nThreadHttpPost_U.h"
 #include "os.h"
 #include "ui_nFrmChatParvilonClient_U.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QMessageBox>
@@ -299,7 +301,7 @@ bool TnFrmChatParvilonClient::event(QEvent* _AEvent)
         return true;
     }
     // The user has come to the window: a message's request for attention has done its job.
-    if (_AEvent->type() == QEvent::WindowActivate)
+    if (_AEvent->type() == QEvent::WindowActivate && !TnSessaoGrafica::EhClienteWaylandNativo())
         os::endFlash(winId());
     return QWidget::event(_AEvent);
 }
@@ -481,7 +483,13 @@ void TnFrmChatParvilonClient::Notificar(const QString& Tipo)
         {u"CloseVNCConnection", [](TnFrmChatParvilonClient& f, const QStringList&) { f.DesconectarAtendenteVNC(); }},
         {u"FileUploadClient", [](TnFrmChatParvilonClient& f, const QStringList& c) { f.FileUploadClient(c); }},
         {u"OnReceiveMessage",
-         [](TnFrmChatParvilonClient& f, const QStringList&) { os::flashWindow(f.winId()); }},
+         [](TnFrmChatParvilonClient& f, const QStringList&) {
+             // A Wayland window is no X window: the toolkit asks the compositor for attention.
+             if (TnSessaoGrafica::EhClienteWaylandNativo())
+                 QApplication::alert(&f);
+             else
+                 os::flashWindow(f.winId());
+         }},
         {u"Refresh", [](TnFrmChatParvilonClient& f, const QStringList&) { f.RefreshChat(); }},
         {u"RedirectToBrowserAndClose",
          [](TnFrmChatParvilonClient& f, const QStringList&) { f.AbrirUrlNoBrowser(true); }},

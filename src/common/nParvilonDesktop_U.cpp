@@ -4,6 +4,7 @@
 
 #include "nParvilonArquivos_U.h"
 #include "nParvilonClasses_U.h"
+#include "nSessaoGrafica_U.h"
 
 #include "nCaixaTextoExterno_U.h"
 
@@ -11,11 +12,16 @@
 #include "window_frame.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCryptographicHash>
 #include <QGuiApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QWidget>
 #include <QWindow>
 
@@ -88,16 +94,78 @@ void TnParvilonUtils::AbrirUrlNoBrowser(const QString& _AUrl)
     os::openWithDesktop(_AUrl.toStdU16String());
 }
 
+namespace {
+
+// The local socket of the window of this title, in the user's own runtime folder (closed to
+// other users); titles compare ignoring letter case, as the window lookup does.
+QString CanalDaJanela(const QString& _ANomeWindow)
+{
+    const QString pasta = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (pasta.isEmpty())
+        return {};
+    return pasta + QStringLiteral("/parvilon-")
+        + QString::fromLatin1(
+              QCryptographicHash::hash(_ANomeWindow.toCaseFolded().toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
+}
+
+constexpr int CEsperaCanalMs = 3000;
+
+} // namespace
+
 bool TnParvilonUtils::AchouProcessoJaExistente(const wchar_t* _ANomeWindow)
 {
     if (_ANomeWindow == nullptr || *_ANomeWindow == L'\0')
         return false;
-    const os::WindowId janela =
-        os::findWindowByTitle(QString::fromWCharArray(_ANomeWindow).toStdU16String());
-    if (janela == 0)
+    const QString titulo = QString::fromWCharArray(_ANomeWindow);
+    const os::WindowId janela = os::findWindowByTitle(titulo.toStdU16String());
+    if (janela != 0) {
+        os::restoreAndBringToFront(janela);
+        return true;
+    }
+    const QString canal = TnSessaoGrafica::EhClienteWaylandNativo() ? CanalDaJanela(titulo) : QString();
+    if (canal.isEmpty())
         return false;
-    os::restoreAndBringToFront(janela);
+    QLocalSocket socket;
+    socket.connectToServer(canal);
+    if (!socket.waitForConnected(CEsperaCanalMs))
+        return false;
+    // The window comes to the front once it has read the request.
+    socket.write("1");
+    socket.waitForBytesWritten(CEsperaCanalMs);
+    socket.waitForReadyRead(CEsperaCanalMs);
     return true;
+}
+
+void TnParvilonUtils::AnunciarJanela(QWidget* Form, const wchar_t* _ANomeWindow)
+{
+    if (!Form || !_ANomeWindow || !TnSessaoGrafica::EhClienteWaylandNativo())
+        return;
+    const QString canal = CanalDaJanela(QString::fromWCharArray(_ANomeWindow));
+    if (canal.isEmpty())
+        return;
+    auto* servidor = new QLocalServer(Form);
+    servidor->setSocketOptions(QLocalServer::UserAccessOption);
+    // The lookup before found no one there: what is left is a crashed run's socket.
+    QLocalServer::removeServer(canal);
+    if (!servidor->listen(canal)) {
+        delete servidor;
+        return;
+    }
+    QObject::connect(servidor, &QLocalServer::newConnection, Form, [servidor, Form] {
+        while (QLocalSocket* pedido = servidor->nextPendingConnection()) {
+            QObject::connect(pedido, &QLocalSocket::disconnected, pedido, &QObject::deleteLater);
+            QObject::connect(pedido, &QLocalSocket::readyRead, Form, [pedido, Form] {
+                pedido->readAll();
+                Form->showNormal();
+                Form->raise();
+                Form->activateWindow();
+                // The compositor decides about the focus; it shows the request at least.
+                QApplication::alert(Form);
+                pedido->write("1");
+                pedido->disconnectFromServer();
+            });
+        }
+    });
 }
 
 void TnParvilonUtils::MoveFormToTopOfRightmostMonitor(QWidget* Form)

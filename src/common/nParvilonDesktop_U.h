@@ -22,6 +22,9 @@ enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4
                     mrYesToAll = 14 };
 void AbrirUrlNoBrowser(const QString& _AUrl);
 bool AchouProcessoJaExistente(const wchar_t* _ANomeWindow);
+// Where windows of other programs cannot be found by their title (a native Wayland client), the
+// shown window of that title answers a later launch's AchouProcessoJaExistente from here on.
+void AnunciarJanela(QWidget* Form, const wchar_t* _ANomeWindow);
 void MoveFormToTopOfRightmostMonitor(QWidget* Form);
 // Window sizes here are outer sizes, frame included, as are the minimum sizes of the window
 // layouts; Qt's are those of the client area. This sets the outer size and turns the

@@ -1,5 +1,6 @@
 #include "nSessaoGrafica_U.h"
 
+#include <QGuiApplication>
 #include <QtGlobal>
 
 namespace TnSessaoGrafica {
@@ -22,5 +23,7 @@ QByteArray PlataformaQt(const TnAmbiente& _AAmbiente)
         return {};
     return _AAmbiente.Display.isEmpty() ? QByteArrayLiteral("wayland") : QByteArrayLiteral("xcb");
 }
+
+bool EhClienteWaylandNativo() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 } // namespace TnSessaoGrafica

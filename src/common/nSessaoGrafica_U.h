@@ -27,4 +27,8 @@ bool EhSessaoWayland();
 // Without XWayland the launcher runs as a native Wayland client.
 QByteArray PlataformaQt(const TnAmbiente& _AAmbiente);
 
+// The toolkit runs as a native Wayland client: its windows are no X windows, and other
+// programs' windows cannot be looked up.
+bool EhClienteWaylandNativo();
+
 } // namespace TnSessaoGrafica

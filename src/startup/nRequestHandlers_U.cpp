@@ -167,6 +167,7 @@ void TnChatRequestHandler::Exec()
         TnParvilonUtils::SetarTamanhoExterno(janela.get(), 415, 450);
         TnParvilonUtils::MoveFormToTopOfRightmostMonitor(janela.get());
         janela->Abrir();
+        TnParvilonUtils::AnunciarJanela(janela.get(), CTituloChat);
         ComecarAAtender();
         QApplication::exec();
     });
@@ -221,6 +222,7 @@ void TnRequestHandlerBrowser::Exec()
         janela->Abrir(FIncluirFlagEhBrenhalBrowser ? FUrl + CFlagEhBrenhal : FUrl);
         TnParvilonUtils::MoveFormToTopOfRightmostMonitor(janela.get());
         janela->show();
+        TnParvilonUtils::AnunciarJanela(janela.get(), FNomeWindow);
         ComecarAAtender();
         QApplication::exec();
     });

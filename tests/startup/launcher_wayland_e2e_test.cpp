@@ -1,6 +1,6 @@
 // The real launcher in a headless Wayland session (sway with XWayland, a session bus of its own),
 // with or without the desktop portal (WAYLAND_PORTAL=1): the chat opens on XWayland, a second
-// launch leaves one chat window, a screenshot ends in an uploaded picture of the compositor's
+// launch leaves one chat window (natively too), a message sets the urgency hint, a screenshot ends in an uploaded picture of the compositor's
 // screen or in the error box with the page's button back, and remote assistance by VNC says why
 // it cannot run.
 
@@ -112,9 +112,18 @@ void LauncherWaylandE2ETest::chatRunsOnXWaylandAndASecondLaunchLeavesOneWindow()
 {
     DevServer server;
     Launcher first;
-    QVERIFY(!OpenChat(first, server).isEmpty());
+    const QString chat = OpenChat(first, server);
+    QVERIFY(!chat.isEmpty());
     // An X client of XWayland: the window lookup of a second launch can see it.
     QTRY_COMPARE_WITH_TIMEOUT(ChatWindowsOf(first).size(), 1, 30000);
+
+    // A message asks for attention with the urgency hint, which the compositor reads from XWayland.
+    QVERIFY(AttendantAsks(server, chat, {"action=message", "text=Bom dia"}));
+    QVERIFY(server.WaitForEvent(QStringLiteral("notify OnReceiveMessage")));
+    const QString window = ChatWindowsOf(first).value(0);
+    QVERIFY(QTest::qWaitFor([&] {
+        return launcher::Run("xprop", {"-id", window, "WM_HINTS"}).join(QLatin1Char('\n')).contains("urgency hint bit is set");
+    }, 30000));
 
     Launcher second;
     second.Start(Keys(server.Address()));
@@ -184,6 +193,12 @@ void LauncherWaylandE2ETest::nativeWaylandWhenQtQpaPlatformSaysSo()
     QVERIFY(!chat.isEmpty());
     // A Wayland client: XWayland holds no window of it.
     QVERIFY(launcher::VisibleWindowsOf(app.Pid()).isEmpty());
+    // A second native launch cannot see that window, but finds it through the running launch.
+    Launcher second;
+    second.Start(Keys(server.Address()), native);
+    QCOMPARE(second.WaitForExit(), 0);
+    QVERIFY(app.Running());
+    QCOMPARE(server.Events().filter(QRegularExpression(QStringLiteral("^chat-connected "))).size(), 1);
     QVERIFY(AttendantAsks(server, chat, {"action=screenshot"}));
     // Without a window to answer from outside, the box of the portal-less session stays open.
     if (PortalExpected())
