@@ -2,7 +2,9 @@
 
 #include "devserver_process.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QRegularExpression>
@@ -101,6 +103,8 @@ private slots:
     void stalledLoginIsAnsweredByTheNextMode();
     void eventLogRecordsRequestsAndPageEvents();
     void storedFilesAreServedOnlyByTheirAddress();
+    void picturesGetASmallJpegThumbnail_data();
+    void picturesGetASmallJpegThumbnail();
     void servicePagesShowTheDecodedToken_data();
     void servicePagesShowTheDecodedToken();
     void chatPageIsServedForAnyLoginSuffix();
@@ -425,13 +429,68 @@ void DevServerHttpTest::storedFilesAreServedOnlyByTheirAddress()
     QCOMPARE(answer.status, 200);
     const QUrl stored(QString::fromLatin1(answerUrl(answer.body)));
     QCOMPARE(server->get(stored.path()).body, QByteArray("jpegdata"));
-    QCOMPARE(between(answer.body, "\"thumbnailUrl\":\"", "\""), answerUrl(answer.body));
 
     const QString id = stored.path().section('/', 2, 2);
     QCOMPARE(server->get("/files/" + id + "/outro.jpg").status, 404);
     QCOMPARE(server->get("/files/999/foto.jpg").status, 404);
     QCOMPARE(server->get("/files/99999999999999999999999/foto.jpg").status, 404);
     QCOMPARE(server->get("/files/" + id + "/..%2F..%2Fetc%2Fpasswd").status, 404);
+}
+
+namespace {
+QByteArray encoded(const QImage& picture, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
+} // namespace
+
+void DevServerHttpTest::picturesGetASmallJpegThumbnail_data()
+{
+    QTest::addColumn<QByteArray>("filename");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QSize>("thumbnail"); // empty: the generic file icon
+
+    QImage screen(1920, 1080, QImage::Format_RGB32);
+    screen.fill(Qt::darkCyan);
+    QTest::newRow("a full-screen JPEG, its proportions kept")
+        << QByteArray("ScreenShot_1.jpg") << encoded(screen, "JPG") << QSize(160, 90);
+    QImage tall(300, 1200, QImage::Format_ARGB32);
+    tall.fill(Qt::transparent);
+    QTest::newRow("a tall transparent PNG") << QByteArray("a.PNG") << encoded(tall, "PNG") << QSize(30, 120);
+    QImage icon(16, 16, QImage::Format_RGB32);
+    icon.fill(Qt::red);
+    QTest::newRow("a picture already small is not enlarged") << QByteArray("i.gif") << encoded(icon, "PNG") << QSize(16, 16);
+    QTest::newRow("an image name on bytes that are no picture") << QByteArray("foto.jpg") << QByteArray("jpegdata") << QSize();
+    QTest::newRow("not a picture") << QByteArray("notas.txt") << encoded(icon, "PNG") << QSize();
+}
+
+void DevServerHttpTest::picturesGetASmallJpegThumbnail()
+{
+    QFETCH(QByteArray, filename);
+    QFETCH(QByteArray, content);
+    QFETCH(QSize, thumbnail);
+    const HttpAnswer answer = DevServerProcess::wait(startFileUpload(*server, filename, content));
+    QCOMPARE(answer.status, 200);
+    const QUrl address(QString::fromLatin1(between(answer.body, "\"thumbnailUrl\":\"", "\"")));
+    QCOMPARE(address.host(), server->url("/").host());
+    if (thumbnail.isEmpty()) {
+        QCOMPARE(address.path(), QStringLiteral("/_static/file-icon.svg"));
+        return;
+    }
+    const QString id = QUrl(QString::fromLatin1(answerUrl(answer.body))).path().section('/', 2, 2);
+    QCOMPARE(address.path(), "/thumbnails/" + id + ".jpg");
+    QNetworkReply* reply = server->startGet(address.path());
+    const HttpAnswer small = DevServerProcess::wait(reply);
+    QCOMPARE(small.status, 200);
+    QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(), QStringLiteral("image/jpeg"));
+    QVERIFY(small.body.startsWith("\xFF\xD8\xFF"));
+    QCOMPARE(QImage::fromData(small.body, "JPG").size(), thumbnail);
+    QVERIFY2(small.body.size() < 20000, QByteArray::number(small.body.size()));
+    QCOMPARE(server->get("/thumbnails/999.jpg").status, 404);
 }
 
 void DevServerHttpTest::servicePagesShowTheDecodedToken_data()

@@ -8,6 +8,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineView>
 #include <QtTest>
 
 #include <unistd.h>
@@ -40,6 +41,9 @@ private slots:
     void pageFunctionsShowAndRecordTheirEffect_data();
     void pageFunctionsShowAndRecordTheirEffect();
     void withoutTheBridgeNothingIsSentAndThePageSaysSo();
+    void latestNoticeShowsInTheChatWindowsSize_data();
+    void latestNoticeShowsInTheChatWindowsSize();
+    void headerGreetsTheUserAndKeepsTheRawViewBehindDetails();
     void attendantPageDrivesTheChatPageLive();
 
 private:
@@ -179,12 +183,12 @@ void DevServerPageTest::pageFunctionsShowAndRecordTheirEffect_data()
         << "notifySendFile(); enabledButton(\".fileinput-button\"); processfailSendFile()"
         << QStringList {"page-call notifySendFile()", "page-call enabledButton(\".fileinput-button\")", "page-call processfailSendFile()"}
         << "!document.querySelector('.fileinput-button').disabled && document.querySelector('.notice.alert') !== null";
-    QTest::newRow("uploadFile shows link and thumbnail")
+    QTest::newRow("uploadFile shows link and the service's thumbnail")
         << "uploadFile(\"a b.png\", \"http://127.0.0.1:9/files/1/a%20b.png\")"
         << QStringList {"page-call uploadFile(\"a b.png\", \"http://127.0.0.1:9/files/1/a%20b.png\")"}
         << "(() => { const a = document.querySelector('a.uploaded-file'); const img = document.querySelector('img.thumbnail');"
            " return a.textContent === 'a b.png' && a.href === 'http://127.0.0.1:9/files/1/a%20b.png'"
-           " && img.getAttribute('src') === 'http://127.0.0.1:9/files/1/a%20b.png'; })()";
+           " && img.src === 'http://127.0.0.1:9/thumbnails/1.jpg'; })()";
     QTest::newRow("uploadFile with a UTF-8 name")
         << "uploadFile(\"ção.txt\", \"http://127.0.0.1:9/files/2/%C3%A7%C3%A3o.txt\")"
         << QStringList {"page-call uploadFile(\"ção.txt\", \"http://127.0.0.1:9/files/2/%C3%A7%C3%A3o.txt\")"}
@@ -228,6 +232,60 @@ void DevServerPageTest::withoutTheBridgeNothingIsSentAndThePageSaysSo()
     QTRY_VERIFY_WITH_TIMEOUT(server.hasEvent("notify-unavailable OnOpenCall"), 20000);
     QVERIFY(!server.hasEvent("notify OnOpenCall"));
     QVERIFY(run("document.querySelector('.notice.alert').textContent").toString().contains("external.Notificar"));
+}
+
+void DevServerPageTest::latestNoticeShowsInTheChatWindowsSize_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("alert");
+    QTest::newRow("a refused file") << "processfailSendFile()"
+                                    << "O arquivo não foi enviado: tamanho acima de 10 MB ou tipo não permitido." << true;
+    QTest::newRow("a remote-access request")
+        << "notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false)"
+        << "Solicitação de conexão remota enviada ao atendente" << false;
+}
+
+void DevServerPageTest::latestNoticeShowsInTheChatWindowsSize()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, text);
+    QFETCH(bool, alert);
+    QVERIFY(load(true));
+    // The chat window's client area.
+    QWebEngineView view;
+    view.setPage(page.get());
+    view.resize(384, 421);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_COMPARE_WITH_TIMEOUT(run("window.innerHeight").toInt(), 421, 20000);
+    run("showNotice('an earlier notice', true); window.scrollTo(0, 0);" + call);
+    // What shows is the latest notice alone, wholly inside the visible part of the page.
+    const QString visible = "Array.from(document.querySelectorAll('.notice')).filter((n) => {"
+                            " const r = n.getBoundingClientRect();"
+                            " return r.height > 0 && r.top >= 0 && r.bottom <= window.innerHeight && r.left >= 0"
+                            " && r.right <= window.innerWidth; }).map((n) => n.textContent + (n.classList.contains('alert') ? '!' : ''))";
+    QTRY_COMPARE_WITH_TIMEOUT(run(visible).toStringList(), QStringList{text + "×" + (alert ? "!" : "")}, 20000);
+    run("document.querySelector('.notice button').click()");
+    QTRY_COMPARE_WITH_TIMEOUT(run(visible).toStringList(), QStringList(), 20000);
+}
+
+void DevServerPageTest::headerGreetsTheUserAndKeepsTheRawViewBehindDetails()
+{
+    QVERIFY(load(true));
+    QWebEngineView view;
+    view.setPage(page.get());
+    view.resize(384, 421);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QString shown = "document.body.innerText";
+    QTRY_VERIFY_WITH_TIMEOUT(run(shown).toString().contains("Olá, Ana!"), 20000);
+    QVERIFY(run(shown).toString().contains("ana@example.com"));
+    for (const char* raw : {"OrganizationCodeReference", "Aplicativo", "PrintScreenClient", "Notificações para o launcher"})
+        QVERIFY2(!run(shown).toString().contains(raw), raw);
+    run("document.getElementById('show-details').click()");
+    QTRY_VERIFY_WITH_TIMEOUT(run(shown).toString().contains("OrganizationCodeReference"), 20000);
+    QVERIFY(run(shown).toString().contains("CloseChatWindowWithQuery"));
 }
 
 void DevServerPageTest::attendantPageDrivesTheChatPageLive()

@@ -4,6 +4,7 @@
 #include "multipart.h"
 #include "pages.h"
 #include "service_token.h"
+#include "thumbnail.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -364,6 +365,9 @@ void DevServer::installRoutes()
     s.Get(R"(/files/(\d+)/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
         handleStoredFile(request, response);
     });
+    s.Get(R"(/thumbnails/(\d+)\.jpg)", [this](const httplib::Request& request, httplib::Response& response) {
+        handleThumbnail(request, response);
+    });
     s.Get("/_events", [this](const httplib::Request&, httplib::Response& response) {
         sendPage(response, log_.text(), "text/plain; charset=utf-8");
     });
@@ -556,13 +560,17 @@ void DevServer::answerUploadOk(const httplib::Request& request, httplib::Respons
         response.set_content("cannot store the file\n", "text/plain");
         return;
     }
+    // A small picture of its own, as a real service gives: a page that shows a thumbnail for
+    // each screenshot then never holds the full-screen pictures.
+    const std::optional<std::string> small = isImageName(name) ? makeThumbnail(part.content) : std::nullopt;
     {
         std::lock_guard lock(mutex_);
-        files_[id] = StoredFile {name, path};
+        files_[id] = StoredFile {name, path, small.value_or(std::string())};
     }
     const std::string base = requestBase(request);
     const std::string url = base + "/files/" + std::to_string(id) + "/" + percentEncode(name);
-    const std::string thumbnail = isImageName(name) ? url : base + "/_static/file-icon.svg";
+    const std::string thumbnail =
+        small ? base + "/thumbnails/" + std::to_string(id) + ".jpg" : base + "/_static/file-icon.svg";
     log_.add("upload-answer", "ok " + escapeForLog(name) + " " + url);
     response.set_content("{\"files\":[{\"name\":\"" + jsonEscape(name) + "\",\"size\":" + std::to_string(part.content.size())
                              + ",\"url\":\"" + url + "\",\"thumbnailUrl\":\"" + thumbnail
@@ -594,6 +602,26 @@ void DevServer::handleStoredFile(const httplib::Request& request, httplib::Respo
     }
     response.set_header("X-Content-Type-Options", "nosniff");
     response.set_content(std::move(content), contentTypeForName(file.name));
+}
+
+void DevServer::handleThumbnail(const httplib::Request& request, httplib::Response& response)
+{
+    std::string thumbnail;
+    {
+        std::lock_guard lock(mutex_);
+        int id = 0;
+        const std::string idText = request.matches[1].str();
+        const auto [end, error] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
+        const auto found = error == std::errc() && end == idText.data() + idText.size() ? files_.find(id) : files_.end();
+        if (found != files_.end())
+            thumbnail = found->second.thumbnail;
+    }
+    if (thumbnail.empty()) {
+        response.status = 404;
+        return;
+    }
+    response.set_header("X-Content-Type-Options", "nosniff");
+    response.set_content(std::move(thumbnail), "image/jpeg");
 }
 
 void DevServer::handleServicePage(const httplib::Request& request, httplib::Response& response)

@@ -51,6 +51,7 @@ private:
     struct StoredFile {
         std::string name;
         std::filesystem::path path;
+        std::string thumbnail; // JPEG bytes; empty for a file that is not a picture
     };
 
     void installRoutes();
@@ -58,6 +59,7 @@ private:
     void handleUpload(const httplib::Request& request, httplib::Response& response);
     void answerUploadOk(const httplib::Request& request, httplib::Response& response, const struct MultipartPart& part);
     void handleStoredFile(const httplib::Request& request, httplib::Response& response);
+    void handleThumbnail(const httplib::Request& request, httplib::Response& response);
     void handleControl(const httplib::Request& request, httplib::Response& response);
     void handlePageLog(const httplib::Request& request, httplib::Response& response);
     void handleServicePage(const httplib::Request& request, httplib::Response& response);

@@ -210,7 +210,9 @@ void LiveChat::handlePageStream(const httplib::Request& request, httplib::Respon
 
 void LiveChat::handleAttendantStream(const httplib::Request& request, httplib::Response& response)
 {
-    stream(response, resumePosition(request).value_or(0), [](const ChatHub::Event&) { return true; }, "retry: 1000\n\n", {});
+    log_.add("attendant-connected", "");
+    stream(response, resumePosition(request).value_or(0), [](const ChatHub::Event&) { return true; }, "retry: 1000\n\n",
+           [this] { log_.add("attendant-disconnected", ""); });
 }
 
 void LiveChat::handleAttendantSend(const httplib::Request& request, httplib::Response& response)

@@ -151,6 +151,10 @@ function receive(event) {
     chat.connections += 1;
   else if (event.type === 'disconnected')
     chat.connections = Math.max(0, chat.connections - 1);
+  // Tells the service that the attendant has seen the chat end (a demo waits for it).
+  if (event.type === 'disconnected' && chat.connections === 0)
+    setTimeout(() => fetch('/_page-log', { method: 'POST', body: 'page-event attendant-saw-end ' + String(event.chat) })
+      .catch(() => {}), 0);
   const item = itemFor(event);
   if (item) {
     chat.items.push(item);

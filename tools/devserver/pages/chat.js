@@ -26,11 +26,25 @@ function recordCall(name, args) {
   record('page-call ' + name + '(' + shown.join(', ') + ')');
 }
 
+// Only the latest notice shows, over the top of the window; an alert stays until it is closed or
+// another notice comes, any other fades after a while.
+const kNoticeMs = 8000;
+
 function showNotice(text, alert) {
   const notice = document.createElement('div');
   notice.className = alert ? 'notice alert' : 'notice';
-  notice.textContent = text;
+  notice.setAttribute('role', alert ? 'alert' : 'status');
+  const message = document.createElement('span');
+  message.textContent = text;
+  const close = document.createElement('button');
+  close.type = 'button';
+  close.textContent = '×';
+  close.setAttribute('aria-label', 'Fechar aviso');
+  close.addEventListener('click', () => notice.classList.add('dismissed'));
+  notice.append(message, close);
   document.getElementById('notices').prepend(notice);
+  if (!alert)
+    setTimeout(() => notice.classList.add('dismissed'), kNoticeMs);
   return notice;
 }
 
@@ -160,6 +174,16 @@ function buildNotificationRows() {
 }
 
 function showLoginData() {
+  const parameters = new URLSearchParams(location.search);
+  const greeting = document.getElementById('greeting');
+  if (parameters.get('Name')) {
+    greeting.textContent = 'Olá, ' + parameters.get('Name') + '!';
+    if (parameters.get('Email')) {
+      const email = document.createElement('small');
+      email.textContent = parameters.get('Email');
+      greeting.append(email);
+    }
+  }
   const list = document.getElementById('login-data');
   const add = (label, value) => {
     const term = document.createElement('dt');
@@ -169,7 +193,6 @@ function showLoginData() {
     list.append(term, data);
   };
   const login = decodeURIComponent(location.pathname.replace(/^\/ChatWidget\/Login\/?/, ''));
-  const parameters = new URLSearchParams(location.search);
   add(parameters.has('Name') ? 'Aplicativo' : 'Token', login);
   ['Name', 'Email', 'OrganizationCodeReference'].forEach((key) => {
     if (parameters.has(key))
@@ -201,6 +224,9 @@ function connectToAttendant() {
 document.addEventListener('DOMContentLoaded', () => {
   showLoginData();
   buildNotificationRows();
+  document.getElementById('show-details').addEventListener('change', (event) => {
+    document.body.classList.toggle('show-details', event.target.checked);
+  });
   document.querySelectorAll('#toolbar [data-sends]').forEach((button) => {
     button.addEventListener('click', () => sendNotification(button.dataset.sends));
   });

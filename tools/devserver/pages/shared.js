@@ -11,6 +11,14 @@ function isWebAddress(text) {
   }
 }
 
+// The service keeps a small picture of each picture it stored; an address elsewhere is shown
+// as it is.
+function thumbnailAddress(url) {
+  const address = new URL(url, document.baseURI);
+  const stored = /^\/files\/(\d+)\/[^/]+$/.exec(address.pathname);
+  return stored ? address.origin + '/thumbnails/' + stored[1] + '.jpg' : address.href;
+}
+
 // A link to an uploaded file, and its thumbnail for an image; only web addresses are linked.
 function uploadedFileNodes(name, url) {
   const link = document.createElement('a');
@@ -25,7 +33,7 @@ function uploadedFileNodes(name, url) {
   const thumbnail = document.createElement('img');
   thumbnail.className = 'thumbnail';
   thumbnail.alt = String(name);
-  thumbnail.src = url;
+  thumbnail.src = thumbnailAddress(url);
   return [link, thumbnail];
 }
 
