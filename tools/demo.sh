@@ -34,8 +34,11 @@ cleanup() {
     kill "${pids[i]}" 2>/dev/null || true
     wait "${pids[i]}" 2>/dev/null || true
   done
+  # It holds the service's stored files: the screenshot of the user's screen among them.
+  rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 # The development chat service on a free port; its first line names the address.
 mkfifo "$work/devserver.fifo"
@@ -50,10 +53,36 @@ echo "development chat service: $url"
 launch=("$bin/PParvilonApp" -Url "$url" -IDAplicativo demo -Name "Ana Souza" -Email ana.souza@example.com
         -OrganizationCodeReference 4242)
 
+events() { curl -fsS "$url/_events" 2>/dev/null || true; }
+wait_event() {  # wait_event PATTERN SECONDS
+  local deadline=$((SECONDS + $2))
+  until events | grep -q -- "$1"; do
+    if [ $SECONDS -ge $deadline ]; then
+      echo "  (not seen within $2 s: $1)" >&2
+      return 1
+    fi
+    sleep 0.2
+  done
+}
+# The attendant's page learns of the chat's end from the service: while one is open, the service
+# stays up until it has shown the end (or until Ctrl+C).
+wait_for_attendant_to_see_the_end() {
+  wait_event '^chat-disconnected ' 10 || true
+  local log opened closed
+  log=$(events)
+  opened=$(grep -c '^attendant-connected' <<<"$log" || true)
+  closed=$(grep -c '^attendant-disconnected' <<<"$log" || true)
+  if [ "$opened" -gt "$closed" ] && ! grep -q '^page-event attendant-saw-end ' <<<"$log"; then
+    echo "the chat has ended; the service stays up until the attendant's page shows it (Ctrl+C stops it)"
+    until events | grep -q '^page-event attendant-saw-end '; do sleep 0.2; done
+  fi
+}
+
 if [ "$tour" = 0 ]; then
   echo "attendant's page: $url/atendente (open it in a browser to answer the chat)"
   echo "opening the chat window; close it to end the demo"
-  "${launch[@]}"
+  "${launch[@]}" || true
+  wait_for_attendant_to_see_the_end
   exit 0
 fi
 
@@ -86,17 +115,6 @@ export QTWEBENGINE_REMOTE_DEBUGGING="127.0.0.1:$debug_port"
 launcher=$!
 pids+=($launcher)
 
-events() { curl -fsS "$url/_events" 2>/dev/null || true; }
-wait_event() {  # wait_event PATTERN SECONDS
-  local deadline=$((SECONDS + $2))
-  until events | grep -q -- "$1"; do
-    if [ $SECONDS -ge $deadline ]; then
-      echo "  (not seen within $2 s: $1)" >&2
-      return 1
-    fi
-    sleep 0.2
-  done
-}
 json() { python3 -c 'import json, sys; print(json.dumps(sys.argv[1]))' "$1"; }
 # Scripts in the chat window's page, and in the attendant's page shown by headless Chromium.
 page() { python3 "$root/tools/demo/page.py" "$debug_port" "$1" >/dev/null; }
@@ -233,6 +251,7 @@ for _ in $(seq 100); do
 done
 wait_event '^page-event rating-confirm clicked' 20 || true
 wait_event '^chat-disconnected ' 20 || true
+wait_event '^page-event attendant-saw-end ' 20 || true
 python3 "$root/tools/demo/page.py" "$attendant_port" --screenshot "$pictures/10-atendimento-encerrado-atendente.png"
 echo "  picture: $pictures/10-atendimento-encerrado-atendente.png"
 
