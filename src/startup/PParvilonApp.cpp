@@ -42,7 +42,10 @@ struct TFinalizacao {
     }
 };
 
-// Starts the runtime and runs the dispatch; steps 3 to 8 of start-up.
+// Everything once the start-up callback exists: the Windows version gate, the hand-off to a
+// launcher already running on the same engine folder, the browser runtime configured and
+// started, the request dispatch, and the runtime's global reference cleared (the runtime
+// itself is never shut down).
 void IniciarAplicativo()
 {
     if (!ValidarVersaoWindows())
