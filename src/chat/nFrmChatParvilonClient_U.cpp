@@ -398,6 +398,11 @@ void TnFrmChatParvilonClient::EncerrarSemTela()
     FFechando = true;
     FFila.Encerrar();
     ApagarScreenshots();
+    // Nobody can be asked or told any more; the server still ends with the chat.
+    try {
+        EncerrarServidorRemoto();
+    } catch (const EParvilonError&) {
+    }
 }
 
 // The rating-confirm click must have run in the page before the browser goes: the process ends

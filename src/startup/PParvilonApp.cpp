@@ -12,6 +12,7 @@
 #include "nTraducoes_U.h"
 #include "nSessaoGrafica_U.h"
 #include "nVersaoWindows_U.h"
+#include "environment.h"
 #include "os.h"
 
 #include <QApplication>
@@ -128,10 +129,16 @@ int main(int argc, char** argv)
         argvQt[argcQt++] = opcaoPlataforma;
         argvQt[argcQt++] = plataforma.data();
     }
+    // The place of the launcher's files is chosen once, now, for the whole run. The toolkit's and
+    // the engine's own per-user files (settings such as the file dialog's history, caches, the
+    // engine's preferences) go with them, before the toolkit reads where to put them.
+    const QString dadosToolkit = TnParvilonUtils::PegarPastaDados() + QStringLiteral("engine_chrome") +
+                                 QChar(os::nativeSeparator()) + QStringLiteral("toolkit") + QChar(os::nativeSeparator());
+    os::keepUserFoldersIn((dadosToolkit + QStringLiteral("config")).toStdU16String(),
+                          (dadosToolkit + QStringLiteral("cache")).toStdU16String(),
+                          (dadosToolkit + QStringLiteral("data")).toStdU16String());
     QApplication app(argcQt, argvQt);
     nTraducoes::Carregar(QLocale::system());
-    // The place of the launcher's files is chosen once, now, for the whole run.
-    TnParvilonUtils::PegarPastaDados();
     nEncerramento::Instalar();
     int codigo = Executar();
     // Ended on the system's request: the windows closed as usual, the code still says why.

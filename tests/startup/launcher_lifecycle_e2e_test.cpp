@@ -6,6 +6,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QDirIterator>
 #include <QUrl>
 
 #include <csignal>
@@ -139,6 +140,7 @@ private slots:
     void signalEndsTheChatAsAClose();
     void displayLossRemovesTheScreenshots();
     void noDisplaySaysSoInPortuguese();
+    void freshUserLeavesNothingInTheHomeFolder();
 };
 
 void LauncherLifecycleE2ETest::signalKeepsTheServicePagesStores_data()
@@ -222,6 +224,36 @@ void LauncherLifecycleE2ETest::noDisplaySaysSoInPortuguese()
     QCOMPARE(run.exitCode(), 1);
     const QString said = QString::fromUtf8(run.readAllStandardError());
     QVERIFY2(said.contains("não há uma tela (sessão gráfica) disponível"), qPrintable(said));
+}
+
+// The files of a run as a user who never ran the launcher: the page, a file dialog cancelled,
+// a screenshot, the close. Everything stays in the launcher's data folder.
+void LauncherLifecycleE2ETest::freshUserLeavesNothingInTheHomeFolder()
+{
+    QTemporaryDir home;
+    DevServer server;
+    Launcher app;
+    QProcessEnvironment env;
+    env.insert("HOME", home.path());
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+        env.insert(name, QString());
+    QVERIFY(ChatWithScreenshot(app, server, env));
+    const QStringList before = launcher::VisibleWindowsOf(app.Pid());
+    QVERIFY(AskAsAttendant(server, "file"));
+    const QString dialog = app.WaitForNewWindow(before);
+    QVERIFY2(!dialog.isEmpty(), "the file dialog did not show");
+    launcher::PressKey(dialog, "Escape");
+    QTRY_VERIFY_WITH_TIMEOUT(!launcher::VisibleWindowsOf(app.Pid()).contains(dialog), 30000);
+    QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
+
+    QStringList left;
+    QDirIterator it(home.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        left << it.next().mid(home.path().size());
+    QCOMPARE(left, QStringList());
+    // What the toolkit and the engine keep for the user is with the launcher's files.
+    QVERIFY(QFileInfo::exists(app.Folder() + "/engine_chrome/toolkit"));
 }
 
 QTEST_GUILESS_MAIN(LauncherLifecycleE2ETest)

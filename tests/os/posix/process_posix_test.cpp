@@ -1,6 +1,8 @@
+#include "environment.h"
 #include "os.h"
 #include "test_support.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -82,4 +85,27 @@ TEST_F(LeakyDescriptors, StartedProgramHoldsOnlyItsStandardStreams)
     std::stringstream listing;
     listing << in.rdbuf();
     EXPECT_EQ(Numbers(listing.str(), script.string()), kStandardStreams) << listing.str();
+}
+
+// In a process of its own: the change is for the rest of that process's life.
+TEST(UserFolders, StayThisProcessesWhileStartedProgramsGetTheirOwn)
+{
+    TempDir tmp{"parvilon_os_user_folders"};
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("XDG_CONFIG_HOME", "/home/maria/.config", 1);
+        unsetenv("XDG_CACHE_HOME");
+        setenv("XDG_DATA_HOME", "", 1);
+        os::keepUserFoldersIn(u"/app/c", u"/app/k", u"/app/d");
+        const bool mine = std::string(std::getenv("XDG_CONFIG_HOME")) == "/app/c"
+            && std::string(std::getenv("XDG_CACHE_HOME")) == "/app/k" && std::string(std::getenv("XDG_DATA_HOME")) == "/app/d";
+        const os::Text seen = os::runCommandCapturingOutput(
+            u"printf '%s|%s|%s' \"$XDG_CONFIG_HOME\" \"${XDG_CACHE_HOME-unset}\" \"${XDG_DATA_HOME-unset}\"",
+            (tmp.path() / "").u16string());
+        _exit(mine && seen == u"/home/maria/.config|unset|" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }

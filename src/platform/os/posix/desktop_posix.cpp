@@ -1,5 +1,6 @@
 #include "os.h"
 #include "child_posix.h"
+#include "environment.h"
 #include "utf8_posix.h"
 
 #include <cerrno>
@@ -40,6 +41,11 @@ bool startDetached(const std::string& program, const std::string& arg)
     if (!arg.empty())
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    std::vector<std::string> env = environmentForChildren();
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     const int limit = detail::descriptorLimit();
     int report[2];
@@ -66,7 +72,7 @@ bool startDetached(const std::string& program, const std::string& arg)
         }
         // The report pipe closes itself at exec; everything else goes now.
         detail::keepOnlyStandardStreams(limit, report[1]);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         int err = errno;
         ssize_t ignored = write(report[1], &err, sizeof err);
         (void)ignored;

@@ -1,6 +1,7 @@
 #include "os.h"
 #include "child_posix.h"
 #include "common/process_internal.h"
+#include "environment.h"
 #include "process.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace os {
 
@@ -33,9 +33,9 @@ std::vector<std::string> childEnvironment(const std::string& workingDir)
     path += ':';
     path += inherited ? inherited : "/usr/local/bin:/usr/bin:/bin";
     std::vector<std::string> env;
-    for (char** e = environ; e && *e; ++e)
-        if (std::strncmp(*e, "PATH=", 5) != 0)
-            env.emplace_back(*e);
+    for (std::string& e : environmentForChildren())
+        if (e.compare(0, 5, "PATH=") != 0)
+            env.push_back(std::move(e));
     env.push_back(path);
     return env;
 }

@@ -15,4 +15,13 @@ bool setEnvironmentVariable(const Text& name, const Text& value)
     return _wputenv_s(wideName, wideValue) == 0 && SetEnvironmentVariableW(wideName, wideValue) != 0;
 }
 
+void keepUserFoldersIn(const Text&, const Text&, const Text&)
+{
+}
+
+std::vector<std::string> environmentForChildren()
+{
+    return {};
+}
+
 } // namespace os
