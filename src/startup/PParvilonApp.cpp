@@ -16,6 +16,7 @@
 #include "os.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLocale>
 #include <QMessageBox>
 
@@ -134,6 +135,9 @@ int main(int argc, char** argv)
     // engine's preferences) go with them, before the toolkit reads where to put them.
     const QString dadosToolkit = TnParvilonUtils::PegarPastaDados() + QStringLiteral("engine_chrome") +
                                  QChar(os::nativeSeparator()) + QStringLiteral("toolkit") + QChar(os::nativeSeparator());
+    // Made now: some libraries (Mesa's shader cache) make only the last level themselves.
+    for (const char* pasta : {"config", "cache", "data"})
+        QDir().mkpath(dadosToolkit + QLatin1String(pasta));
     os::keepUserFoldersIn((dadosToolkit + QStringLiteral("config")).toStdU16String(),
                           (dadosToolkit + QStringLiteral("cache")).toStdU16String(),
                           (dadosToolkit + QStringLiteral("data")).toStdU16String());
