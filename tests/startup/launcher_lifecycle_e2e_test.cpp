@@ -141,6 +141,8 @@ private slots:
     void displayLossRemovesTheScreenshots();
     void noDisplaySaysSoInPortuguese();
     void freshUserLeavesNothingInTheHomeFolder();
+    void latin1NameReachesTheServiceAsUtf8();
+    void vncServerHoldsOnlyItsStandardStreams();
 };
 
 void LauncherLifecycleE2ETest::signalKeepsTheServicePagesStores_data()
@@ -254,6 +256,66 @@ void LauncherLifecycleE2ETest::freshUserLeavesNothingInTheHomeFolder()
     QCOMPARE(left, QStringList());
     // What the toolkit and the engine keep for the user is with the launcher's files.
     QVERIFY(QFileInfo::exists(app.Folder() + "/engine_chrome/toolkit"));
+}
+
+// A host that writes its 8-bit code page: the name's bytes are Latin-1, not UTF-8.
+void LauncherLifecycleE2ETest::latin1NameReachesTheServiceAsUtf8()
+{
+    DevServer server;
+    Launcher app;
+    QProcess run;
+    test_support::EndWithTheTest(run);
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.setWorkingDirectory(app.Folder());
+    run.start("/bin/sh", {"-c",
+                          "exec \"$0\" -Url \"$1\" -IDAplicativo 42 -Name \"$(printf 'Jo\\343o Ant\\364nio Silva')\" "
+                          "-Email maria@example.com -OrganizationCodeReference ORG7",
+                          app.Folder() + "/PParvilonApp", "http://" + server.Address()});
+    QVERIFY(run.waitForStarted());
+    QVERIFY2(WaitForEventStarting(server, "request GET /ChatWidget/Login/42?Name=Jo%C3%A3o%20Ant%C3%B4nio%20Silva&Email="),
+             qPrintable(server.Events().join('\n')));
+    QVERIFY(QTest::qWaitFor([&] { return !launcher::WindowsTitled(kChatTitle).isEmpty(); }, 30000));
+    launcher::CloseWindow(launcher::WindowsTitled(kChatTitle).value(0));
+    QVERIFY(run.waitForFinished(60000));
+    QCOMPARE(run.exitCode(), 0);
+}
+
+// The VNC server the chat starts, here a stand-in first on PATH that lists what it holds.
+void LauncherLifecycleE2ETest::vncServerHoldsOnlyItsStandardStreams()
+{
+    DevServer server;
+    Launcher app;
+    const QString helper = app.Folder() + "/fakebin/x11vnc";
+    const QString listing = app.Folder() + "/x11vnc-descriptors";
+    QFile script(helper);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(("#!/bin/sh\nexec > '" + listing + ".tmp'\nls -l /proc/$$/fd\nexec > /dev/null\nmv '" + listing
+                  + ".tmp' '" + listing + "'\n")
+                     .toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    app.Start(ServiceKeys(server.Address()));
+    QVERIFY(server.WaitForEvent("chat-connected " + kChat, 60000));
+    const QStringList before = launcher::VisibleWindowsOf(app.Pid());
+    QVERIFY(AskAsAttendant(server, "vnc"));
+    const QString consent = app.WaitForNewWindow(before);
+    QVERIFY2(!consent.isEmpty(), "the remote-control question did not show");
+    launcher::Xdotool({"windowfocus", "--sync", consent});
+    launcher::Xdotool({"key", "--clearmodifiers", "alt+p"});
+    QVERIFY2(QTest::qWaitFor([&] { return QFileInfo::exists(listing); }, 60000), "the VNC server was not started");
+
+    QFile in(listing);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QStringList held;
+    for (const QString& line : QString::fromUtf8(in.readAll()).split('\n')) {
+        const qsizetype arrow = line.indexOf(" -> ");
+        if (arrow < 0 || line.mid(arrow + 4) == helper)
+            continue;
+        held << line.left(arrow).section(' ', -1);
+    }
+    held.sort();
+    QCOMPARE(held, (QStringList{"0", "1", "2"}));
 }
 
 QTEST_GUILESS_MAIN(LauncherLifecycleE2ETest)
