@@ -5,7 +5,9 @@
 
 #include "os.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -151,18 +153,11 @@ QString TnAnexos::NomeArquivoScreenshot(const QDateTime& _AMomento)
 
 void TnAnexos::GravarBytes(const QByteArray& _ABytes, const QString& _APath)
 {
-    // Unbuffered and written again after a short write, so that a full disk fails with its own
-    // reason; what was written of a picture that failed is no picture and goes.
-    QFile arquivo(_APath);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw EParvilonError(TnParvilonUtils::MensagemFalhaGravacao(_APath, arquivo.errorString()));
-    for (qsizetype feito = 0; feito < _ABytes.size();) {
-        const qint64 escrito = arquivo.write(_ABytes.constData() + feito, _ABytes.size() - feito);
-        if (escrito <= 0) {
-            const QString motivo = arquivo.errorString();
-            arquivo.remove();
-            throw EParvilonError(TnParvilonUtils::MensagemFalhaGravacao(_APath, motivo));
-        }
-        feito += qsizetype(escrito);
-    }
+    // The user's alone and never through a link: in the data folder no link on the way counts,
+    // elsewhere the file itself.
+    const QString dados = QDir::cleanPath(TnParvilonUtils::PegarPastaDados());
+    const QString base = QDir::cleanPath(QFileInfo(_APath).absoluteFilePath()).startsWith(dados + u'/')
+        ? dados
+        : QFileInfo(_APath).absolutePath();
+    TnParvilonUtils::GravarBytesPrivado(_ABytes, _APath, base);
 }

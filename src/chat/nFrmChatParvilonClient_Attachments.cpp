@@ -77,7 +77,7 @@ void TnFrmChatParvilonClient::PrintScreenClient()
     if (FFechando)
         return;
 
-    const QString ANomeArqCompleto = TnParvilonUtils::PegarCriarDiretorio(TnAnexos::CPastaScreenshots)
+    const QString ANomeArqCompleto = TnParvilonUtils::PegarCriarDiretorioPrivado(TnAnexos::CPastaScreenshots)
         + TnAnexos::NomeArquivoScreenshot(QDateTime::currentDateTime());
     TnAnexos::GravarBytes(jpeg, ANomeArqCompleto);
 

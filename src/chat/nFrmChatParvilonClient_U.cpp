@@ -3,6 +3,7 @@
 #include "cef_chromium.h"
 #include "cef_v8.h"
 #include "nAnexos_U.h"
+#include "nAssistenciaRemota_U.h"
 #include "nCaixaTextoExterno_U.h"
 #include "nJanelaNavegador_U.h"
 #include "nParvilonArquivos_U.h"
@@ -398,10 +399,15 @@ void TnFrmChatParvilonClient::EncerrarSemTela()
     FFechando = true;
     FFila.Encerrar();
     ApagarScreenshots();
-    // Nobody can be asked or told any more; the server still ends with the chat.
-    try {
-        EncerrarServidorRemoto();
-    } catch (const EParvilonError&) {
+    // Nobody can be asked or told any more, and the bar cannot be drawn; the server still ends
+    // with the chat, where only this connection broke it would go on serving the desktop.
+    if (!FTipoServidorRemoto.isEmpty()) {
+        const QString tipo = FTipoServidorRemoto;
+        FTipoServidorRemoto.clear();
+        try {
+            TnAssistenciaRemota::EncerrarServidor(tipo);
+        } catch (...) {
+        }
     }
 }
 

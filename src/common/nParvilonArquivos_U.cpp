@@ -131,6 +131,98 @@ void AcrescentarBytes(const QString& _APath, const QByteArray& _ABytes, qint64 _
     }
 }
 
+// Files in shared places (the action log, the screenshots) are written only by the path
+// itself: a link as the file or as one of its folders below `_ABase` is refused, so nobody who
+// can place a link there gets the launcher to write where the link points.
+void RecusarLinks(const QString& _APath, const QString& _ABase)
+{
+    const QString base = QDir::cleanPath(QFileInfo(_ABase).absoluteFilePath());
+    for (QString atual = QDir::cleanPath(QFileInfo(_APath).absoluteFilePath());
+         atual != base && atual.startsWith(base) && atual.size() > base.size(); atual = QFileInfo(atual).path())
+        if (os::isSymbolicLink(ParaOs(atual)))
+            // The link is the reason, whatever the folder it points to would allow.
+            throw EParvilonError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                                     .arg(_APath, DeOs(os::symbolicLinkRefusal())));
+}
+
+void AcrescentarBytesPrivado(const QString& _APath, const QByteArray& _ABytes, qint64 _ATamanhoAnterior)
+{
+    os::PrivateFileWriter arquivo(ParaOs(_APath), os::PrivateFileWriter::Mode::Append);
+    if (!arquivo.isOpen())
+        throw EParvilonError(ErroDeGravacao(_APath, DeOs(arquivo.error())));
+    if (!arquivo.write(_ABytes.constData(), std::size_t(_ABytes.size()))) {
+        const QString motivo = DeOs(arquivo.error());
+        arquivo.resize(_ATamanhoAnterior);
+        throw EParvilonError(ErroDeGravacao(_APath, motivo));
+    }
+    if (!arquivo.close())
+        throw EParvilonError(ErroDeGravacao(_APath, DeOs(arquivo.error())));
+}
+
+// As SubstituirArquivoEmPartes: a temporary file of the owner's alone beside the old one, which
+// takes the old one's place once whole; a link at the path would be replaced, never followed.
+void SubstituirArquivoPrivadoEmPartes(const QString& _APath,
+                                      const std::function<void(const std::function<void(const QByteArray&)>&)>& _AGerar)
+{
+    const QString temporario = _APath + QStringLiteral(".%1.tmp").arg(QDateTime::currentMSecsSinceEpoch(), 0, 36);
+    os::PrivateFileWriter arquivo(ParaOs(temporario), os::PrivateFileWriter::Mode::CreateNew);
+    if (!arquivo.isOpen())
+        throw EParvilonError(ErroDeGravacao(_APath, DeOs(arquivo.error())));
+    QString motivo;
+    _AGerar([&](const QByteArray& _AParte) {
+        if (motivo.isEmpty() && !arquivo.write(_AParte.constData(), std::size_t(_AParte.size())))
+            motivo = DeOs(arquivo.error());
+    });
+    os::Text erro;
+    if (motivo.isEmpty() && !arquivo.close())
+        motivo = DeOs(arquivo.error());
+    if (motivo.isEmpty() && !os::replaceFile(ParaOs(temporario), ParaOs(_APath), erro))
+        motivo = DeOs(erro);
+    if (!motivo.isEmpty()) {
+        arquivo.close();
+        QFile::remove(temporario);
+        throw EParvilonError(ErroDeGravacao(_APath, motivo));
+    }
+}
+
+// The text file rules of GravarArquivo; `_ABase` set: written privately, never through a link.
+void GravarArquivoEm(const QString& _AConteudo, const QString& _APath, bool _AAppend, const QString& _ABase)
+{
+    const bool privado = !_ABase.isEmpty();
+    if (privado)
+        RecusarLinks(_APath, _ABase);
+    auto substituir = [&](const std::function<void(const std::function<void(const QByteArray&)>&)>& _AGerar) {
+        if (privado)
+            SubstituirArquivoPrivadoEmPartes(_APath, _AGerar);
+        else
+            SubstituirArquivoEmPartes(_APath, _AGerar);
+    };
+    if (_AAppend && os::fileExists(ParaOs(_APath))) {
+        // A view on the bytes read: for a long log a copy would cost as much as the read itself.
+        const std::string brutos = LerBytesBrutos(_APath);
+        const QByteArray atuais = QByteArray::fromRawData(brutos.data(), qsizetype(brutos.size()));
+        if (TnArquivoTexto::EhCanonico(atuais)) {
+            // The rewrite would give back these same bytes followed by the new line: add only it.
+            const TnCodificacao codificacao = TnArquivoTexto::DetectarCodificacao(atuais);
+            const QByteArray linha =
+                TnArquivoTexto::CodificarSemMarca(_AConteudo + QStringLiteral("\r\n"), codificacao);
+            if (privado)
+                AcrescentarBytesPrivado(_APath, linha, atuais.size());
+            else
+                AcrescentarBytes(_APath, linha, atuais.size());
+            return;
+        }
+        // Another form (LF line ends, a last line without a break): rewritten once, piece by
+        // piece, into the form that later appends only add to.
+        substituir([&](const auto& _AEscrever) {
+            TnArquivoTexto::ReescreverEmPartes(atuais, _AConteudo + QStringLiteral("\r\n"), _AEscrever);
+        });
+        return;
+    }
+    const QByteArray bytes = TnArquivoTexto::Codificar(TnArquivoTexto::SepararLinhas(_AConteudo), TnCodificacao::Ansi);
+    substituir([&](const auto& _AEscrever) { _AEscrever(bytes); });
+}
+
 QChar SeparadorDoFormato(const QString& _AFormato, QChar _APadrao)
 {
     bool citado = false;
@@ -230,6 +322,26 @@ QString TnParvilonUtils::PegarCriarPastaTemp()
     return pasta;
 }
 
+QString TnParvilonUtils::PegarCriarDiretorioPrivado(const QString& _ADir)
+{
+    QString resultado = PegarPastaDados();
+    bool ligado = false;
+    QString relativo = _ADir;
+    relativo.replace(u'/', u'\\');
+    for (const QString& segmento : StrToStrArray(relativo, u'\\')) {
+        if (nParvilonTexto::TrimBrancos(segmento).isEmpty())
+            continue;
+        resultado += Separador() + segmento;
+        // A link on the way is left alone and nothing is made through it: the write into it is
+        // refused, naming the file.
+        if (!ligado && os::isSymbolicLink(ParaOs(resultado)))
+            ligado = true;
+        if (!ligado)
+            os::createPrivateDirectory(ParaOs(resultado));
+    }
+    return resultado + Separador();
+}
+
 QString TnParvilonUtils::PegarCriarDiretorio(const QString& _ADir)
 {
     QString resultado = PegarPastaDados();
@@ -247,27 +359,22 @@ QString TnParvilonUtils::PegarCriarDiretorio(const QString& _ADir)
 
 void TnParvilonUtils::GravarArquivo(const QString& _AConteudo, const QString& _APath, bool _AAppend)
 {
-    if (_AAppend && os::fileExists(ParaOs(_APath))) {
-        // A view on the bytes read: for a long log a copy would cost as much as the read itself.
-        const std::string brutos = LerBytesBrutos(_APath);
-        const QByteArray atuais = QByteArray::fromRawData(brutos.data(), qsizetype(brutos.size()));
-        if (TnArquivoTexto::EhCanonico(atuais)) {
-            // The rewrite would give back these same bytes followed by the new line: add only it.
-            const TnCodificacao codificacao = TnArquivoTexto::DetectarCodificacao(atuais);
-            AcrescentarBytes(_APath,
-                             TnArquivoTexto::CodificarSemMarca(_AConteudo + QStringLiteral("\r\n"), codificacao),
-                             atuais.size());
-            return;
-        }
-        // Another form (LF line ends, a last line without a break): rewritten once, piece by
-        // piece, into the form that later appends only add to.
-        SubstituirArquivoEmPartes(_APath, [&](const auto& _AEscrever) {
-            TnArquivoTexto::ReescreverEmPartes(atuais, _AConteudo + QStringLiteral("\r\n"), _AEscrever);
-        });
-        return;
+    GravarArquivoEm(_AConteudo, _APath, _AAppend, QString());
+}
+
+void TnParvilonUtils::GravarBytesPrivado(const QByteArray& _ABytes, const QString& _APath, const QString& _ABase)
+{
+    RecusarLinks(_APath, _ABase);
+    os::PrivateFileWriter arquivo(ParaOs(_APath), os::PrivateFileWriter::Mode::Truncate);
+    if (!arquivo.isOpen())
+        throw EParvilonError(MensagemFalhaGravacao(_APath, DeOs(arquivo.error())));
+    // What was written of a file that failed is no file and goes.
+    if (!arquivo.write(_ABytes.constData(), std::size_t(_ABytes.size())) || !arquivo.close()) {
+        const QString motivo = DeOs(arquivo.error());
+        arquivo.close();
+        QFile::remove(_APath);
+        throw EParvilonError(MensagemFalhaGravacao(_APath, motivo));
     }
-    SubstituirArquivo(_APath, TnArquivoTexto::Codificar(TnArquivoTexto::SepararLinhas(_AConteudo),
-                                                        TnCodificacao::Ansi));
 }
 
 void TnParvilonUtils::GravarArquivoSemPerda(const QString& _AConteudo, const QString& _APath)
@@ -307,5 +414,6 @@ void TnParvilonUtils::LogarAcoesParvilon(const QString& _AMsg, const QDateTime& 
         + QStringLiteral("%1").arg(data.year(), 4, 10, QChar(u'0')) + u' ' + DoisDigitos(hora.hour())
         + doisPontos + DoisDigitos(hora.minute()) + doisPontos + DoisDigitos(hora.second())
         + QStringLiteral(" - ") + OcultarTokens(_AMsg);
-    GravarArquivo(linha, PegarDirTemp() + Separador() + QStringLiteral("ParvilonLog.txt"), true);
+    // Under the current folder, which may be anyone's: never through a link, the user's alone.
+    GravarArquivoEm(linha, PegarDirTemp() + Separador() + QStringLiteral("ParvilonLog.txt"), true, QDir::currentPath());
 }

@@ -2,6 +2,7 @@
 
 // The working folders below the program's folder, small text files and the action log.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
@@ -26,10 +27,15 @@ QString MensagemFalhaGravacao(const QString& _APath, const QString& _AMotivo);
 QString PegarDirTemp();
 QString PegarCriarPastaTemp();
 QString PegarCriarDiretorio(const QString& _ADir);
+// As PegarCriarDiretorio, each folder it creates its owner's alone (0700 on POSIX).
+QString PegarCriarDiretorioPrivado(const QString& _ADir);
 void GravarArquivo(const QString& _AConteudo, const QString& _APath, bool _AAppend);
 // Replaces the file with the text: in the ANSI code page when that holds every character of
 // it, else in UTF-8 with its mark, so that nothing turns into "?".
 void GravarArquivoSemPerda(const QString& _AConteudo, const QString& _APath);
+// Writes the bytes into a file of the owner's alone (0600 on POSIX), never through a link: the
+// file or a folder between it and `_ABase` that is a link is refused with the write error.
+void GravarBytesPrivado(const QByteArray& _ABytes, const QString& _APath, const QString& _ABase);
 QString PegarConteudoArquivo(const QString& _ANomeArquivo);
 void DeleteFolder(const QString& FolderName, quintptr _AHandle = 0);
 void LogarAcoesParvilon(const QString& _AMsg);

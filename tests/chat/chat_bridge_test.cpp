@@ -2,10 +2,12 @@
 // reaches the window, the order of notifications and the effect of each action.
 
 #include "chat_test_case.h"
+#include "os.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QUrl>
@@ -35,6 +37,7 @@ private slots:
     void pageTextIsShownAsPlainText_data();
     void pageTextIsShownAsPlainText();
     void hugePageTextGivesABoxThatFitsTheScreen();
+    void linkedScreenshotsFolderIsRefused();
     void otherOriginCannotDriveTheWindow_data();
     void otherOriginCannotDriveTheWindow();
 };
@@ -331,6 +334,27 @@ void ChatBridgeTest::hugePageTextGivesABoxThatFitsTheScreen()
     QVERIFY2(visto->Quadro.height() <= visto->Tela.height(),
              qPrintable(QStringLiteral("%1 > %2").arg(visto->Quadro.height()).arg(visto->Tela.height())));
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), PRAZO_MS);
+}
+
+// A link where the screenshots folder belongs: the usual error box, and nothing is written
+// where the link points.
+void ChatBridgeTest::linkedScreenshotsFolderIsRefused()
+{
+    JanelaChat& chat = AbrirChatCarregado();
+    QTemporaryDir alheia;
+    QVERIFY(alheia.isValid());
+    QDir(PastaScreenshots()).removeRecursively();
+    QDir().mkpath(QFileInfo(PastaScreenshots()).path());
+    QVERIFY(QFile::link(alheia.path(), PastaScreenshots()));
+    const auto remover = qScopeGuard([] { QFile::remove(PastaScreenshots()); });
+
+    auto visto = ResponderDialogo(QStringLiteral("OK"));
+    chat.Notificar(QStringLiteral("PrintScreenClient"));
+    QTRY_VERIFY_WITH_TIMEOUT(visto->Visto, PRAZO_MS);
+    QVERIFY2(visto->Texto.startsWith(QStringLiteral("Não foi possível gravar o arquivo")), qPrintable(visto->Texto));
+    QVERIFY2(visto->Texto.endsWith(QString::fromStdU16String(os::symbolicLinkRefusal())), qPrintable(visto->Texto));
+    QCOMPARE(QDir(alheia.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QTRY_VERIFY_WITH_TIMEOUT(chat.Janela->isVisible(), PRAZO_MS);
 }
 
 void ChatBridgeTest::otherOriginCannotDriveTheWindow_data()

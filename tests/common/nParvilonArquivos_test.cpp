@@ -90,6 +90,12 @@ private slots:
     void logLines();
     void logSwitchIsTestedOnEveryCall();
     void logWithoutTempFolderRaises();
+    void logIsNeverWrittenThroughALink_data();
+    void logIsNeverWrittenThroughALink();
+    void logIsCreatedForTheUserOnly_data();
+    void logIsCreatedForTheUserOnly();
+    void screenshotFolderAndFileAreTheUsersAndNeverLinked_data();
+    void screenshotFolderAndFileAreTheUsersAndNeverLinked();
     void logMasksAccessTokens_data();
     void logMasksAccessTokens();
 
@@ -105,7 +111,10 @@ void TestArquivos::LimparPastaDoPrograma()
     const QString pasta = ProgramFolder();
     for (const char* nome : {"temp", "logar_Parvilon", "t_dirs", "a"}) {
         QFileInfo info(pasta + nome);
-        if (info.isDir())
+        // A link goes as the link, never what it points to.
+        if (info.isSymLink())
+            QFile::remove(info.filePath());
+        else if (info.isDir())
             QDir(info.filePath()).removeRecursively();
         else if (info.exists())
             QFile::remove(info.filePath());
@@ -547,6 +556,116 @@ void TestArquivos::logWithoutTempFolderRaises()
     }
     // The log never creates its folder.
     QVERIFY(QDir(FPasta.path()).isEmpty());
+}
+
+void TestArquivos::logIsNeverWrittenThroughALink_data()
+{
+    QTest::addColumn<QString>("ligado"); // what is a link: "log", "dangling log" or "temp"
+    QTest::newRow("the log is a link to another file") << "log";
+    QTest::newRow("the log is a link to nothing yet") << "dangling log";
+    QTest::newRow("the temp folder is a link") << "temp";
+}
+
+void TestArquivos::logIsNeverWrittenThroughALink()
+{
+    QFETCH(QString, ligado);
+    Escrever(ProgramFolder() + "logar_Parvilon", "");
+    // Another user's file, already in the form an append only adds to.
+    QVERIFY(QDir(FPasta.path()).mkdir("alheia"));
+    const QString alheio = Caminho("alheia/ParvilonLog.txt");
+    Escrever(alheio, "alheio\r\n");
+    if (ligado == u"temp") {
+        QVERIFY(QFile::link(Caminho("alheia"), Caminho("temp")));
+    } else {
+        QVERIFY(QDir(FPasta.path()).mkdir("temp"));
+        QVERIFY(QFile::link(ligado == u"log" ? alheio : Caminho("alheia/novo.txt"), Caminho("temp/ParvilonLog.txt")));
+    }
+    QVERIFY(QDir::setCurrent(FPasta.path()));
+    try {
+        TnParvilonUtils::LogarAcoesParvilon("AbrirUrlNoBrowser http://x");
+        QFAIL("no error raised");
+    } catch (const EParvilonError& erro) {
+        QVERIFY2(erro.Message().startsWith("Não foi possível gravar o arquivo \"temp/ParvilonLog.txt\": "),
+                 qPrintable(erro.Message()));
+        QVERIFY2(erro.Message().endsWith(QString::fromStdU16String(os::symbolicLinkRefusal())), qPrintable(erro.Message()));
+    }
+    QCOMPARE(Ler(alheio), QByteArray("alheio\r\n"));
+    QCOMPARE(QDir(Caminho("alheia")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"ParvilonLog.txt"});
+}
+
+void TestArquivos::logIsCreatedForTheUserOnly_data()
+{
+    QTest::addColumn<QByteArray>("antes"); // the log's bytes before; empty: no log yet
+    QTest::addColumn<QByteArray>("depois");
+    QTest::newRow("created") << QByteArray() << QByteArray(" - um\r\n");
+    QTest::newRow("rewritten from another form") << QByteArray("a\n") << QByteArray("a\r\n");
+}
+
+void TestArquivos::logIsCreatedForTheUserOnly()
+{
+    QFETCH(QByteArray, antes);
+    QFETCH(QByteArray, depois);
+    Escrever(ProgramFolder() + "logar_Parvilon", "");
+    QVERIFY(QDir(FPasta.path()).mkdir("temp"));
+    const QString log = Caminho("temp/ParvilonLog.txt");
+    if (!antes.isEmpty()) {
+        Escrever(log, antes);
+        QVERIFY(QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    }
+    QVERIFY(QDir::setCurrent(FPasta.path()));
+    TnParvilonUtils::LogarAcoesParvilon("um");
+    const QByteArray escrito = Ler(log);
+    QVERIFY2(antes.isEmpty() ? escrito.endsWith(depois) : escrito.startsWith(depois), escrito.constData());
+    if (antes.isEmpty())
+        QCOMPARE(QFileInfo(log).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+                 QFile::Permissions());
+    QCOMPARE(QFileInfo(log).permissions() & (QFile::ReadOwner | QFile::WriteOwner), QFile::ReadOwner | QFile::WriteOwner);
+    // Nothing of the rewrite is left beside it.
+    QCOMPARE(QDir(Caminho("temp")).entryList(QDir::Files | QDir::Hidden), QStringList{"ParvilonLog.txt"});
+}
+
+void TestArquivos::screenshotFolderAndFileAreTheUsersAndNeverLinked_data()
+{
+    QTest::addColumn<QString>("ligado"); // "", "Parvilon_screenshots", "temp" or the file
+    QTest::newRow("no link: the user's alone") << "";
+    QTest::newRow("the screenshots folder is a link") << "Parvilon_screenshots";
+    QTest::newRow("the temp folder is a link") << "temp";
+    QTest::newRow("the file is a link") << "file";
+}
+
+void TestArquivos::screenshotFolderAndFileAreTheUsersAndNeverLinked()
+{
+    QFETCH(QString, ligado);
+    const QString dados = TnParvilonUtils::PegarPastaDados();
+    QVERIFY(QDir(FPasta.path()).mkdir("alheia"));
+    if (ligado == u"temp") {
+        QVERIFY(QFile::link(Caminho("alheia"), dados + "temp"));
+    } else if (ligado == u"Parvilon_screenshots") {
+        QVERIFY(QDir(dados).mkdir("temp"));
+        QVERIFY(QFile::link(Caminho("alheia"), dados + "temp/Parvilon_screenshots"));
+    }
+    const QString pasta = TnParvilonUtils::PegarCriarDiretorioPrivado("temp\\Parvilon_screenshots\\");
+    const QString arquivo = pasta + "ScreenShot_15022023140307.jpg";
+    if (ligado == u"file")
+        QVERIFY(QFile::link(Caminho("alheia/alheio.jpg"), arquivo));
+    try {
+        TnParvilonUtils::GravarBytesPrivado("jpeg", arquivo, dados);
+        QVERIFY2(ligado.isEmpty(), "no error raised");
+    } catch (const EParvilonError& erro) {
+        QVERIFY2(!ligado.isEmpty(), qPrintable(erro.Message()));
+        QVERIFY2(erro.Message().contains("ScreenShot_15022023140307.jpg"), qPrintable(erro.Message()));
+        QVERIFY2(erro.Message().endsWith(QString::fromStdU16String(os::symbolicLinkRefusal())), qPrintable(erro.Message()));
+    }
+    QCOMPARE(QDir(Caminho("alheia")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    if (!ligado.isEmpty())
+        return;
+    const QFile::Permissions alheios = QFile::ReadOther | QFile::WriteOther | QFile::ExeOther | QFile::ReadGroup
+        | QFile::WriteGroup | QFile::ExeGroup;
+    QCOMPARE(Ler(arquivo), QByteArray("jpeg"));
+    QCOMPARE(QFileInfo(arquivo).permissions() & alheios, QFile::Permissions());
+    QCOMPARE(QFileInfo(dados + "temp").permissions() & alheios, QFile::Permissions());
+    QCOMPARE(QFileInfo(dados + "temp/Parvilon_screenshots").permissions() & alheios, QFile::Permissions());
 }
 
 void TestArquivos::logMasksAccessTokens_data()

@@ -126,3 +126,76 @@ TEST(Files, ExecutableDirEndsWithSeparator)
     EXPECT_EQ(dir.back(), os::nativeSeparator());
     EXPECT_TRUE(os::directoryExists(dir));
 }
+
+namespace {
+std::string contentOf(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+TEST(Files, PrivateWriterModes)
+{
+    TempDir tmp("parvilon_os_private");
+    const fs::path file = tmp.path() / u"log \u00e9.txt";
+    {
+        os::PrivateFileWriter created(file.u16string(), os::PrivateFileWriter::Mode::Append);
+        ASSERT_TRUE(created.isOpen()) << fs::path(created.error()).string();
+        EXPECT_TRUE(created.write("ab", 2));
+        EXPECT_TRUE(created.close());
+    }
+    {
+        os::PrivateFileWriter appended(file.u16string(), os::PrivateFileWriter::Mode::Append);
+        ASSERT_TRUE(appended.isOpen());
+        EXPECT_TRUE(appended.write("cdef", 4));
+        EXPECT_TRUE(appended.resize(4));
+        EXPECT_TRUE(appended.write("X", 1));
+    }
+    EXPECT_EQ(contentOf(file), "abcdX");
+    {
+        os::PrivateFileWriter again(file.u16string(), os::PrivateFileWriter::Mode::CreateNew);
+        EXPECT_FALSE(again.isOpen());
+        EXPECT_FALSE(again.error().empty());
+        EXPECT_FALSE(again.write("z", 1));
+    }
+    EXPECT_EQ(contentOf(file), "abcdX");
+    {
+        os::PrivateFileWriter truncated(file.u16string(), os::PrivateFileWriter::Mode::Truncate);
+        ASSERT_TRUE(truncated.isOpen());
+        EXPECT_TRUE(truncated.write("new", 3));
+    }
+    EXPECT_EQ(contentOf(file), "new");
+    os::PrivateFileWriter inMissingFolder((tmp.path() / "none" / "f").u16string(), os::PrivateFileWriter::Mode::Truncate);
+    EXPECT_FALSE(inMissingFolder.isOpen());
+    EXPECT_FALSE(inMissingFolder.error().empty());
+}
+
+TEST(Files, ReplaceFileTakesThePlaceOfTheTarget)
+{
+    TempDir tmp("parvilon_os_replace");
+    std::ofstream(tmp.path() / "new.tmp") << "novo";
+    std::ofstream(tmp.path() / "log.txt") << "velho";
+    os::Text error;
+    EXPECT_TRUE(os::replaceFile((tmp.path() / "new.tmp").u16string(), (tmp.path() / "log.txt").u16string(), error));
+    EXPECT_EQ(contentOf(tmp.path() / "log.txt"), "novo");
+    EXPECT_FALSE(fs::exists(tmp.path() / "new.tmp"));
+    EXPECT_FALSE(os::replaceFile((tmp.path() / "missing").u16string(), (tmp.path() / "log.txt").u16string(), error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(Files, PrivateDirectoryAndLinkTest)
+{
+    TempDir tmp("parvilon_os_private_dir");
+    const fs::path dir = tmp.path() / "screenshots";
+    EXPECT_FALSE(os::isSymbolicLink(dir.u16string()));
+    EXPECT_TRUE(os::createPrivateDirectory(dir.u16string()));
+    EXPECT_TRUE(fs::is_directory(dir));
+    EXPECT_TRUE(os::createPrivateDirectory(dir.u16string())); // already there
+    EXPECT_FALSE(os::isSymbolicLink(dir.u16string()));
+    EXPECT_FALSE(os::createPrivateDirectory((tmp.path() / "a" / "b").u16string()));
+    std::ofstream(tmp.path() / "file").close();
+    EXPECT_FALSE(os::createPrivateDirectory((tmp.path() / "file").u16string()));
+    EXPECT_FALSE(os::isSymbolicLink((tmp.path() / "file").u16string()));
+    EXPECT_FALSE(os::symbolicLinkRefusal().empty());
+}

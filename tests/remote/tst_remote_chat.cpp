@@ -8,6 +8,7 @@
 #include "../support/child_process.h"
 #include "../support/free_port.h"
 #include "nAssistenciaRemota_U.h"
+#include "nEncerramento_U.h"
 #include "remote_fixture.h"
 
 #include <QGuiApplication>
@@ -364,6 +365,8 @@ private slots:
         QTest::newRow("the bar's Encerrar") << "Encerrar";
         QTest::newRow("the attendant's CloseVNCConnection") << "CloseVNCConnection";
         QTest::newRow("a normal close of the chat") << "fechar";
+        // Last: the process keeps its signal watch from then on.
+        QTest::newRow("SIGTERM, through the orderly end") << "SIGTERM";
     }
     void realReverseVncSession()
     {
@@ -417,13 +420,18 @@ private slots:
             QTest::mouseClick(encerrar, Qt::LeftButton);
         else if (fim == u"CloseVNCConnection")
             FChat->Notificar(QStringLiteral("CloseVNCConnection"));
-        else
+        else if (fim == u"fechar")
             QVERIFY(FChat->Janela->close());
+        else {
+            nEncerramento::Instalar();
+            QVERIFY(::kill(::getpid(), SIGTERM) == 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!FChat->Janela->isVisible(), PRAZO_MS);
+        }
         // The server's end reaches the viewer as the end of the stream or, when the connection is
         // torn down before the viewer read everything, as a reset.
         QVERIFY2(aguardarSaida({"End of stream", "Connection reset by peer"}), saida.constData());
         QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith(servidor).isEmpty(), PRAZO_MS);
-        if (fim != u"fechar") {
+        if (fim == u"Encerrar" || fim == u"CloseVNCConnection") {
             QVERIFY(!Barra()->isVisible());
             QCOMPARE(FChat->Janela->FChromiumWindow->geometry(), FChat->Janela->rect());
         }

@@ -64,6 +64,50 @@ private:
     Text error_;
 };
 
+// Whether the path itself is a symbolic link (on Windows any reparse point, a junction too); a
+// missing path is none.
+bool isSymbolicLink(const Text& path);
+// The system's message for a path refused because it is a link.
+Text symbolicLinkRefusal();
+// Creates one folder that only its owner may use (0700 on POSIX; on Windows it inherits its
+// parent's access list, as createDirectory). true when a folder that is not a link stands at the
+// path afterwards, also one that was there before.
+bool createPrivateDirectory(const Text& path);
+
+// A file written never through a link: the path's last component is opened without following a
+// symbolic link (a link there fails the opening with symbolicLinkRefusal()), and a file it
+// creates is readable and writable by its owner only (0600 on POSIX; the inherited access list
+// on Windows). Every failure leaves the system's message in error().
+class PrivateFileWriter {
+public:
+    enum class Mode {
+        Truncate, // an existing file is emptied, a missing one created
+        Append,   // writes go to the end, a missing file is created
+        CreateNew // fails when anything stands at the path
+    };
+    PrivateFileWriter(const Text& path, Mode mode);
+    ~PrivateFileWriter();
+    PrivateFileWriter(const PrivateFileWriter&) = delete;
+    PrivateFileWriter& operator=(const PrivateFileWriter&) = delete;
+
+    bool isOpen() const;
+    // Writes all of it: a short write is written again, so that a full disk fails with its reason.
+    bool write(const char* data, std::size_t count);
+    // Cuts the file to `size` bytes; later writes go to the new end.
+    bool resize(std::int64_t size);
+    // Closes the file; false when the system reports a failure of the writes.
+    bool close();
+    const Text& error() const { return error_; }
+
+private:
+    std::intptr_t handle_; // the system's handle or descriptor
+    Text error_;
+};
+
+// Puts the file `source` in the place of `target` (same folder) in one step; a link at target is
+// replaced as the link, what it points to is never written. false with the system's message.
+bool replaceFile(const Text& source, const Text& target, Text& error);
+
 // The whole command-line text. Windows reads GetCommandLineW() and ignores the arguments;
 // elsewhere the text is rebuilt from argv, each argument in double quotes and without the double
 // quotes it held, read as UTF-8 or, when it is not valid UTF-8 (truncated or overlong sequences

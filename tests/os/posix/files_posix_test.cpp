@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using test_support::TempDir;
@@ -39,4 +40,74 @@ TEST(PosixFiles, DeleteTreeRemovesLinksNeverWhatTheyPointTo)
         EXPECT_TRUE(fs::exists(target / "kept.txt"));
         EXPECT_TRUE(fs::exists(target / "inner" / "kept2.txt"));
     }
+}
+
+namespace {
+fs::perms modeOf(const fs::path& path) { return fs::symlink_status(path).permissions() & fs::perms::all; }
+std::string contentOf(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+TEST(PosixFiles, PrivateFilesAndFoldersAreTheOwnersOnly)
+{
+    TempDir tmp("parvilon_os_private_modes");
+    // Whatever the umask lets through, the owner alone.
+    const mode_t before = umask(0);
+    const fs::path dir = tmp.path() / "screenshots";
+    EXPECT_TRUE(os::createPrivateDirectory(dir.u16string()));
+    {
+        os::PrivateFileWriter writer((dir / "s.jpg").u16string(), os::PrivateFileWriter::Mode::Truncate);
+        EXPECT_TRUE(writer.write("jpeg", 4));
+    }
+    umask(before);
+    EXPECT_EQ(modeOf(dir), fs::perms::owner_all);
+    EXPECT_EQ(modeOf(dir / "s.jpg"), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(PosixFiles, NothingIsWrittenThroughALink)
+{
+    for (const auto mode : {os::PrivateFileWriter::Mode::Truncate, os::PrivateFileWriter::Mode::Append,
+                            os::PrivateFileWriter::Mode::CreateNew}) {
+        SCOPED_TRACE(int(mode));
+        TempDir tmp("parvilon_os_private_link");
+        std::ofstream(tmp.path() / "target.txt") << "alheio";
+        fs::create_symlink(tmp.path() / "target.txt", tmp.path() / "ParvilonLog.txt");
+        fs::create_symlink(tmp.path() / "nowhere", tmp.path() / "dangling.txt");
+        EXPECT_TRUE(os::isSymbolicLink((tmp.path() / "ParvilonLog.txt").u16string()));
+        EXPECT_TRUE(os::isSymbolicLink((tmp.path() / "dangling.txt").u16string()));
+        for (const char* name : {"ParvilonLog.txt", "dangling.txt"}) {
+            os::PrivateFileWriter writer((tmp.path() / name).u16string(), mode);
+            EXPECT_FALSE(writer.isOpen()) << name;
+            EXPECT_FALSE(writer.error().empty());
+            EXPECT_FALSE(writer.write("x", 1));
+        }
+        EXPECT_EQ(contentOf(tmp.path() / "target.txt"), "alheio");
+        EXPECT_FALSE(fs::exists(tmp.path() / "nowhere"));
+    }
+}
+
+TEST(PosixFiles, PrivateDirectoryRefusesALinkInItsPlace)
+{
+    TempDir tmp("parvilon_os_private_dir_link");
+    fs::create_directories(tmp.path() / "elsewhere");
+    fs::create_directory_symlink(tmp.path() / "elsewhere", tmp.path() / "screenshots");
+    EXPECT_TRUE(os::isSymbolicLink((tmp.path() / "screenshots").u16string()));
+    EXPECT_FALSE(os::createPrivateDirectory((tmp.path() / "screenshots").u16string()));
+    EXPECT_FALSE(os::createPrivateDirectory((tmp.path() / "screenshots/").u16string()));
+}
+
+TEST(PosixFiles, ReplacingALinkReplacesTheLinkOnly)
+{
+    TempDir tmp("parvilon_os_replace_link");
+    std::ofstream(tmp.path() / "target.txt") << "alheio";
+    fs::create_symlink(tmp.path() / "target.txt", tmp.path() / "log.txt");
+    std::ofstream(tmp.path() / "new.tmp") << "novo";
+    os::Text error;
+    EXPECT_TRUE(os::replaceFile((tmp.path() / "new.tmp").u16string(), (tmp.path() / "log.txt").u16string(), error));
+    EXPECT_FALSE(fs::is_symlink(tmp.path() / "log.txt"));
+    EXPECT_EQ(contentOf(tmp.path() / "log.txt"), "novo");
+    EXPECT_EQ(contentOf(tmp.path() / "target.txt"), "alheio");
 }

@@ -137,6 +137,99 @@ bool readFileDenyingWriters(const Text& path, std::string& bytes, Text& error)
     return true;
 }
 
+bool isSymbolicLink(const Text& path)
+{
+    struct stat st {};
+    return lstat(toPath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+Text symbolicLinkRefusal() { return detail::fromUtf8(std::strerror(ELOOP)); }
+
+bool createPrivateDirectory(const Text& path)
+{
+    // No trailing separator: with one, a link at the path would stand for its target.
+    Text own = path;
+    while (own.size() > 1 && own.back() == u'/')
+        own.pop_back();
+    mkdir(toPath(own).c_str(), 0700);
+    struct stat st {};
+    return lstat(toPath(own).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+PrivateFileWriter::PrivateFileWriter(const Text& path, Mode mode)
+{
+    int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+    if (mode == Mode::Truncate)
+        flags |= O_TRUNC;
+    else if (mode == Mode::Append)
+        flags |= O_APPEND;
+    else
+        flags |= O_EXCL;
+    int fd;
+    while ((fd = open(toPath(path).c_str(), flags, 0600)) < 0 && errno == EINTR) {
+    }
+    handle_ = fd;
+    if (fd < 0)
+        error_ = detail::fromUtf8(std::strerror(errno));
+}
+
+PrivateFileWriter::~PrivateFileWriter()
+{
+    if (handle_ >= 0)
+        ::close(int(handle_));
+}
+
+bool PrivateFileWriter::isOpen() const { return handle_ >= 0; }
+
+bool PrivateFileWriter::write(const char* data, std::size_t count)
+{
+    if (handle_ < 0) {
+        error_ = detail::fromUtf8(std::strerror(EBADF));
+        return false;
+    }
+    while (count > 0) {
+        const ssize_t n = ::write(int(handle_), data, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error_ = detail::fromUtf8(std::strerror(n < 0 ? errno : ENOSPC));
+            return false;
+        }
+        data += n;
+        count -= std::size_t(n);
+    }
+    return true;
+}
+
+bool PrivateFileWriter::resize(std::int64_t size)
+{
+    if (handle_ >= 0 && ftruncate(int(handle_), off_t(size)) == 0 && lseek(int(handle_), 0, SEEK_END) >= 0)
+        return true;
+    error_ = detail::fromUtf8(std::strerror(handle_ >= 0 ? errno : EBADF));
+    return false;
+}
+
+bool PrivateFileWriter::close()
+{
+    if (handle_ < 0)
+        return false;
+    const int fd = int(handle_);
+    handle_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) {
+        error_ = detail::fromUtf8(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool replaceFile(const Text& source, const Text& target, Text& error)
+{
+    if (rename(toPath(source).c_str(), toPath(target).c_str()) == 0)
+        return true;
+    error = detail::fromUtf8(std::strerror(errno));
+    return false;
+}
+
 bool runningAsRoot() { return geteuid() == 0; }
 
 } // namespace os

@@ -218,6 +218,106 @@ bool readFileDenyingWriters(const Text& path, std::string& bytes, Text& error)
     return true;
 }
 
+bool isSymbolicLink(const Text& path) { return isLink(attributes(path)); }
+
+Text symbolicLinkRefusal() { return systemMessage(ERROR_CANT_ACCESS_FILE); }
+
+bool createPrivateDirectory(const Text& path)
+{
+    Text own = path;
+    while (own.size() > 3 && (own.back() == u'\\' || own.back() == u'/'))
+        own.pop_back();
+    CreateDirectoryW(w(own), nullptr);
+    const DWORD found = attributes(own);
+    return found != INVALID_FILE_ATTRIBUTES && (found & FILE_ATTRIBUTE_DIRECTORY) && !isLink(found);
+}
+
+// The link itself is opened, never what it points to, and then refused.
+PrivateFileWriter::PrivateFileWriter(const Text& path, Mode mode)
+    : handle_(reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE))
+{
+    HANDLE file = CreateFileW(w(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              mode == Mode::CreateNew ? CREATE_NEW : OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error_ = systemMessage(GetLastError());
+        return;
+    }
+    BY_HANDLE_FILE_INFORMATION info {};
+    if (!GetFileInformationByHandle(file, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        CloseHandle(file);
+        error_ = symbolicLinkRefusal();
+        return;
+    }
+    LARGE_INTEGER zero {};
+    if ((mode == Mode::Truncate && !SetEndOfFile(file)) || !SetFilePointerEx(file, zero, nullptr, FILE_END)) {
+        error_ = systemMessage(GetLastError());
+        CloseHandle(file);
+        return;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+}
+
+PrivateFileWriter::~PrivateFileWriter()
+{
+    if (isOpen())
+        CloseHandle(h(handle_));
+}
+
+bool PrivateFileWriter::isOpen() const { return h(handle_) != INVALID_HANDLE_VALUE; }
+
+bool PrivateFileWriter::write(const char* data, std::size_t count)
+{
+    if (!isOpen()) {
+        error_ = systemMessage(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    while (count > 0) {
+        DWORD written = 0;
+        const DWORD chunk = count > 0x40000000 ? 0x40000000 : DWORD(count);
+        if (!WriteFile(h(handle_), data, chunk, &written, nullptr) || written == 0) {
+            error_ = systemMessage(written == 0 && GetLastError() == ERROR_SUCCESS ? ERROR_DISK_FULL : GetLastError());
+            return false;
+        }
+        data += written;
+        count -= written;
+    }
+    return true;
+}
+
+bool PrivateFileWriter::resize(std::int64_t size)
+{
+    LARGE_INTEGER position {};
+    position.QuadPart = size;
+    LARGE_INTEGER zero {};
+    if (isOpen() && SetFilePointerEx(h(handle_), position, nullptr, FILE_BEGIN) && SetEndOfFile(h(handle_))
+        && SetFilePointerEx(h(handle_), zero, nullptr, FILE_END))
+        return true;
+    error_ = systemMessage(isOpen() ? GetLastError() : ERROR_INVALID_HANDLE);
+    return false;
+}
+
+bool PrivateFileWriter::close()
+{
+    if (!isOpen())
+        return false;
+    HANDLE file = h(handle_);
+    handle_ = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
+    if (!CloseHandle(file)) {
+        error_ = systemMessage(GetLastError());
+        return false;
+    }
+    return true;
+}
+
+bool replaceFile(const Text& source, const Text& target, Text& error)
+{
+    if (MoveFileExW(w(source), w(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    error = systemMessage(GetLastError());
+    return false;
+}
+
 bool runningAsRoot() { return false; }
 
 } // namespace os
