@@ -214,7 +214,22 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 viewer_windows() { DISPLAY=":$viewer_display" xdotool search --onlyvisible --pid "$viewer" 2>/dev/null || true; }
+chat_window=$(window_titled 'Parvilon - Atendimento')
 attendant_asks vnc address "127.0.0.1:$vnc_port"
+# The user is asked first; the demo's user allows it with Alt+P.
+consent=""
+for _ in $(seq 150); do
+  consent=$(xdotool search --onlyvisible --pid "$launcher" 2>/dev/null | grep -vx "$chat_window" | head -n 1 || true)
+  [ -n "$consent" ] && break
+  sleep 0.2
+done
+if [ -n "$consent" ]; then
+  shot 08-acesso-remoto-pergunta root
+  xdotool windowfocus --sync "$consent"
+  xdotool key --clearmodifiers alt+p
+else
+  echo "  (the remote-control question did not show)" >&2
+fi
 wait_event '^page-call sendInteractionToAttendant("Cliente tentando conectar via VNC...")' 60 || true
 for _ in $(seq 150); do
   [ -n "$(viewer_windows)" ] && break
