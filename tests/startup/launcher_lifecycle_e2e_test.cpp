@@ -142,7 +142,7 @@ private slots:
     void noDisplaySaysSoInPortuguese();
     void freshUserLeavesNothingInTheHomeFolder();
     void latin1NameReachesTheServiceAsUtf8();
-    void vncServerHoldsOnlyItsStandardStreams();
+    void vncServerHoldsOnlyItsStandardStreamsAndEndsWithASignal();
 };
 
 void LauncherLifecycleE2ETest::signalKeepsTheServicePagesStores_data()
@@ -281,7 +281,7 @@ void LauncherLifecycleE2ETest::latin1NameReachesTheServiceAsUtf8()
 }
 
 // The VNC server the chat starts, here a stand-in first on PATH that lists what it holds.
-void LauncherLifecycleE2ETest::vncServerHoldsOnlyItsStandardStreams()
+void LauncherLifecycleE2ETest::vncServerHoldsOnlyItsStandardStreamsAndEndsWithASignal()
 {
     DevServer server;
     Launcher app;
@@ -289,8 +289,10 @@ void LauncherLifecycleE2ETest::vncServerHoldsOnlyItsStandardStreams()
     const QString listing = app.Folder() + "/x11vnc-descriptors";
     QFile script(helper);
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(("#!/bin/sh\nexec > '" + listing + ".tmp'\nls -l /proc/$$/fd\nexec > /dev/null\nmv '" + listing
-                  + ".tmp' '" + listing + "'\n")
+    const QString calls = app.Folder() + "/x11vnc-calls";
+    script.write(("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + calls + "'\ncase \"$*\" in *'-R stop'*) exit 0;; esac\n"
+                  "exec > '" + listing + ".tmp'\nls -l /proc/$$/fd\nexec > /dev/null\nmv '" + listing + ".tmp' '"
+                  + listing + "'\n")
                      .toUtf8());
     script.close();
     QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -316,6 +318,13 @@ void LauncherLifecycleE2ETest::vncServerHoldsOnlyItsStandardStreams()
     }
     held.sort();
     QCOMPARE(held, (QStringList{"0", "1", "2"}));
+
+    // The system's end closes the chat as a close does: the server is told to stop.
+    ::kill(pid_t(app.Pid()), SIGTERM);
+    QCOMPARE(app.WaitForExit(), 143);
+    QFile record(calls);
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QVERIFY2(record.readAll().contains("-norc -R stop"), "the VNC server was not stopped");
 }
 
 QTEST_GUILESS_MAIN(LauncherLifecycleE2ETest)
