@@ -11,20 +11,25 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+source tools/steps.sh
+source tools/xvfb.sh
 
 tour=0
 [ "${1:-}" = "--tour" ] && tour=1
 [ -z "${DISPLAY:-}" ] && tour=1
 
-bash tools/install-deps.sh
-# PARVILON_BUILD_DIR: an existing build folder to use instead of the dev preset's.
+# Only what the build and the demo need: the tests' toolchain stays out.
+step "Debian packages (build and demo)" bash tools/install-deps.sh
+# PARVILON_BUILD_DIR: an existing build folder (with the development service) to use instead of
+# the demo preset's, which builds no test.
 if [ -n "${PARVILON_BUILD_DIR:-}" ]; then
   build=$PARVILON_BUILD_DIR
 else
-  build="$root/build/dev"
-  cmake --preset dev >/dev/null
+  build="$root/build/demo"
+  step "configure (build/demo)" cmake --preset demo
 fi
-cmake --build "$build" --target PParvilonApp parvilon_devserver -j "$(nproc)"
+step "build of the launcher and the development service" \
+  cmake --build "$build" --target PParvilonApp parvilon_devserver -j "$(nproc)"
 bin="$build/bin"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/parvilon-demo.XXXXXX")
@@ -91,12 +96,9 @@ pictures="$build/demo-pictures"
 rm -rf "$pictures"
 mkdir -p "$pictures"
 
-mkfifo "$work/xvfb.fifo"
-exec 3<>"$work/xvfb.fifo"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 30 display <&3 || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$display"
+start_xvfb -screen 0 1280x800x24 -nolisten tcp -noreset || { echo "Xvfb did not start" >&2; exit 1; }
+pids+=("$XVFB_PID")
+export DISPLAY=":$XVFB_DISPLAY"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 openbox >/dev/null 2>&1 &
@@ -201,11 +203,9 @@ fi
 echo "tour: the attendant asks for remote access; x11vnc connects back to the attendant's listening viewer"
 vnc_port=$(free_port)
 # The attendant's viewer on a screen of its own: on the user's screen it would only show itself.
-mkfifo "$work/viewer-xvfb.fifo"
-exec 5<>"$work/viewer-xvfb.fifo"
-Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 30 viewer_display <&5 || { echo "Xvfb did not start" >&2; exit 1; }
+start_xvfb -screen 0 1280x800x24 -nolisten tcp -noreset || { echo "Xvfb did not start" >&2; exit 1; }
+pids+=("$XVFB_PID")
+viewer_display=$XVFB_DISPLAY
 DISPLAY=":$viewer_display" vncviewer -listen "$vnc_port" >"$work/vncviewer.log" 2>&1 &
 viewer=$!
 pids+=($viewer)

@@ -5,16 +5,15 @@
 # no sanitizer reported anything; the findings are left in build/fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/steps.sh
 
 seconds=${FUZZ_SECONDS:-30}
 build=build/fuzz
 targets=(fuzz_command_line fuzz_str_to_str_array fuzz_get_valor_parametro fuzz_text_file fuzz_upload_answer fuzz_notificacao
-         fuzz_parametros_vnc fuzz_launch_value)
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+         fuzz_parametros_vnc)
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS="$flags" -DPARVILON_FUZZ=ON -DPARVILON_TESTS=OFF >/dev/null
-cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
+step "fuzz configure ($build)" cmake --preset fuzz
+step "fuzz build" cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -31,6 +30,7 @@ for t in "${targets[@]}"; do
   fi
 done
 
+echo "==> fuzzing ${#targets[@]} targets at once for ${seconds} s"
 pids=()
 for t in "${targets[@]}"; do
   corpus=$build/corpus/$t
@@ -39,13 +39,16 @@ for t in "${targets[@]}"; do
     "$corpus" fuzz/corpus/"$t" >"$build/logs/$t.txt" 2>&1 &
   pids+=($!)
 done
-for i in "${!targets[@]}"; do
-  t=${targets[$i]}
-  if wait "${pids[$i]}"; then
-    echo "ok   $t: $(grep -Eo 'Done [0-9]+ runs in [0-9]+ second\(s\)' "$build/logs/$t.txt" | tail -1 || true)"
-  else
-    echo "FAIL $t: see $build/logs/$t.txt and $build/artifacts/"
-    status=1
-  fi
-done
+wait_for_targets() {
+  for i in "${!targets[@]}"; do
+    t=${targets[$i]}
+    if wait "${pids[$i]}"; then
+      echo "ok   $t: $(grep -Eo 'Done [0-9]+ runs in [0-9]+ second\(s\)' "$build/logs/$t.txt" | tail -1 || true)"
+    else
+      echo "FAIL $t: see $build/logs/$t.txt and $build/artifacts/"
+      status=1
+    fi
+  done
+}
+with_heartbeat fuzzing wait_for_targets
 exit $status

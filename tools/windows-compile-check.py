@@ -14,6 +14,7 @@ import os
 import shlex
 import subprocess
 import sys
+import time
 
 COMPILER = "x86_64-w64-mingw32-g++-posix"
 LINUX_MKSPEC = "/mkspecs/linux-g++"
@@ -58,7 +59,8 @@ def windows_command(linux_command, headers):
             command += [word, words[i + 1].replace(LINUX_MKSPEC, WINDOWS_MKSPEC)]
             i += 2
             continue
-        if word.startswith(("-D", "-I", "-std=", "-W")):
+        # Warnings as errors are the Linux build's rule; here only errors count.
+        if word.startswith(("-D", "-I", "-std=", "-W")) and not word.startswith("-Werror"):
             command.append(word)
         i += 1
     return command + ["-isystem", headers]
@@ -83,11 +85,17 @@ def main():
     lend_library_headers(headers)
 
     failed = 0
+    done = 0
+    shown = time.monotonic()
     with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
         for path, code, errors in pool.map(lambda e: check(e, headers), entries):
+            done += 1
             if code != 0:
                 failed += 1
                 print("FAILED for Windows: " + os.path.relpath(path, root) + "\n" + errors, end="")
+            if time.monotonic() - shown >= 5:
+                shown = time.monotonic()
+                print("  %d of %d sources checked" % (done, len(entries)), flush=True)
     print("Windows compile check: %d of %d sources compile" % (len(entries) - failed, len(entries)))
     sys.exit(1 if failed else 0)
 
