@@ -86,6 +86,11 @@ void Instalar()
         QMetaObject::invokeMethod(qApp, [] { AtenderPedido(); }, Qt::QueuedConnection);
 }
 
+bool Encerrando()
+{
+    return FEncerrando;
+}
+
 int CodigoDeSaida()
 {
     const int sinal = os::terminationRequest();

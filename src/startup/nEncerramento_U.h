@@ -14,6 +14,9 @@ void Instalar();
 // The exit code the request implies (128 + the signal's number), 0 while none came.
 int CodigoDeSaida();
 
+// True once the system asked the run to end: nothing new is opened from then on.
+bool Encerrando();
+
 // Closes every window of the run the way a normal close does, without asking anything first.
 void FecharTudoSemPerguntas();
 

@@ -3,6 +3,7 @@
 #include "nFrmChatParvilonClient_U.h"
 #include "nFrmWebBrowserPadrao_U.h"
 #include "nCaixaTextoExterno_U.h"
+#include "nEncerramento_U.h"
 #include "nParvilonClasses_U.h"
 #include "nParvilonDesktop_U.h"
 #include "nParvilonEnderecos_U.h"
@@ -91,6 +92,8 @@ void TnRequestHandler::AtenderRestantes()
 
 void TnRequestHandler::AtenderLancamento(const QStringList& _AArgumentos)
 {
+    if (nEncerramento::Encerrando())
+        return;
     // The other launch's values are read while its request is built; an open chat keeps its
     // own, since it reads them for as long as it runs.
     const QStringList anteriores = TnParserParameters::Argumentos();
@@ -162,6 +165,9 @@ void TnChatRequestHandler::Exec()
         janela->Iniciar();
         if (!ValidarParametros())
             return;
+        // Asked to end while a box of the start was open: nothing opens any more.
+        if (nEncerramento::Encerrando())
+            return;
         janela->setWindowTitle(QString::fromWCharArray(CTituloChat));
         // Sized and placed before it first shows, so that it never shows elsewhere.
         TnParvilonUtils::SetarTamanhoExterno(janela.get(), 415, 450);
@@ -180,7 +186,7 @@ void TnChatRequestHandler::AbrirNoDono()
     auto janela = std::make_unique<TnFrmChatParvilonClient>();
     janela->setAttribute(Qt::WA_DeleteOnClose);
     janela->Iniciar();
-    if (!ValidarParametros())
+    if (!ValidarParametros() || nEncerramento::Encerrando())
         return;
     janela->setWindowTitle(QString::fromWCharArray(CTituloChat));
     TnParvilonUtils::SetarTamanhoExterno(janela.get(), 415, 450);
@@ -217,6 +223,8 @@ void TnRequestHandlerBrowser::Exec()
                 TnParvilonUtils::AbrirUrlNoBrowser(FUrl);
             return;
         }
+        if (nEncerramento::Encerrando())
+            return;
         janela->setWindowTitle(QString::fromWCharArray(FNomeWindow));
         TnParvilonUtils::SetarTamanhoExterno(janela.get(), FWidth, FHeight);
         janela->Abrir(FIncluirFlagEhBrenhalBrowser ? FUrl + CFlagEhBrenhal : FUrl);
@@ -237,6 +245,8 @@ void TnRequestHandlerBrowser::AbrirNoDono()
             TnParvilonUtils::AbrirUrlNoBrowser(FUrl);
         return;
     }
+    if (nEncerramento::Encerrando())
+        return;
     auto* janela = new TnFrmWebBrowserPadrao();
     janela->setAttribute(Qt::WA_DeleteOnClose);
     janela->setWindowTitle(QString::fromWCharArray(FNomeWindow));

@@ -138,6 +138,7 @@ private slots:
     void signalKeepsTheServicePagesStores_data();
     void signalKeepsTheServicePagesStores();
     void signalEndsTheChatAsAClose();
+    void signalWhileTheServiceKindShowsOpensNothing();
     void displayLossRemovesTheScreenshots();
     void noDisplaySaysSoInPortuguese();
     void freshUserLeavesNothingInTheHomeFolder();
@@ -186,6 +187,19 @@ void LauncherLifecycleE2ETest::signalEndsTheChatAsAClose()
     QCOMPARE(Screenshots(app), QStringList());
     // The page was closed as by a close: its rating was confirmed.
     QVERIFY(server.WaitForEvent("page-event rating-confirm clicked"));
+}
+
+// The box that names the service kind comes before the window: an end asked meanwhile ends the
+// run there.
+void LauncherLifecycleE2ETest::signalWhileTheServiceKindShowsOpensNothing()
+{
+    StoringService service;
+    Launcher app;
+    app.Start(ServiceKeys(service.Address()) + QStringList{"-servico_tipo", "listar"});
+    QVERIFY2(!app.WaitForNewWindow().isEmpty(), "the service kind's box did not show");
+    ::kill(pid_t(app.Pid()), SIGTERM);
+    QCOMPARE(app.WaitForExit(), 143);
+    QCOMPARE(service.Requests(), QStringList());
 }
 
 void LauncherLifecycleE2ETest::displayLossRemovesTheScreenshots()
