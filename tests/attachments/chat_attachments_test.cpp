@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QScreen>
 
@@ -223,6 +224,32 @@ private slots:
         QVERIFY(escolha->Visto);
         QCOMPARE(escolha->Titulo, QStringLiteral("Selecione um arquivo para enviar ao atendente"));
         QCOMPARE(escolha->Dono, FChat->Janela.get());
+    }
+
+    void fileDialogFilterAndDefaultExtension_data()
+    {
+        QTest::addColumn<QStringList>("extensoes");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QStringList>("filtros");
+        QTest::addColumn<QString>("extensao");
+        QTest::newRow("no list: every file, no default extension")
+            << QStringList() << "nota.pdf" << QStringList{QStringLiteral("All Files (*)")} << "";
+        QTest::newRow("a list: its patterns lower-cased, the first one added to a bare name")
+            << QStringList{QStringLiteral("PDF"), QStringLiteral("Txt")} << "nota"
+            << QStringList{QStringLiteral("*.pdf *.txt")} << "pdf";
+    }
+    void fileDialogFilterAndDefaultExtension()
+    {
+        QFETCH(QStringList, extensoes);
+        QFETCH(QString, digitado);
+        QFETCH(QStringList, filtros);
+        QFETCH(QString, extensao);
+        const QString arquivo = CriarArquivo(QStringLiteral("nota.pdf"), 10);
+        auto escolha = ResponderEscolha(QFileInfo(arquivo).dir().filePath(digitado));
+        QCOMPARE(TnParvilonUtils::PromptOpenFile(extensoes, FChat->Janela.get()), arquivo);
+        QVERIFY(escolha->Visto);
+        QCOMPARE(escolha->Filtros, filtros);
+        QCOMPARE(escolha->Extensao, extensao);
     }
 
     void cancelCallsNothing()

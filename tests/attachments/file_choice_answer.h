@@ -14,6 +14,8 @@
 // waiting when it is dropped.
 struct RespostaDialogo {
     QString Titulo;
+    QStringList Filtros;
+    QString Extensao;
     QWidget* Dono = nullptr;
     bool Visto = false;
     QTimer Timer;
@@ -30,6 +32,8 @@ inline std::unique_ptr<RespostaDialogo> ResponderEscolha(const QString& _APath)
         r->Timer.stop();
         r->Visto = true;
         r->Titulo = dialogo->windowTitle();
+        r->Filtros = dialogo->nameFilters();
+        r->Extensao = dialogo->defaultSuffix();
         r->Dono = dialogo->parentWidget();
         if (_APath.isEmpty()) {
             dialogo->reject();

@@ -22,6 +22,8 @@ private slots:
     void onlyAStringIsSent();
     void nameMustMatchExactly_data();
     void nameMustMatchExactly();
+    void receiverTakesTheMessageNameWithoutBlanksAround_data();
+    void receiverTakesTheMessageNameWithoutBlanksAround();
     void nextNotificationWaitsForTheQuestion();
     void onOpenCallOffersRemoteAndMakesCloseAsk();
     void closeChatWindow_data();
@@ -108,6 +110,39 @@ void ChatBridgeTest::nextNotificationWaitsForTheQuestion()
     QCOMPARE(registrosDuranteDialogo, QStringList());
     QCOMPARE(FServidor->Registros(),
              (QStringList{QStringLiteral(R"(notifyEvent("primeira", false))"), QStringLiteral("closeChat()")}));
+}
+
+void ChatBridgeTest::receiverTakesTheMessageNameWithoutBlanksAround_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<bool>("tratada");
+    QTest::newRow("blanks and a tab around the name") << " Notificar\t" << true;
+    QTest::newRow("other letter case") << "notificar" << false;
+    QTest::newRow("another name") << "Notificar2" << false;
+}
+
+void ChatBridgeTest::receiverTakesTheMessageNameWithoutBlanksAround()
+{
+    QFETCH(QString, nome);
+    QFETCH(bool, tratada);
+    JanelaChat& chat = AbrirChatCarregado();
+    TChromium* chromium = chat.Janela->FChromiumWindow->ChromiumBrowser();
+    auto receber = [&](const QString& _ANome, const QString& _ATexto) {
+        ICefProcessMessage mensagem = TCefProcessMessage::New(_ANome);
+        mensagem->SetString(0, _ATexto);
+        bool resultado = false;
+        chromium->OnProcessMessageReceived(chromium, chromium->Browser(), TCefProcessId::PID_BROWSER, mensagem,
+                                           resultado);
+        return resultado;
+    };
+    QCOMPARE(receber(nome, QStringLiteral("OnOpenCall")), tratada);
+    // A marker of the exact name comes after it: once the marker's script has run, the first
+    // message's page call would have run too.
+    auto sim = ResponderDialogo(QStringLiteral("Yes"));
+    QVERIFY(receber(QStringLiteral("Notificar"), QStringLiteral("QueryClose|Marca?|registrar('marca')")));
+    QTRY_VERIFY_WITH_TIMEOUT(FServidor->Registros().contains(QStringLiteral("marca")), PRAZO_MS);
+    QCOMPARE(FServidor->Registros(),
+             tratada ? QStringList({BUILD_REMOTE, QStringLiteral("marca")}) : QStringList{QStringLiteral("marca")});
 }
 
 void ChatBridgeTest::onOpenCallOffersRemoteAndMakesCloseAsk()

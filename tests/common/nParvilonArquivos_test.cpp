@@ -4,6 +4,7 @@
 #include "nArquivoTexto_U.h"
 #include "nParvilonArquivos_U.h"
 #include "nParvilonClasses_U.h"
+#include "nParvilonDesktop_U.h"
 
 #include "os.h"
 
@@ -96,6 +97,7 @@ private slots:
     void logIsCreatedForTheUserOnly();
     void screenshotFolderAndFileAreTheUsersAndNeverLinked_data();
     void screenshotFolderAndFileAreTheUsersAndNeverLinked();
+    void emptyAddressHandOffIsStillLogged();
     void logMasksAccessTokens_data();
     void logMasksAccessTokens();
 
@@ -666,6 +668,19 @@ void TestArquivos::screenshotFolderAndFileAreTheUsersAndNeverLinked()
     QCOMPARE(QFileInfo(arquivo).permissions() & alheios, QFile::Permissions());
     QCOMPARE(QFileInfo(dados + "temp").permissions() & alheios, QFile::Permissions());
     QCOMPARE(QFileInfo(dados + "temp/Parvilon_screenshots").permissions() & alheios, QFile::Permissions());
+}
+
+void TestArquivos::emptyAddressHandOffIsStillLogged()
+{
+    Escrever(ProgramFolder() + "logar_Parvilon", "");
+    QVERIFY(QDir(FPasta.path()).mkdir("temp"));
+    QVERIFY(QDir::setCurrent(FPasta.path()));
+    TnParvilonUtils::AbrirUrlNoBrowser(QString());
+    const QByteArray linha = Ler(Caminho("temp/ParvilonLog.txt"));
+    QVERIFY2(QRegularExpression(R"(^\d\d\D\d\d\D\d{4} \d\d\D\d\d\D\d\d - AbrirUrlNoBrowser \r\n$)")
+                 .match(QString::fromLatin1(linha))
+                 .hasMatch(),
+             linha.constData());
 }
 
 void TestArquivos::logMasksAccessTokens_data()

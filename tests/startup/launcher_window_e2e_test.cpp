@@ -127,6 +127,7 @@ private slots:
     void unreachableServiceOffersTheDefaultBrowser_data();
     void unreachableServiceOffersTheDefaultBrowser();
     void listarBesideAnOpenNovoOpensASecondWindow();
+    void secondNovoLaunchOpensNoSecondWindow();
     void unreadableAddressAsksTheLoadErrorQuestion_data();
     void unreadableAddressAsksTheLoadErrorQuestion();
 };
@@ -280,6 +281,27 @@ void LauncherWindowE2ETest::listarBesideAnOpenNovoOpensASecondWindow()
     QVERIFY(novo.Running());
     QCOMPARE(launcher::WindowsTitled("Solicitação de Serviços").size(), 1);
     QCOMPARE(launcher::WindowsTitled("Consultar Serviços").size(), 1);
+}
+
+void LauncherWindowE2ETest::secondNovoLaunchOpensNoSecondWindow()
+{
+    DevServer server;
+    Launcher first;
+    const QString window = OpenServicePage(first, Keys(server.Address()), "novo", "Solicitação de Serviços");
+    QVERIFY2(!window.isEmpty(), "the service request window did not show");
+
+    // The same title: past its kind's box, the second launch brings the first window forward
+    // and ends without a window of its own.
+    Launcher second;
+    second.Start(Keys(server.Address()) + QStringList{QStringLiteral("-servico_tipo"), QStringLiteral("novo")});
+    const QString kindBox = second.WaitForNewWindow();
+    QVERIFY2(!kindBox.isEmpty(), "the service kind's box did not show");
+    launcher::PressKey(kindBox, QStringLiteral("Return"));
+    QCOMPARE(second.WaitForExit(), 0);
+    QCOMPARE(second.Opened(), QStringList());
+    QVERIFY(first.Running());
+    QCOMPARE(launcher::WindowsTitled("Solicitação de Serviços").size(), 1);
+    QVERIFY(launcher::VisibleWindowsOf(first.Pid()).contains(Current("Solicitação de Serviços")));
 }
 
 void LauncherWindowE2ETest::unreadableAddressAsksTheLoadErrorQuestion_data()

@@ -1,11 +1,16 @@
 // Writes the command-line text the OS layer sees, as UTF-8, to the file named by the
 // environment variable PARVILON_CMDLINE_OUT. With PARVILON_RUN_COMMAND set it runs that command
-// in its own folder through the OS layer instead, and writes what the command printed.
+// in its own folder through the OS layer instead, and writes what the command printed. On Windows,
+// with PARVILON_SHOW_OUT set, it also writes there how it was asked to show its window.
 #include "os.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -35,6 +40,15 @@ int main(int argc, char** argv)
     if (!named)
         return 2;
     const std::string out = named; // changing the environment below may move its text
+#ifdef _WIN32
+    if (const char* show = std::getenv("PARVILON_SHOW_OUT")) {
+        STARTUPINFOW info{};
+        info.cb = sizeof info;
+        GetStartupInfoW(&info);
+        std::ofstream(show, std::ios::binary)
+            << ((info.dwFlags & STARTF_USESHOWWINDOW) ? std::to_string(info.wShowWindow) : std::string("default"));
+    }
+#endif
     if (const char* command = std::getenv("PARVILON_RUN_COMMAND")) {
         const std::string line = command;
         // What the command starts must not run the command again.

@@ -119,6 +119,27 @@ TEST(Win32Desktop, StartProgramReportsAMissingProgram)
     EXPECT_TRUE(os::startProgramMinimized(dir + u"os_cmdline_helper.exe"));
 }
 
+TEST(Win32Desktop, StartedProgramIsAskedForAMinimisedWindow)
+{
+    const fs::path dir = fs::temp_directory_path() / ("parvilon_os_minimised_" + std::to_string(GetCurrentProcessId()));
+    fs::create_directories(dir);
+    const fs::path show = dir / "show.txt";
+    SetEnvironmentVariableW(L"PARVILON_CMDLINE_OUT", (dir / "cmdline.txt").c_str());
+    SetEnvironmentVariableW(L"PARVILON_SHOW_OUT", show.c_str());
+    EXPECT_TRUE(os::startProgramMinimized(os::executableDir() + u"os_cmdline_helper.exe"));
+    SetEnvironmentVariableW(L"PARVILON_SHOW_OUT", nullptr);
+    SetEnvironmentVariableW(L"PARVILON_CMDLINE_OUT", nullptr);
+    ASSERT_TRUE(test_support::waitFor([&] { return fs::exists(dir / "cmdline.txt"); }));
+    std::string state;
+    ASSERT_TRUE(test_support::waitFor([&] {
+        std::ifstream(show) >> state;
+        return !state.empty();
+    }));
+    EXPECT_EQ(state, std::to_string(SW_MINIMIZE));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
 TEST(Win32Desktop, OpenHandsAnAddressToTheDesktop)
 {
     // The log's Linux path, seen from Windows through drive Z:.
