@@ -1,15 +1,20 @@
 // Process start to the waiting picture first painted on the screen: the launcher's chat launch
-// against a minimal Qt Widgets window showing the same picture, alternating in one run.
-// Usage: waiting_picture_bench <PParvilonApp> <minimal_widgets> [rounds]
+// against a minimal window showing the same picture, alternating in one run. The reference is a
+// bare Qt Widgets program, or the same in a process linked to Qt WebEngine with its shared GL
+// contexts (the least a launcher on Qt WebEngine can do).
+// Usage: waiting_picture_bench <PParvilonApp> <minimal_widgets or minimal_webengine_window> [rounds]
 
 #include "launch_bench.h"
 #include "window_probe.h"
+
+#include <QFileInfo>
 
 #include <memory>
 
 int main(int argc, char** argv)
 {
     auto probe = std::make_shared<launch_bench::WindowProbe>();
+    const bool linkedToEngine = argc > 2 && QFileInfo(QString::fromLocal8Bit(argv[2])).fileName().contains("webengine");
     const auto painted = [probe](QProcess& process) { return probe->Painted(process.processId()); };
     return launch_bench::Run(argc, argv, {"waiting_picture_bench", "Chat", "chat",
         "process start to waiting picture painted",
@@ -21,5 +26,5 @@ int main(int argc, char** argv)
                                                    "ana@example.com", "-OrganizationCodeReference", "7"},
                                      .Arrived = painted},
                 launch_bench::Launch{.Program = reference, .Arrived = painted}};
-        }, "minimal Qt Widgets"});
+        }, linkedToEngine ? "minimal window linked to Qt WebEngine" : "minimal Qt Widgets"});
 }
