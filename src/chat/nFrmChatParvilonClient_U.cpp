@@ -160,6 +160,18 @@ void TnFrmChatParvilonClient::Iniciar()
     chromium->DefaultUrl = MontarUrl(true);
     chromium->LimitLoadTime = true;
     chromium->BridgeOrigins = TnParvilonUtils::OrigensDoServico();
+    // A link the attendant sent, or one of the service's own, opens in the default browser.
+    chromium->OnBeforePopup = [this](TChromium*, TCefBrowser*, TCefFrame*, const QString& url, bool) {
+        if (FFechando)
+            return;
+        try {
+            TnParvilonUtils::AbrirUrlNoBrowser(url);
+        } catch (const EParvilonError& e) {
+            MostrarMensagemSimples(this, e.Message());
+        } catch (const std::exception& e) {
+            MostrarMensagemSimples(this, QString::fromUtf8(e.what()));
+        }
+    };
 
     SetConfirmarSair(false);
     FChromiumWindow->hide();

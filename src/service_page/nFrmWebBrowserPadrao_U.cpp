@@ -67,6 +67,17 @@ void TnFrmWebBrowserPadrao::Abrir(const QString& _AUrl)
     TChromium* browser = FChromiumWindow->ChromiumBrowser();
     browser->DefaultUrl = PaginaInicial(_AUrl);
     browser->LimitLoadTime = true;
+    browser->ServiceOrigins = TnParvilonUtils::OrigensDoServico();
+    // A link of the service's page that asks for a new window opens in the default browser.
+    browser->OnBeforePopup = [](TChromium*, TCefBrowser*, TCefFrame*, const QString& _AEndereco, bool) {
+        try {
+            TnParvilonUtils::AbrirUrlNoBrowser(_AEndereco);
+        } catch (const EParvilonError& e) {
+            MostrarErro(e.Message());
+        } catch (const std::exception& e) {
+            MostrarErro(QString::fromLocal8Bit(e.what()));
+        }
+    };
     browser->OnLoadError = [this](TChromium*, TCefBrowser*, TCefFrame*, int, const QString&,
                                   const QString&) { OnLoadError(); };
     // Once the service page itself has loaded, its own later loads take as long as they take.

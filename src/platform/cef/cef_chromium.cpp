@@ -2,6 +2,7 @@
 
 #include "cef_application.h"
 #include "cef_bridge.h"
+#include "cef_bridge_gate.h"
 
 #include <QEvent>
 #include <QEventLoop>
@@ -10,9 +11,11 @@
 #include <QVBoxLayout>
 #include <QWebEngineCookieStore>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
@@ -34,7 +37,47 @@ QString TerminationText(QWebEnginePage::RenderProcessTerminationStatus status, i
     return QStringLiteral("The render process %1 (exit code %2)").arg(QLatin1String(kind)).arg(exitCode);
 }
 
+bool IsWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
 } // namespace
+
+// The page of a browser: the JavaScript dialogs of documents that are not the service's are
+// refused, so that a foreign page cannot hold the window with a loop of them.
+class TCefPage : public QWebEnginePage {
+public:
+    TCefPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+
+    void SetGate(const TCefBridgeGate* gate) { FGate = gate; }
+
+protected:
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override
+    {
+        if (Allowed(securityOrigin))
+            QWebEnginePage::javaScriptAlert(securityOrigin, msg);
+    }
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override
+    {
+        return Allowed(securityOrigin) && QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+    }
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
+                          QString* result) override
+    {
+        return Allowed(securityOrigin) && QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
+    }
+
+private:
+    // The engine gives the asking document's own origin; an opaque one comes as no address.
+    bool Allowed(const QUrl& securityOrigin) const
+    {
+        return FGate && FGate->IsService(TCefBridgeGate::OriginOf(securityOrigin));
+    }
+
+    const TCefBridgeGate* FGate = nullptr;
+};
 
 // TCefFrame methods:
 
@@ -43,23 +86,39 @@ QString TCefFrame::GetUrl() const
     return FPage->url().toString();
 }
 
+// The document's own origin is read first: a sandboxed document at the service's address has
+// the service's address but not its origin. Scripts keep their order: each answer comes back in
+// the order asked.
 void TCefFrame::ExecuteJavaScript(const QString& code, const QString&, int)
 {
-    if (!FGate->Serves())
-        return;
-    FPage->runJavaScript(code, QWebEngineScript::MainWorld);
+    QWebEnginePage* page = FPage;
+    FGate->Ask(TCefBridgeGate::TDocument::Top, false, [page, code](bool served) {
+        if (served)
+            page->runJavaScript(code, QWebEngineScript::MainWorld);
+    });
 }
 
 void TCefFrame::ExecuteJavaScriptAndWait(const QString& code, int timeoutMs)
 {
-    if (!FGate->Serves())
-        return;
     QEventLoop loop;
     QPointer<QEventLoop> guard(&loop);
-    FPage->runJavaScript(code, QWebEngineScript::MainWorld, [guard](const QVariant&) {
+    auto done = [guard](const QVariant&) {
         if (guard)
             guard->quit();
+    };
+    QWebEnginePage* page = FPage;
+    bool answered = false;
+    FGate->Ask(TCefBridgeGate::TDocument::Top, false, [page, code, done, &answered, guard](bool served) {
+        if (!guard)
+            return;
+        answered = !served;
+        if (served)
+            page->runJavaScript(code, QWebEngineScript::MainWorld, done);
+        else
+            guard->quit();
     });
+    if (answered)
+        return;
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
@@ -147,11 +206,17 @@ bool TChromiumWindow::CreateBrowser()
         return false;
 
     auto* view = new QWebEngineView(this);
-    auto* page = new QWebEnginePage(GlobalCEFApp->Profile(), view);
+    auto* page = new TCefPage(GlobalCEFApp->Profile(), view);
     view->setPage(page);
     // Keyboard focus given to this control goes to the page.
     setFocusProxy(view);
-    auto* gate = new TCefBridgeGate(page, FChromium.BridgeOrigins);
+    auto* gate = new TCefBridgeGate(page, FChromium.BridgeOrigins,
+                                    FChromium.ServiceOrigins.isEmpty() ? FChromium.BridgeOrigins
+                                                                       : FChromium.ServiceOrigins);
+    page->SetGate(gate);
+    // The engine's default hands an address of a scheme it does not know (mailto:, ms-msdt:,
+    // smb:, made-up ones, ...) to the system's handler for it, from any document.
+    page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
     FChromium.FBrowser = std::make_unique<TCefBrowser>(&FChromium, view, gate);
     TCefBrowser* browser = FChromium.FBrowser.get();
     InstallExtensions(page, browser, gate);
@@ -160,7 +225,31 @@ bool TChromiumWindow::CreateBrowser()
         FChromium.FBrowser.reset();
         FChromium.FClosing = false;
     });
-    connect(page, &QWebEnginePage::windowCloseRequested, this, [this] { FChromium.CloseBrowser(true); });
+    // A frame of another origin that the user has clicked may close the top window too: the
+    // document that holds the focus must be the service's as well.
+    connect(page, &QWebEnginePage::windowCloseRequested, this, [this, gate] {
+        QPointer<TChromiumWindow> guard(this);
+        gate->Ask(TCefBridgeGate::TDocument::Focused, true, [guard](bool service) {
+            if (guard && service)
+                guard->FChromium.CloseBrowser(true);
+        });
+    });
+    // No window is opened here; a new window the service's document asked for, by a click or a
+    // key (the user has then focused the document that asks), goes to the owner.
+    connect(page, &QWebEnginePage::newWindowRequested, this,
+            [this, gate, browser](QWebEngineNewWindowRequest& request) {
+                const QUrl url = request.requestedUrl();
+                if (!request.isUserInitiated() || !IsWebAddress(url))
+                    return;
+                QPointer<TChromiumWindow> guard(this);
+                gate->Ask(TCefBridgeGate::TDocument::Focused, true, [guard, browser, url](bool service) {
+                    if (!guard || !service || guard->FChromium.FClosing || !guard->FChromium.OnBeforePopup)
+                        return;
+                    TChromium* chromium = &guard->FChromium;
+                    chromium->OnBeforePopup(chromium, browser, browser->GetMainFrame(),
+                                            url.toString(QUrl::FullyEncoded), true);
+                });
+            });
 
     // A server that takes the connection and never answers would leave the load running for good.
     auto* loadLimit = new QTimer(view);

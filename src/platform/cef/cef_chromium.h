@@ -65,13 +65,26 @@ public:
         std::function<void(TChromium* sender, TCefBrowser* browser, TCefProcessId sourceProcess,
                            const ICefProcessMessage& message, bool& result)>;
 
+    using TBeforePopupEvent = std::function<void(TChromium* sender, TCefBrowser* browser, TCefFrame* frame,
+                                                 const QString& targetUrl, bool userGesture)>;
+
     // The address loaded when the browser is created.
     QString DefaultUrl;
-    // The bridge serves documents of the origins of these addresses only: their calls of the
-    // extensions' native functions reach the handlers, and scripts run in them; calls and
-    // scripts of any other document are dropped. Read when the browser is created; empty, no
-    // document is served.
+    // The bridge serves documents of the origins of these addresses only, judged by each
+    // document's own origin (a sandboxed document's is never one of them): their calls of the
+    // extensions' native functions reach the handlers, and scripts run in them; any other
+    // document gets no channel at all, and scripts are not run in it. Read when the browser is
+    // created; empty, no document is served.
     QList<QUrl> BridgeOrigins;
+    // The documents of the origins of these addresses (or, when empty, of BridgeOrigins) are the
+    // service's: only their JavaScript dialogs show, only their window.close() closes the
+    // browser and only their requests for a new window reach OnBeforePopup; those of any other
+    // document are refused. Read when the browser is created.
+    QList<QUrl> ServiceOrigins;
+    // A document of the service asked, by a click or a key of the user, for a new window with an
+    // http or https address. The browser itself never opens a window, and addresses of schemes
+    // the engine does not handle are never handed to the system.
+    TBeforePopupEvent OnBeforePopup;
     // A main-frame load that got an answer, whatever its HTTP status.
     TLoadEndEvent OnLoadEnd;
     // A main-frame load that got no answer (network, TLS, blocked port), or a renderer crash.
