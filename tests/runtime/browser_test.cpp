@@ -451,29 +451,15 @@ void BrowserTest::testOtherOriginIsNotServed_data()
 void BrowserTest::testOtherOriginIsNotServed()
 {
     QFETCH(bool, asSubFrame);
-    // The other origin tries the extension, the forwarder and, where it has the channel's
-    // transport, the channel itself (a call, and taking the channel's object away); then it
-    // says so.
+    // The other origin tries the extension, the forwarder and the relay's event, then says so,
+    // unless it finds a channel's transport, which no document of another origin may have.
     FOther.Route("/foreign", {200, Page("Foreign", R"(<script>
 external.Notificar('foreign');
 __cefNative('external', 'Notificar', [['string', 'forwarded']]);
+document.dispatchEvent(new CustomEvent('cef-native-call',
+  { detail: JSON.stringify(['external', 'Notificar', [['string', 'relayed']]]) }));
 function done() { document.title = 'done'; parent.postMessage('done', '*'); }
-if (window.top === window && window.qt && qt.webChannelTransport) {
-  var t = qt.webChannelTransport;
-  t.onmessage = function (m) {
-    var d = JSON.parse(m.data);
-    if (d.id !== 9001) return;
-    d.data.cefBridge.methods.forEach(function (method) {
-      if (method[0] === 'execute')
-        t.send(JSON.stringify({ type: 6, object: 'cefBridge', method: method[1], id: 9002,
-                                args: ['external', 'Notificar', [['string', 'direct']]] }));
-      if (method[0] === 'deleteLater')
-        t.send(JSON.stringify({ type: 6, object: 'cefBridge', method: method[1], id: 9003, args: [] }));
-    });
-    done();
-  };
-  t.send(JSON.stringify({ type: 3, id: 9001 }));
-} else done();
+if (window.qt) document.title = 'transport'; else done();
 </script>)")});
     FServer.Route("/with-foreign-frame",
                   {200, Page("Main", "<script>addEventListener('message', function () {"
