@@ -58,9 +58,15 @@ TCefBridgeGate::TCefBridgeGate(QWebEnginePage* page, const QList<QUrl>& bridge, 
         const bool fromOther = !FPage->url().isEmpty() && !Trusted(FPage->url());
         FCrossing = fromOther || !Trusted(request.url());
         FDestination = OriginOf(request.url());
+        // Only a service's document shown can be given the bridge back; the first load and the
+        // loads of other documents keep their own limits.
         const bool redirect = request.navigationType() == QWebEngineNavigationRequest::RedirectNavigation;
-        if (FDestination != OriginOf(FPage->url()) && !(redirect && FCrossingLimit->isActive()))
+        if (redirect && FCrossingLimit->isActive())
+            return;
+        if (!fromOther && !FPage->url().isEmpty() && FDestination != OriginOf(FPage->url()))
             FCrossingLimit->start(CrossingLimitMs());
+        else
+            FCrossingLimit->stop();
     });
     // Committed: the document of the other origin is there and the bridge is refused to it anyway.
     connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
