@@ -3,7 +3,7 @@
 // at all. Runs where only loopback exists.
 
 #include "../chat/chat_fixture.h"
-#include "../support/test_proxy.h"
+#include "test_proxy.h"
 #include "devserver_fixture.h"
 #include "file_choice_answer.h"
 #include "sized_file.h"

@@ -3,7 +3,7 @@
 // The development chat service, started for one test on a free port, with its event log and
 // upload switch reached over real HTTP(S).
 
-#include "../support/child_process.h"
+#include "child_process.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>

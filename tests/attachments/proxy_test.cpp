@@ -2,7 +2,7 @@
 // through CONNECT, no_proxy, and a post cancelled while its host name is still being looked up.
 // Runs where only loopback exists, so no name can be looked up outside this machine.
 
-#include "../support/test_proxy.h"
+#include "test_proxy.h"
 #include "devserver_fixture.h"
 #include "nAnexos_U.h"
 #include "post_fixture.h"

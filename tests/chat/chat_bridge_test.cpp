@@ -2,6 +2,7 @@
 // reaches the window, the order of notifications and the effect of each action.
 
 #include "chat_test_case.h"
+#include "gui_test_main.h"
 #include "os.h"
 
 #include <QDir>
@@ -437,13 +438,6 @@ var x = new XMLHttpRequest(); x.open('POST', '/registro', false); x.send('feito'
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
-int main(int argc, char** argv)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    ChatBridgeTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+PARVILON_GUI_TEST_MAIN(ChatBridgeTest)
 
 #include "chat_bridge_test.moc"

@@ -8,8 +8,8 @@
 #include "cef_chromium.h"
 #include "nFrmChatParvilonClient_U.h"
 #include "nParvilonClasses_U.h"
-#include "../support/free_port.h"
-#include "../support/running_processes.h"
+#include "free_port.h"
+#include "running_processes.h"
 
 #include <QAbstractButton>
 #include <QApplication>

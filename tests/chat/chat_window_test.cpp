@@ -1,8 +1,9 @@
 // The chat window with real Chromium against a local chat service: layout and modes, the
 // service root, the load events and the ways the window closes.
 
-#include "../support/browser_creation.h"
+#include "browser_creation.h"
 #include "chat_test_case.h"
+#include "gui_test_main.h"
 #include "nRequestHandlers_U.h"
 
 #include <QDialog>
@@ -452,13 +453,6 @@ void ChatWindowTest::closeDuringTheRatingWaitRunsNothingQueued()
     QVERIFY(!QDir(PastaScreenshots()).exists());
 }
 
-int main(int argc, char** argv)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    ChatWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+PARVILON_GUI_TEST_MAIN(ChatWindowTest)
 
 #include "chat_window_test.moc"

@@ -3,6 +3,7 @@
 // by its title restores that very window.
 
 #include "chat_fixture.h"
+#include "gui_test_main.h"
 #include "nParvilonDesktop_U.h"
 
 #include <QTcpServer>
@@ -167,13 +168,6 @@ void ChatWmTest::minimisedWhileLoadingIsTheWindowASecondLaunchRestores()
     QVERIFY(chat.Janela->isVisible());
 }
 
-int main(int argc, char** argv)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    ChatWmTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+PARVILON_GUI_TEST_MAIN(ChatWmTest)
 
 #include "chat_wm_test.moc"

@@ -1,6 +1,7 @@
 // The chat window on a real X server: a message from the attendant asks for the user's attention.
 
 #include "chat_fixture.h"
+#include "gui_test_main.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -77,13 +78,6 @@ void ChatX11Test::comingToTheWindowEndsTheRequest()
     QTRY_VERIFY_WITH_TIMEOUT(!Urgente(chat.Janela->winId()), PRAZO_MS);
 }
 
-int main(int argc, char** argv)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    ChatX11Test test;
-    return QTest::qExec(&test, argc, argv);
-}
+PARVILON_GUI_TEST_MAIN(ChatX11Test)
 
 #include "chat_x11_test.moc"

@@ -1,6 +1,7 @@
 // The toolkit's texts in the user's language: the test runs under LANG=pt_BR.UTF-8 (see
 // CMakeLists.txt) and loads the catalogues for the system's locale, as the launcher does.
 
+#include "gui_test_main.h"
 #include "nTraducoes_U.h"
 
 #include <QAbstractButton>
@@ -96,14 +97,5 @@ void TestTraducoes::systemErrorTextsFollowTheLanguage()
     QCOMPARE(QString::fromLocal8Bit(std::strerror(EACCES)), QStringLiteral("Permissão negada"));
 }
 
-int main(int argc, char** argv)
-{
-    // As the launcher sets them before the engine starts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QApplication app(argc, argv);
-    TestTraducoes teste;
-    return QTest::qExec(&teste, argc, argv);
-}
+PARVILON_GUI_TEST_MAIN(TestTraducoes)
 #include "nTraducoes_test.moc"

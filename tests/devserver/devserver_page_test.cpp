@@ -2,6 +2,7 @@
 // its functions, called as the launcher calls them, show their effect and land in the event log.
 
 #include "devserver_process.h"
+#include "gui_test_main.h"
 
 #include <QApplication>
 #include <QWebEnginePage>
@@ -338,15 +339,6 @@ void DevServerPageTest::attendantPageDrivesTheChatPageLive()
     QCOMPARE(server.get("/_control?login=ok").status, 200);
 }
 
-int main(int argc, char** argv)
-{
-    // Chromium refuses to run as root with its sandbox on; this test process is not the product.
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    DevServerPageTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+PARVILON_GUI_TEST_MAIN(DevServerPageTest)
 
 #include "devserver_page_test.moc"

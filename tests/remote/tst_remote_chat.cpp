@@ -5,8 +5,8 @@
 
 #include "../attachments/devserver_fixture.h"
 #include "../chat/chat_fixture.h"
-#include "../support/child_process.h"
-#include "../support/free_port.h"
+#include "child_process.h"
+#include "free_port.h"
 #include "nAssistenciaRemota_U.h"
 #include "nEncerramento_U.h"
 #include "remote_fixture.h"

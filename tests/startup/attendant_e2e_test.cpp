@@ -14,6 +14,7 @@
 #include <functional>
 #include <unistd.h>
 
+#include "gui_test_main.h"
 #include "launcher_fixture.h"
 
 using launcher::DevServer;
@@ -328,14 +329,5 @@ void AttendantE2ETest::attendantsPageAgainstTheLauncher()
     QVERIFY(attendant.WaitFor("document.querySelector('#chat-list button.selected.offline') !== null"));
 }
 
-int main(int argc, char** argv)
-{
-    // Chromium refuses to run as root with its sandbox on; this test process is not the product.
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication application(argc, argv);
-    AttendantE2ETest test;
-    return QTest::qExec(&test, argc, argv);
-}
+PARVILON_GUI_TEST_MAIN(AttendantE2ETest)
 #include "attendant_e2e_test.moc"

@@ -4,8 +4,8 @@
 // that records what the desktop was asked to open, and drives its windows from outside with
 // xdotool as a person would.
 
-#include "../support/child_process.h"
-#include "../support/free_port.h"
+#include "child_process.h"
+#include "free_port.h"
 
 #include <QDir>
 #include <QFile>

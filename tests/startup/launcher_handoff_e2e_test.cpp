@@ -33,8 +33,8 @@ private slots:
     void unsupportedWindowsOffersTheDefaultBrowser_data();
     void unsupportedWindowsOffersTheDefaultBrowser();
     void ieMinimumNotAnIntegerShowsConversionError();
-    void actionLogRecordsTheHandOff();
-    void actionLogWithoutTempFolderFailsBeforeOpening();
+    void actionLog_data();
+    void actionLog();
 };
 
 void LauncherHandoffE2ETest::chatHandOffTakesValuesAsGivenWithoutMessage()
@@ -161,19 +161,41 @@ void LauncherHandoffE2ETest::ieMinimumNotAnIntegerShowsConversionError()
     QCOMPARE(app.Opened(), QStringList());
 }
 
-void LauncherHandoffE2ETest::actionLogRecordsTheHandOff()
+void LauncherHandoffE2ETest::actionLog_data()
 {
+    QTest::addColumn<bool>("tempFolder");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("with the temp folder: the hand-off is logged, its token masked") << true << 0;
+    QTest::newRow("without it: an error box before anything opens, no folder made") << false << 1;
+}
+
+void LauncherHandoffE2ETest::actionLog()
+{
+    QFETCH(bool, tempFolder);
+    QFETCH(int, exitCode);
+
     Launcher app;
     QFile switchFile(app.Folder() + "/logar_Parvilon");
     QVERIFY(switchFile.open(QIODevice::WriteOnly));
     switchFile.close();
-    QVERIFY(QDir(app.Folder()).mkdir("temp"));
+    if (tempFolder)
+        QVERIFY(QDir(app.Folder()).mkdir("temp"));
 
     app.Start(ServiceKeys("127.0.0.1:9") + QStringList{"-abrir_browser", "true"});
-    QCOMPARE(app.WaitForExit(), 0);
     const QString url = "http://127.0.0.1:9/ChatWidget/Login/TK123"
                         "&StayConnected=false&EmptySubject=false&StartChat=false";
-    QCOMPARE(app.Opened(), QStringList{url});
+    if (!tempFolder) {
+        const QString errorBox = app.WaitForNewWindow();
+        QVERIFY2(!errorBox.isEmpty(), "the error box did not show");
+        launcher::PressKey(errorBox, "Return");
+    }
+    QCOMPARE(app.WaitForExit(), exitCode);
+    QCOMPARE(app.Opened(), tempFolder ? QStringList{url} : QStringList());
+    if (!tempFolder) {
+        QVERIFY(!QFileInfo::exists(app.Folder() + "/temp"));
+        return;
+    }
 
     // The access token is a secret: the log masks it.
     QString logged = url;
@@ -184,22 +206,6 @@ void LauncherHandoffE2ETest::actionLogRecordsTheHandOff()
     const QRegularExpression expected("^\\d\\d\\D\\d\\d\\D\\d{4} \\d\\d\\D\\d\\d\\D\\d\\d - AbrirUrlNoBrowser "
                                       + QRegularExpression::escape(logged) + "\r\n$");
     QVERIFY2(expected.match(line).hasMatch(), qPrintable(line));
-}
-
-void LauncherHandoffE2ETest::actionLogWithoutTempFolderFailsBeforeOpening()
-{
-    Launcher app;
-    QFile switchFile(app.Folder() + "/logar_Parvilon");
-    QVERIFY(switchFile.open(QIODevice::WriteOnly));
-    switchFile.close();
-
-    app.Start(ServiceKeys("127.0.0.1:9") + QStringList{"-abrir_browser", "true"});
-    const QString errorBox = app.WaitForNewWindow();
-    QVERIFY2(!errorBox.isEmpty(), "the error box did not show");
-    launcher::PressKey(errorBox, "Return");
-    QCOMPARE(app.WaitForExit(), 1);
-    QCOMPARE(app.Opened(), QStringList());
-    QVERIFY(!QFileInfo::exists(app.Folder() + "/temp"));
 }
 
 QTEST_GUILESS_MAIN(LauncherHandoffE2ETest)

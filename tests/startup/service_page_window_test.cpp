@@ -1,8 +1,8 @@
 // The service page window with real Chromium: its start page, and the question after a load
 // error with what each answer hands to the default browser.
 
-#include "../support/browser_creation.h"
-#include "../support/running_processes.h"
+#include "browser_creation.h"
+#include "running_processes.h"
 #include "cef_application.h"
 #include "cef_chromium.h"
 #include "nFrmWebBrowserPadrao_U.h"
