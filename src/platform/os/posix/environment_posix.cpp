@@ -32,7 +32,7 @@ void keepUserFoldersIn(const Text& configDir, const Text& cacheDir, const Text& 
     const std::pair<const char*, const Text*> folders[] = {
         {"XDG_CONFIG_HOME", &configDir}, {"XDG_CACHE_HOME", &cacheDir}, {"XDG_DATA_HOME", &dataDir}};
     for (const auto& [name, dir] : folders) {
-        if (!originals().count(name)) {
+        if (!originals().contains(name)) {
             const char* before = std::getenv(name);
             originals()[name] = before ? std::optional<std::string>(before) : std::nullopt;
         }
@@ -46,7 +46,7 @@ std::vector<std::string> environmentForChildren()
     for (char** e = environ; e && *e; ++e) {
         const char* equals = std::strchr(*e, '=');
         const std::string name(*e, equals ? std::size_t(equals - *e) : std::strlen(*e));
-        if (!originals().count(name))
+        if (!originals().contains(name))
             env.emplace_back(*e);
     }
     for (const auto& [name, before] : originals())
