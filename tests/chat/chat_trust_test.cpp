@@ -4,6 +4,7 @@
 // that never arrives.
 
 #include "chat_test_case.h"
+#include "gui_test_main.h"
 
 #include "cef_bridge_gate.h"
 
@@ -409,13 +410,6 @@ void ChatTrustTest::stalledNavigationGivesTheBridgeBack()
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
-int main(int argc, char** argv)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    ChatTrustTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+PARVILON_GUI_TEST_MAIN(ChatTrustTest)
 
 #include "chat_trust_test.moc"
