@@ -91,13 +91,7 @@ public:
     // Waits, with a deadline, until an event starting with the prefix is in the log.
     bool AguardarEvento(const QString& _APrefixo, int _AMs = 30000) const
     {
-        QDeadlineTimer limite(_AMs);
-        while (!limite.hasExpired()) {
-            if (!Events(_APrefixo).isEmpty())
-                return true;
-            QTest::qWait(25);
-        }
-        return false;
+        return QTest::qWaitFor([&] { return !Events(_APrefixo).isEmpty(); }, _AMs);
     }
 
 private:

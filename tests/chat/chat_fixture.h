@@ -9,6 +9,7 @@
 #include "nFrmChatParvilonClient_U.h"
 #include "nParvilonClasses_U.h"
 #include "free_port.h"
+#include "run_javascript.h"
 #include "running_processes.h"
 
 #include <QAbstractButton>
@@ -217,16 +218,7 @@ struct JanelaChat {
     void Executar(const QString& _AScript) const { PaginaWeb()->runJavaScript(_AScript); }
     QVariant Avaliar(const QString& _AScript) const
     {
-        auto resultado = std::make_shared<QVariant>();
-        auto pronto = std::make_shared<bool>(false);
-        PaginaWeb()->runJavaScript(_AScript, [resultado, pronto](const QVariant& v) {
-            *resultado = v;
-            *pronto = true;
-        });
-        QDeadlineTimer prazo(PRAZO_MS);
-        while (!*pronto && !prazo.hasExpired())
-            QTest::qWait(10);
-        return *resultado;
+        return test_support::runJavaScriptAndWait(*PaginaWeb(), _AScript, PRAZO_MS).value_or(QVariant());
     }
     void Notificar(const QString& _ATexto) const
     {

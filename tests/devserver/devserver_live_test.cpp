@@ -31,9 +31,7 @@ public:
         reply_.reset(server.network.get(request));
         QObject::connect(reply_.get(), &QNetworkReply::readyRead, [this] { read(); });
         // The service answers a stream at once; what is sent from then on reaches it.
-        QDeadlineTimer deadline(20000);
-        while (!opened_ && !deadline.hasExpired())
-            QTest::qWait(10);
+        (void)QTest::qWaitFor([this] { return opened_; }, 20000);
     }
 
     bool opened() const { return opened_; }
@@ -41,24 +39,25 @@ public:
     // Waits until `count` events with data have arrived; the stream's events so far.
     QList<Event> waitFor(qsizetype count, int deadlineMs = 20000)
     {
-        QDeadlineTimer deadline(deadlineMs);
-        while (events_.size() < count && !deadline.hasExpired())
-            QTest::qWait(10);
+        (void)QTest::qWaitFor([&] { return events_.size() >= count; }, deadlineMs);
         return events_;
     }
     // Waits until an event that `last` accepts has arrived; the events up to it.
     template <typename Accept>
     QList<Event> waitUntil(Accept last, int deadlineMs = 20000)
     {
-        QDeadlineTimer deadline(deadlineMs);
-        for (;;) {
+        qsizetype found = -1;
+        const auto arrived = [&] {
             for (qsizetype i = 0; i < events_.size(); ++i)
-                if (last(events_[i]))
-                    return events_.mid(0, i + 1);
-            if (deadline.hasExpired())
-                return {};
-            QTest::qWait(10);
-        }
+                if (last(events_[i])) {
+                    found = i;
+                    return true;
+                }
+            return false;
+        };
+        if (!QTest::qWaitFor(arrived, deadlineMs))
+            return {};
+        return events_.mid(0, found + 1);
     }
     QList<Event> events() const { return events_; }
     QString lastId() const { return lastId_; }

@@ -3,6 +3,7 @@
 
 #include "devserver_process.h"
 #include "gui_test_main.h"
+#include "run_javascript.h"
 
 #include <QApplication>
 #include <QWebEnginePage>
@@ -101,16 +102,7 @@ bool DevServerPageTest::openAttendant(const QString& chat)
 
 QVariant DevServerPageTest::runIn(QWebEnginePage& target, const QString& script)
 {
-    QVariant result;
-    bool done = false;
-    target.runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    QDeadlineTimer deadline(20000);
-    while (!done && !deadline.hasExpired())
-        QTest::qWait(10);
-    return result;
+    return test_support::runJavaScriptAndWait(target, script).value_or(QVariant());
 }
 
 void DevServerPageTest::everyNotificationHasAButton_data()

@@ -85,10 +85,7 @@ private:
     [[nodiscard]] bool startWindowOurselves()
     {
         FWindow.start(QStringLiteral(FAKE_ANYDESK_WINDOW), {QStringLiteral("0")});
-        QDeadlineTimer deadline(20000);
-        while (!anyDeskWindowShown() && !deadline.hasExpired())
-            QTest::qWait(20);
-        return anyDeskWindowShown();
+        return QTest::qWaitFor([] { return anyDeskWindowShown(); }, 20000);
     }
     QStringList calls() const { return lines(FFolder + QStringLiteral("calls.txt")); }
     QString addressFile() const { return launcherDir() + QStringLiteral("temp/a.txt"); }

@@ -16,6 +16,7 @@
 
 #include "gui_test_main.h"
 #include "launcher_fixture.h"
+#include "run_javascript.h"
 
 using launcher::DevServer;
 using launcher::Launcher;
@@ -164,14 +165,7 @@ public:
 
     QVariant Run(const QString& script)
     {
-        QVariant result;
-        bool done = false;
-        FPage.runJavaScript(script, [&](const QVariant& value) {
-            result = value;
-            done = true;
-        });
-        (void)QTest::qWaitFor([&] { return done; }, 20000);
-        return result;
+        return test_support::runJavaScriptAndWait(FPage, script).value_or(QVariant());
     }
 
     bool WaitFor(const QString& condition, int timeoutMs = 60000)

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-namespace testsupport {
+namespace test_support {
 
 template <typename TTest>
 int runGuiTest(int argc, char** argv)
@@ -24,7 +24,7 @@ int runGuiTest(int argc, char** argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-} // namespace testsupport
+} // namespace test_support
 
 #define PARVILON_GUI_TEST_MAIN(TestClass) \
-    int main(int argc, char** argv) { return testsupport::runGuiTest<TestClass>(argc, argv); }
+    int main(int argc, char** argv) { return test_support::runGuiTest<TestClass>(argc, argv); }

@@ -6,6 +6,7 @@
 #include "cef_chromium.h"
 #include "cef_v8.h"
 #include "os.h"
+#include "run_javascript.h"
 #include "tiny_http_server.h"
 
 #include <QNetworkProxyFactory>
@@ -83,13 +84,7 @@ struct Browser {
 
     QVariant Evaluate(const QString& script)
     {
-        QVariant result;
-        bool done = false;
-        Page()->runJavaScript(script, [&](const QVariant& value) {
-            result = value;
-            done = true;
-        });
-        return QTest::qWaitFor([&] { return done; }, 20000) ? result : QVariant(QStringLiteral("<no answer>"));
+        return test_support::runJavaScriptAndWait(*Page(), script).value_or(QVariant(QStringLiteral("<no answer>")));
     }
 
     TChromiumWindow Window;
