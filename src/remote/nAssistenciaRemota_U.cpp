@@ -49,7 +49,14 @@ QString TnAssistenciaRemota::ConectarAtendente(const QStringList& _ACampos, cons
     if (_ACampos.size() >= 3 || semServidor)
         conector->SetDoNotificacao(CriarNotificacao(_AExecutarScript));
     conector->Conectar(parametros);
-    return !tipoVNC.isEmpty() && conector->ExecutouComandos() ? tipoVNC : QString();
+    if (tipoVNC.isEmpty() || !conector->ExecutouComandos())
+        return QString();
+    if (!conector->ServidorIniciado()) {
+        // Whichever path asked, the attendant waits for a connection that will not come.
+        _AExecutarScript(ScriptAvisarAtendente(TnParvilonVNC::CServidorNaoIniciadoAtendente));
+        return QString();
+    }
+    return tipoVNC;
 }
 
 void TnAssistenciaRemota::DesconectarAtendente()

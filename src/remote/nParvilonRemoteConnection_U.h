@@ -7,6 +7,7 @@
 #include "nParvilonClasses_U.h"
 #include "nProgramasDoSistema_U.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,9 @@ public:
     // Whether the last Conectar or Desconectar ran the program's commands (the program was
     // found and the parameters passed the safe set).
     bool ExecutouComandos() const { return FExecutouComandos; }
+    // Whether the last Conectar left the program serving the attendant, as far as it can be told
+    // (the commands ran, and a server that reports its connection reported it made).
+    bool ServidorIniciado() const { return FServidorIniciado; }
 
 protected:
     // The program's folder (ending with the separator), or empty when it is not available.
@@ -39,6 +43,7 @@ protected:
 
     const TnProgramasDoSistema& FProgramas;
     bool FExecutouComandos = false;
+    bool FServidorIniciado = false;
 
 private:
     TnNotificacaoCallback FDoNotificacao;
@@ -53,6 +58,10 @@ public:
 
     virtual bool EhTightVNC() { return false; }
 
+    // What the user and the attendant are told of a VNC server that did not start.
+    static const QString CServidorNaoIniciadoUsuario;
+    static const QString CServidorNaoIniciadoAtendente;
+
 protected:
     virtual QStringList PegarComandosConectar() = 0;
     virtual QStringList PegarComandosDesconectar() = 0;
@@ -61,9 +70,17 @@ protected:
     bool RecusarSemServidor();
     void ExecutarComandos(const QStringList& _AComandos);
     void ExecutarComandosNaPasta(const QStringList& _AComandos);
+    // Before a connect command runs: the server's old log goes, the time limit starts.
+    void PrepararSaidaServidor();
+    // After it: whether the server reports its connection made, waiting for its log within the
+    // command's time limit; the log is appended to _ASaida. A server that did not start is ended
+    // if still trying, and the user is told.
+    bool AguardarInicioServidor(QString* _ASaida);
 
     QString FPathPastaVNC;
     QString FParameters;
+    bool FConectando = false;
+    QDeadlineTimer FPrazoInicio;
 };
 
 class TnParvilonVNCRealVNC : public TnParvilonVNC {
@@ -77,6 +94,7 @@ public:
     void Conectar(const QString& _AParameters) override;
 
 protected:
+    void GravarLogConexao(const QString& _ALog);
     QStringList PegarPathsPossiveis() override { return FProgramas.RealVNC().Pastas; }
     QString PegarNomeArqCache() override { return QStringLiteral("pathvnc.txt"); }
     QString PegarNomeAplicativo() override { return FProgramas.RealVNC().Nome; }

@@ -6,8 +6,18 @@
 #include "nCaixaTextoExterno_U.h"
 #include "os.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QThread>
+
+const QString TnParvilonVNC::CServidorNaoIniciadoUsuario = QStringLiteral(
+    "Não foi possível iniciar o acesso remoto: o servidor VNC não conseguiu se conectar ao atendente.");
+const QString TnParvilonVNC::CServidorNaoIniciadoAtendente = QStringLiteral(
+    "Cliente não conseguiu iniciar o acesso remoto via VNC: o servidor VNC não se conectou ao visualizador do "
+    "atendente.");
 
 namespace {
 
@@ -23,7 +33,65 @@ bool TemHost(const TnParametrosVNC& _AParametros, bool _AMarcador)
     return !host.trimmed().isEmpty() && host != QStringLiteral("{ip}");
 }
 
+enum class TnInicio { Iniciado, NaoIniciado, SemResposta };
+
+// What the server's log says of its start so far.
+TnInicio LerInicio(const QByteArray& _ASaida)
+{
+    static const QRegularExpression conectado(QStringLiteral("reverse_connect: \\S+ OK$"),
+                                              QRegularExpression::MultilineOption);
+    const QString saida = QString::fromLocal8Bit(_ASaida);
+    if (conectado.match(saida).hasMatch())
+        return TnInicio::Iniciado;
+    if (saida.contains(QLatin1String("exiting under -connect_or_exit")) || saida.contains(QLatin1String(" failed\n")))
+        return TnInicio::NaoIniciado;
+    // The server goes into the background only once its screen is set up; a log without that
+    // line, read after the command has ended, is from a server that gave up before.
+    if (!saida.contains(QLatin1String("screen setup finished")))
+        return TnInicio::NaoIniciado;
+    return TnInicio::SemResposta;
+}
+
 } // namespace
+
+void TnParvilonVNC::PrepararSaidaServidor()
+{
+    const QString arquivo = FProgramas.ArquivoSaidaServidorVNC();
+    if (!arquivo.isEmpty())
+        QFile::remove(arquivo);
+    FPrazoInicio = QDeadlineTimer(os::commandTimeLimitMs());
+}
+
+bool TnParvilonVNC::AguardarInicioServidor(QString* _ASaida)
+{
+    const QString arquivo = FProgramas.ArquivoSaidaServidorVNC();
+    if (arquivo.isEmpty())
+        return true;
+    QByteArray saida;
+    TnInicio inicio = TnInicio::SemResposta;
+    // Within the command's own time limit: a viewer that refuses answers at once, an unreachable
+    // one when the connection attempt times out.
+    for (;;) {
+        QFile log(arquivo);
+        saida = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+        inicio = LerInicio(saida);
+        if (inicio != TnInicio::SemResposta || FPrazoInicio.hasExpired())
+            break;
+        QThread::msleep(20);
+    }
+    if (_ASaida)
+        *_ASaida += QString::fromLocal8Bit(saida);
+    if (inicio == TnInicio::Iniciado)
+        return true;
+    // Still trying when the time ran out: it must not connect later behind the user's back.
+    if (inicio == TnInicio::SemResposta)
+        for (const QString& comando : PegarComandosDesconectar())
+            TnParvilonUtils::GetDosOutput(comando, FPathPastaVNC);
+    CriarCaixaTextoExterno(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                           CServidorNaoIniciadoUsuario, QMessageBox::Ok)
+        ->exec();
+    return false;
+}
 
 bool TnParvilonVNC::RecusarSemServidor()
 {
@@ -41,6 +109,7 @@ void TnParvilonVNC::Conectar(const QString& _AParameters)
 {
     if (RecusarSemServidor())
         return;
+    FConectando = true;
     FParameters = _AParameters;
     if (!FProgramas.ConectaSemHost()) {
         const std::optional<TnParametrosVNC> parametros = TnParametrosVNC::Ler(FParameters);
@@ -76,8 +145,12 @@ void TnParvilonVNC::ExecutarComandosNaPasta(const QStringList& _AComandos)
     for (const QString& comando : _AComandos)
         preenchidos << parametros->SubstituirParametros(comando);
     FExecutouComandos = true;
+    if (FConectando)
+        PrepararSaidaServidor();
     for (const QString& comando : preenchidos)
         TnParvilonUtils::GetDosOutput(comando, FPathPastaVNC);
+    if (FConectando)
+        FServidorIniciado = AguardarInicioServidor(nullptr);
 }
 
 // RealVNC
@@ -109,10 +182,21 @@ void TnParvilonVNCRealVNC::Conectar(const QString& _AParameters)
     const QString comando = FProgramas.ComandoConectarRealVNC(parametros->Valor(QStringLiteral("ip")));
     QString log = QStringLiteral("\r\n") + comando;
     FExecutouComandos = true;
+    FPathPastaVNC = pasta;
+    PrepararSaidaServidor();
     log += QStringLiteral("\r\n") + TnParvilonUtils::GetDosOutput(comando, pasta);
-    Notificar(QStringLiteral("Cliente tentando conectar via VNC..."));
+    // The server's own log joins the command's output; the attendant hears of the attempt only
+    // from a server that really started.
+    FServidorIniciado = AguardarInicioServidor(&log);
+    if (FServidorIniciado)
+        Notificar(QStringLiteral("Cliente tentando conectar via VNC..."));
+    GravarLogConexao(log);
+}
+
+void TnParvilonVNCRealVNC::GravarLogConexao(const QString& _ALog)
+{
     try {
-        TnParvilonUtils::GravarArquivo(log, PastaDoLauncher() + QStringLiteral("logvnc.txt"), false);
+        TnParvilonUtils::GravarArquivo(_ALog, PastaDoLauncher() + QStringLiteral("logvnc.txt"), false);
     } catch (const EParvilonError& e) {
         CriarCaixaTextoExterno(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), e.Message(),
                                QMessageBox::Ok)

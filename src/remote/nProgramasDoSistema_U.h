@@ -47,4 +47,9 @@ public:
     // Whether a connect request whose parameters give no host still runs its commands: the
     // Windows servers take their own steps first; x11vnc given no host has nothing to do.
     virtual bool ConectaSemHost() const = 0;
+
+    // The file the VNC server writes how its connection went to, which the connect step reads to
+    // tell whether the server really started; empty where the commands' end is all there is to
+    // know (the Windows servers).
+    virtual QString ArquivoSaidaServidorVNC() const { return {}; }
 };

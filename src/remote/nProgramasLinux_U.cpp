@@ -3,8 +3,10 @@
 
 #include "nProgramasDoSistema_U.h"
 
+#include "nParvilonArquivos_U.h"
 #include "nSessaoGrafica_U.h"
 #include "os.h"
+#include "process.h"
 
 #include <QDir>
 
@@ -15,9 +17,12 @@ namespace {
 // goes away (-once), or at once when the viewer cannot be reached (-connect_or_exit), and goes
 // into the background after setting up the screen (-bg), so the chat does not wait for the
 // session. -norc: no option file of the user's changes that; -nopw: no warning about the
-// missing password, since the attendant's viewer is the only peer.
+// missing password, since the attendant's viewer is the only peer. The background part's
+// messages, the reverse connection's outcome among them, go to its log (-o), which the connect
+// step reads: the command itself ends before the connection is tried.
 const QString CX11vncConectar =
     QStringLiteral("x11vnc -norc -nopw -once -rfbport 0 -rfbportv6 0 -bg -connect_or_exit ");
+const QString CArquivoSaidaX11vnc = QStringLiteral("logx11vnc.txt");
 // Ends the x11vnc serving this display, through its remote control on the display itself.
 const QString CX11vncDesconectar = QStringLiteral("x11vnc -norc -R stop");
 
@@ -58,13 +63,19 @@ public:
                 PastasDoPath() << QString::fromStdU16String(os::executableDir())};
     }
 
-    QString ComandoConectarRealVNC(const QString& _AEndereco) const override { return CX11vncConectar + _AEndereco; }
+    QString ComandoConectarRealVNC(const QString& _AEndereco) const override
+    {
+        return CX11vncConectar + _AEndereco + OpcaoSaida();
+    }
     QString ComandoListaConectarRealVNC(const QString& _AEndereco) const override
     {
-        return CX11vncConectar + _AEndereco;
+        return CX11vncConectar + _AEndereco + OpcaoSaida();
     }
     QStringList ComandosDesconectarRealVNC() const override { return {CX11vncDesconectar}; }
-    QStringList ComandosConectarTightVNC() const override { return {CX11vncConectar + QStringLiteral("{ip}")}; }
+    QStringList ComandosConectarTightVNC() const override
+    {
+        return {CX11vncConectar + QStringLiteral("{ip}") + OpcaoSaida()};
+    }
     QStringList ComandosDesconectarTightVNC() const override { return {CX11vncDesconectar}; }
     TnSemServidorVNC SemServidorVNC() const override
     {
@@ -73,8 +84,14 @@ public:
         return {CSemVNCUsuario, CSemVNCAtendente};
     }
     bool ConectaSemHost() const override { return false; }
+    QString ArquivoSaidaServidorVNC() const override { return TnParvilonUtils::PegarPastaDados() + CArquivoSaidaX11vnc; }
 
 private:
+    QString OpcaoSaida() const
+    {
+        const std::u16string arquivo = ArquivoSaidaServidorVNC().toStdU16String();
+        return QStringLiteral(" -o ") + QString::fromStdU16String(os::quoteForCommandInterpreter(arquivo));
+    }
     static TnProgramaRemoto X11vnc() { return {QStringLiteral("x11vnc"), QStringLiteral("x11vnc"), PastasDoPath()}; }
 };
 

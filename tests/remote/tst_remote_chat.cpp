@@ -9,6 +9,8 @@
 #include "free_port.h"
 #include "nAssistenciaRemota_U.h"
 #include "nEncerramento_U.h"
+#include "nParvilonRemoteConnection_U.h"
+#include "process.h"
 #include "remote_fixture.h"
 
 #include <QGuiApplication>
@@ -16,6 +18,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
+#include <QMessageBox>
+#include <QApplication>
 
 #include <signal.h>
 
@@ -29,6 +34,17 @@ const QString kNotify = QStringLiteral("page-call notifyEvent(\"Solicitação de
 const QString kTold = QStringLiteral("page-call sendInteractionToAttendant(\"Cliente tentando conectar via VNC...\")");
 const QString kRecusado = QStringLiteral("page-call sendInteractionToAttendant(\"O cliente recusou o acesso remoto.\")");
 const QString kX11vncConnect = QStringLiteral("-norc -nopw -once -rfbport 0 -rfbportv6 0 -bg -connect_or_exit ");
+// The same as the command line has it, the log's path quoted.
+QString X11vncComando(const QString& _AHost)
+{
+    const QString log = remote_test::launcherDir() + QStringLiteral("logx11vnc.txt");
+    return kX11vncConnect + _AHost + QStringLiteral(" -o ") + QString::fromStdU16String(os::quoteForCommandInterpreter(log.toStdU16String()));
+}
+// The arguments x11vnc gets for a connect to the host, its log in the launcher's folder.
+QString X11vncCall(const QString& _AHost)
+{
+    return kX11vncConnect + _AHost + QStringLiteral(" -o ") + remote_test::launcherDir() + QStringLiteral("logx11vnc.txt");
+}
 
 // The processes whose command line holds the text, by their ids.
 QList<pid_t> ProcessesWith(const QByteArray& _ATexto)
@@ -116,8 +132,64 @@ private slots:
         FJanelaAnyDesk.waitForFinished();
         FReal.reset();
         FTight.reset();
-        for (const char* f : {"pathvnc.txt", "pathtightvnc.txt", "pathanydesk.txt", "logvnc.txt", "loganydesk.txt"})
+        for (const char* f : {"pathvnc.txt", "pathtightvnc.txt", "pathanydesk.txt", "logvnc.txt", "loganydesk.txt", "logx11vnc.txt"})
             QFile::remove(remote_test::launcherDir() + QLatin1String(f));
+    }
+
+    // The installed x11vnc with nothing listening at the address: it gives up on its reverse
+    // connection after the command has ended, and that is what the user and the attendant hear.
+    void realVncServerThatDidNotStart_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("kind real") << "real";
+        QTest::newRow("kind tight") << "tight";
+        QTest::newRow("two fields") << "";
+    }
+    // First of the cases: no other case's answerer still waits for a box here.
+    void realVncServerThatDidNotStart()
+    {
+        QFETCH(QString, tipo);
+        FSemProgramas.reset();
+        for (const char* f : {"pathvnc.txt", "pathtightvnc.txt"})
+            QFile::remove(remote_test::launcherDir() + QLatin1String(f));
+        const QString porta = QString::number(test_support::FreePort());
+        // The consent is given; every other box is recorded and closed with its OK.
+        QStringList caixas;
+        QTimer responder;
+        QObject::connect(&responder, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == u"&Permitir") {
+                    b->click();
+                    return;
+                }
+            caixas << box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        responder.start(10);
+
+        QString notificacao = QStringLiteral("ConnectRemoteAttendantListening|127.0.0.1:%1").arg(porta);
+        if (!tipo.isEmpty())
+            notificacao += u'|' + tipo;
+        FChat->Notificar(notificacao);
+        const QString avisado = QStringLiteral("page-call sendInteractionToAttendant(\"%1\")")
+                                    .arg(TnParvilonVNC::CServidorNaoIniciadoAtendente);
+        QVERIFY(FServidor->AguardarEvento(avisado, PRAZO_MS));
+        AguardarAnteriores();
+        QCOMPARE(caixas, QStringList {TnParvilonVNC::CServidorNaoIniciadoUsuario});
+        // Only the failure: no "trying to connect" for a server that is not there.
+        QCOMPARE(Chamadas(), QStringList {avisado});
+        QVERIFY(!Barra()->isVisible());
+        QCOMPARE(FChat->Janela->TipoServidorRemoto(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith("-connect_or_exit 127.0.0.1:" + porta.toUtf8()).isEmpty(), PRAZO_MS);
+        if (tipo != u"tight") {
+            const QByteArray log = remote_test::readAll(remote_test::launcherDir() + QStringLiteral("logvnc.txt"));
+            QVERIFY2(log.contains("reverse_connect: 127.0.0.1:" + porta.toUtf8() + " failed"), log.constData());
+        }
+        QFile::remove(remote_test::launcherDir() + QStringLiteral("pathvnc.txt"));
+        QFile::remove(remote_test::launcherDir() + QStringLiteral("pathtightvnc.txt"));
     }
 
     void connectRequests_data()
@@ -130,15 +202,15 @@ private slots:
 
         const QString nome = QStringLiteral("ConnectRemoteAttendantListening");
         QTest::newRow("two fields: RealVNC, the page hears nothing")
-            << nome + "|10.1.2.3:5500" << QStringList {kX11vncConnect + "10.1.2.3:5500"} << QStringList() << QStringList() << true;
+            << nome + "|10.1.2.3:5500" << QStringList {X11vncCall("10.1.2.3:5500")} << QStringList() << QStringList() << true;
         QTest::newRow("kind real: RealVNC, then the user and the attendant are told")
-            << nome + "|10.1.2.3:5500|real" << QStringList {kX11vncConnect + "10.1.2.3:5500"} << QStringList()
+            << nome + "|10.1.2.3:5500|real" << QStringList {X11vncCall("10.1.2.3:5500")} << QStringList()
             << QStringList {kNotify, kTold} << true;
         QTest::newRow("kind real, bracketed IPv6")
-            << nome + "|[::1]:5500|real" << QStringList {kX11vncConnect + "[::1]:5500"} << QStringList()
+            << nome + "|[::1]:5500|real" << QStringList {X11vncCall("[::1]:5500")} << QStringList()
             << QStringList {kNotify, kTold} << true;
         QTest::newRow("kind tight: TightVNC, the page hears nothing")
-            << nome + "|10.0.0.5|tight" << QStringList() << QStringList {kX11vncConnect + "10.0.0.5"} << QStringList() << true;
+            << nome + "|10.0.0.5|tight" << QStringList() << QStringList {X11vncCall("10.0.0.5")} << QStringList() << true;
         QTest::newRow("kind Real: nothing, nothing asked") << nome + "|10.0.0.5|Real" << QStringList() << QStringList() << QStringList() << false;
         QTest::newRow("name alone: nothing, nothing asked") << nome << QStringList() << QStringList() << QStringList() << false;
     }
@@ -273,7 +345,7 @@ private slots:
         QCOMPARE(caixa->Padrao, QStringLiteral("&Recusar"));
         QCOMPARE(caixa->Escape, QStringLiteral("&Recusar"));
         if (permitido) {
-            QCOMPARE(FReal->calls(), QStringList {FReal->call(kX11vncConnect + "10.1.2.3:5500")});
+            QCOMPARE(FReal->calls(), QStringList {FReal->call(X11vncCall("10.1.2.3:5500"))});
             QCOMPARE(Chamadas(), (QStringList {kNotify, kTold}));
             QVERIFY(Barra()->isVisible());
         } else {
@@ -408,7 +480,9 @@ private slots:
         QVERIFY2(aguardarSaida({"Using pixel format"}), saida.constData());
         QCOMPARE(ProcessesWith(servidor).size(), 1);
         const QByteArray log = remote_test::readAll(remote_test::launcherDir() + QStringLiteral("logvnc.txt"));
-        QVERIFY2(log.startsWith("\r\nx11vnc " + kX11vncConnect.toUtf8() + "127.0.0.1:" + porta.toUtf8() + "\r\n"), log.constData());
+        QVERIFY2(log.startsWith("\r\nx11vnc " + X11vncComando("127.0.0.1:" + porta).toUtf8() + "\r\n"), log.constData());
+        // x11vnc's own log follows, with the connection it made.
+        QVERIFY2(log.contains("reverse_connect: 127.0.0.1:" + porta.toUtf8()), log.constData());
         QTRY_VERIFY_WITH_TIMEOUT(Barra()->isVisible(), PRAZO_MS);
         QCOMPARE(Barra()->findChild<QLabel*>()->text(), QStringLiteral("Acesso remoto ativo"));
         auto* encerrar = Barra()->findChild<QPushButton*>(QStringLiteral("btnEncerrarAcessoRemoto"));

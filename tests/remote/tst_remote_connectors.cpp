@@ -6,6 +6,7 @@
 #include "nParametrosVNC_U.h"
 #include "nParvilonRemoteConnection_U.h"
 #include "nProgramasRemotos_U.h"
+#include "process.h"
 #include "remote_fixture.h"
 
 #include <QJSEngine>
@@ -20,10 +21,15 @@ const QString kRealDialog = QStringLiteral("dialog: Selecione o executável do s
 const QString kX11vncBox = QStringLiteral("box: Será necessário informar a localização do aplicativo \"x11vnc\" em seu computador.");
 const QString kX11vncDialog = QStringLiteral("dialog: Selecione o executável do software \"x11vnc\"");
 const QString kX11vncConnect = QStringLiteral("-norc -nopw -once -rfbport 0 -rfbportv6 0 -bg -connect_or_exit ");
+// The arguments x11vnc gets for a connect to the host, its log in the launcher's folder.
+QString X11vncCall(const QString& _AHost)
+{
+    return kX11vncConnect + _AHost + QStringLiteral(" -o ") + launcherDir() + QStringLiteral("logx11vnc.txt");
+}
 const QString kX11vncStop = QStringLiteral("-norc -R stop");
 
 // The files the connectors keep beside the launcher, removed before and after every case.
-const QStringList kLauncherFiles = {QStringLiteral("pathvnc.txt"), QStringLiteral("pathtightvnc.txt"),
+const QStringList kLauncherFiles = {QStringLiteral("pathvnc.txt"), QStringLiteral("logx11vnc.txt"), QStringLiteral("pathtightvnc.txt"),
                                     QStringLiteral("pathanydesk.txt"), QStringLiteral("logvnc.txt")};
 
 [[nodiscard]] bool cacheFolder(const QString& cacheName, const QString& folder)
@@ -444,8 +450,8 @@ void TestRemoteConnectors::realVncConnects_data()
     QTest::newRow("windows: bracketed IPv6 with a port") << "windows" << "ip=[::1]:5500" << "-iconnect [::1]::5500";
     QTest::newRow("windows: bracketed IPv6 alone") << "windows" << "ip=[fe80::1]" << "-iconnect [fe80::1]";
     QTest::newRow("windows: unbracketed IPv6 keeps the rule") << "windows" << "ip=fe80::1" << "-iconnect fe80:::1";
-    QTest::newRow("linux: host and port as x11vnc reads them") << "linux" << "ip=10.1.2.3:5500" << kX11vncConnect + "10.1.2.3:5500";
-    QTest::newRow("linux: bracketed IPv6 with a port") << "linux" << "ip=[::1]:5500" << kX11vncConnect + "[::1]:5500";
+    QTest::newRow("linux: host and port as x11vnc reads them") << "linux" << "ip=10.1.2.3:5500" << X11vncCall("10.1.2.3:5500");
+    QTest::newRow("linux: bracketed IPv6 with a port") << "linux" << "ip=[::1]:5500" << X11vncCall("[::1]:5500");
 }
 
 void TestRemoteConnectors::realVncConnects()
@@ -472,8 +478,18 @@ void TestRemoteConnectors::realVncConnects()
     QCOMPARE(helper.calls(), QStringList {helper.call(recorded)});
     // The page hears of it only after the command has ended.
     QCOMPARE(callsWhenNotified, (QStringList {helper.call(recorded), QStringLiteral("Cliente tentando conectar via VNC...")}));
+    // x11vnc's log path is quoted in the command line, and what x11vnc wrote there follows the
+    // command's output.
+    const QString logPath = launcherDir() + QStringLiteral("logx11vnc.txt");
+    QString command = arguments;
+    QByteArray serverLog;
+    if (system == u"linux") {
+        command.replace(QStringLiteral(" -o ") + logPath,
+                        QStringLiteral(" -o ") + QString::fromStdU16String(os::quoteForCommandInterpreter(logPath.toStdU16String())));
+        serverLog = "screen setup finished\r\nreverse_connect: fake OK\r\n";
+    }
     QCOMPARE(readAll(launcherDir() + QStringLiteral("logvnc.txt")),
-             "\r\n" + (exe + u' ' + arguments).toUtf8() + "\r\nfake " + exe.toUtf8() + " output\r\n");
+             "\r\n" + (exe + u' ' + command).toUtf8() + "\r\nfake " + exe.toUtf8() + " output\r\n" + serverLog);
 }
 
 void TestRemoteConnectors::realVncLogWriteFailureIsShown()
@@ -564,7 +580,7 @@ void TestRemoteConnectors::tightVncRunsItsCommandsInOrder_data()
     QTest::newRow("windows: bracketed IPv6 reaches the server unchanged")
         << "windows" << "ip=[::1]:5500" << true << QStringList {reinstall, start, "-controlservice -connect [::1]:5500"};
     QTest::newRow("windows: disconnect") << "windows" << "" << false << QStringList {"-controlservice -disconnectall -silent"};
-    QTest::newRow("linux: connect") << "linux" << "ip=[::1]:5500" << true << QStringList {kX11vncConnect + "[::1]:5500"};
+    QTest::newRow("linux: connect") << "linux" << "ip=[::1]:5500" << true << QStringList {X11vncCall("[::1]:5500")};
     QTest::newRow("linux: disconnect") << "linux" << "" << false << QStringList {kX11vncStop};
 }
 
@@ -705,20 +721,20 @@ void TestRemoteConnectors::chatRequestsReachTheRightConnector_data()
     const QString refused = QStringLiteral("sendInteractionToAttendant(\"O cliente recusou o acesso remoto.\")");
     const QString name = QStringLiteral("ConnectRemoteAttendantListening");
     QTest::newRow("two fields: RealVNC, nothing told") << QStringList {name, "10.1.2.3:5500"} << true << true
-                                                       << QStringList {kX11vncConnect + "10.1.2.3:5500"} << QStringList() << QStringList()
+                                                       << QStringList {X11vncCall("10.1.2.3:5500")} << QStringList() << QStringList()
                                                        << "real";
     QTest::newRow("two fields, refused: nothing runs, the page is told")
         << QStringList {name, "10.1.2.3:5500"} << false << true << QStringList() << QStringList() << QStringList {refused} << "";
     QTest::newRow("kind real: RealVNC, then the page is told")
-        << QStringList {name, "10.1.2.3:5500", "real"} << true << true << QStringList {kX11vncConnect + "10.1.2.3:5500"}
+        << QStringList {name, "10.1.2.3:5500", "real"} << true << true << QStringList {X11vncCall("10.1.2.3:5500")}
         << QStringList() << QStringList {notify, told} << "real";
     QTest::newRow("kind real, refused")
         << QStringList {name, "10.1.2.3:5500", "real"} << false << true << QStringList() << QStringList() << QStringList {refused} << "";
     QTest::newRow("kind real, bracketed IPv6")
-        << QStringList {name, "[::1]:5500", "real"} << true << true << QStringList {kX11vncConnect + "[::1]:5500"} << QStringList()
+        << QStringList {name, "[::1]:5500", "real"} << true << true << QStringList {X11vncCall("[::1]:5500")} << QStringList()
         << QStringList {notify, told} << "real";
     QTest::newRow("kind tight: TightVNC, nothing told")
-        << QStringList {name, "10.0.0.5", "tight", "extra"} << true << true << QStringList() << QStringList {kX11vncConnect + "10.0.0.5"}
+        << QStringList {name, "10.0.0.5", "tight", "extra"} << true << true << QStringList() << QStringList {X11vncCall("10.0.0.5")}
         << QStringList() << "tight";
     QTest::newRow("kind tight, refused")
         << QStringList {name, "10.0.0.5", "tight"} << false << true << QStringList() << QStringList() << QStringList {refused} << "";
