@@ -305,6 +305,8 @@ void LauncherLifecycleE2ETest::vncServerHoldsOnlyItsStandardStreamsAndEndsWithAS
     QVERIFY(script.open(QIODevice::WriteOnly));
     const QString calls = app.Folder() + "/x11vnc-calls";
     script.write(("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + calls + "'\ncase \"$*\" in *'-R stop'*) exit 0;; esac\n"
+                  // Its log says the connection was made, as x11vnc's does.
+                  "prev=; for a in \"$@\"; do [ \"$prev\" = -o ] && printf 'screen setup finished\\nreverse_connect: fake OK\\n' > \"$a\"; prev=$a; done\n"
                   "exec > '" + listing + ".tmp'\nls -l /proc/$$/fd\nexec > /dev/null\nmv '" + listing + ".tmp' '"
                   + listing + "'\n")
                      .toUtf8());
