@@ -67,6 +67,9 @@ public:
     QString Address() const { return FServico.Address(); }
     // The Cookie header of each login page request, empty when it had none.
     QStringList Cookies() const { return FCookies; }
+    // The same for the picture the page asks for once the browser has taken the page's answer,
+    // its cookie included.
+    QStringList PictureCookies() const { return FPictureCookies; }
 
 private:
     void Responder(QTcpSocket* s)
@@ -75,15 +78,16 @@ private:
         pedido += s->readAll();
         if (!pedido.contains("\r\n\r\n"))
             return;
-        if (pedido.startsWith("GET /ChatWidget/")) {
-            QString cookie;
-            for (const QByteArray& linha : pedido.split('\n'))
-                if (linha.toLower().startsWith("cookie:"))
-                    cookie = QString::fromLatin1(linha.mid(7).trimmed());
+        QString cookie;
+        for (const QByteArray& linha : pedido.split('\n'))
+            if (linha.toLower().startsWith("cookie:"))
+                cookie = QString::fromLatin1(linha.mid(7).trimmed());
+        if (pedido.startsWith("GET /ChatWidget/"))
             FCookies << cookie;
-        }
+        else if (pedido.startsWith("GET /depois.png"))
+            FPictureCookies << cookie;
         FPendentes.remove(s);
-        const QByteArray pagina = "<!doctype html><html><body>chat</body></html>";
+        const QByteArray pagina = "<!doctype html><html><body>chat<img src=\"/depois.png\"></body></html>";
         s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
                  "Set-Cookie: sessao=guardada; Max-Age=86400; Path=/\r\nContent-Length: "
                  + QByteArray::number(pagina.size()) + "\r\n\r\n" + pagina);
@@ -92,6 +96,7 @@ private:
 
     QHash<QTcpSocket*, QByteArray> FPendentes;
     QStringList FCookies;
+    QStringList FPictureCookies;
     ServicoLocal FServico{[this](QTcpSocket* s) { Responder(s); }};
 };
 
@@ -221,6 +226,9 @@ void LauncherWindowE2ETest::cookieSetJustBeforeClosingReachesTheNextRun()
     app.Start({"-Url", service.Address(), "-token", "TK123"});
     QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
     QTRY_COMPARE_WITH_TIMEOUT(service.Cookies(), QStringList{QString()}, 30000);
+    // The page's request alone does not mean the browser has its answer yet: once the page's
+    // picture is asked for with the cookie, the browser holds it.
+    QTRY_VERIFY_WITH_TIMEOUT(service.PictureCookies().contains(QStringLiteral("sessao=guardada")), 30000);
     // Closed at once, long before the engine's own periodic write of its cookie store.
     QCOMPARE(app.CloseAndWaitForExit("Parvilon - Atendimento"), 0);
 
