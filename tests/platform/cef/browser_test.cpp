@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <cmath>
@@ -82,9 +83,11 @@ struct Browser {
 
     QWebEnginePage* Page() { return Window.ChromiumBrowser()->Browser()->View()->page(); }
 
-    QVariant Evaluate(const QString& script)
+    // Runs in the page's world, or in another one given.
+    QVariant Evaluate(const QString& script, quint32 world = QWebEngineScript::MainWorld)
     {
-        return test_support::runJavaScriptAndWait(*Page(), script).value_or(QVariant(QStringLiteral("<no answer>")));
+        return test_support::runJavaScriptAndWait(*Page(), script, 20000, world)
+            .value_or(QVariant(QStringLiteral("<no answer>")));
     }
 
     TChromiumWindow Window;
@@ -123,6 +126,8 @@ private slots:
     void testOtherOriginIsNotServed_data();
     void testOtherOriginIsNotServed();
     void testNavigationToOtherOriginUnderWayIsNotServed();
+    void testSandboxedDocumentIsNotServed_data();
+    void testSandboxedDocumentIsNotServed();
     void testExecuteJavaScriptRunsInTopDocument();
     void testCreateBrowser();
     void testCloseBrowser();
@@ -474,6 +479,7 @@ if (window.qt) document.title = 'transport'; else done();
         // No script of ours runs in that document either.
         TCefFrame* frame = browser.Window.ChromiumBrowser()->Browser()->GetMainFrame();
         frame->ExecuteJavaScript(QStringLiteral("document.title = 'scripted'"), frame->GetUrl(), 0);
+        browser.Evaluate(QStringLiteral("0"), QWebEngineScript::ApplicationWorld);
         QCOMPARE(browser.Evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("done"));
         browser.Evaluate(QStringLiteral("location.href = '%1'").arg(FServer.Url(QStringLiteral("/ok"))));
         QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 3, 20000);
@@ -506,6 +512,55 @@ void BrowserTest::testNavigationToOtherOriginUnderWayIsNotServed()
     QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 2, 20000);
     browser.Evaluate(QStringLiteral("external.Notificar('after')"));
     QTRY_COMPARE_WITH_TIMEOUT(browser.Messages, QStringList{QStringLiteral("Notificar:after")}, 20000);
+}
+
+void BrowserTest::testSandboxedDocumentIsNotServed_data()
+{
+    QTest::addColumn<bool>("asSubFrame");
+    QTest::newRow("top document at the trusted address") << false;
+    QTest::newRow("sub-frame at the trusted address") << true;
+}
+
+// Served by the trusted origin but sandboxed, the document's own origin is opaque: its calls go
+// nowhere and no script of ours runs in it, whatever its address.
+void BrowserTest::testSandboxedDocumentIsNotServed()
+{
+    QFETCH(bool, asSubFrame);
+    FServer.Route("/sandboxed", {200, Page("Sandboxed", R"(<script>
+external.Notificar('sandboxed');
+document.dispatchEvent(new CustomEvent('cef-native-call',
+  { detail: JSON.stringify(['external', 'Notificar', [['string', 'relayed']]]) }));
+document.title = window.qt ? 'transport' : 'done';
+parent.postMessage(document.title, '*');
+</script>)"), "text/html; charset=utf-8", "Content-Security-Policy: sandbox allow-scripts\r\n"});
+    FServer.Route("/with-sandboxed-frame",
+                  {200, Page("Main", "<script>addEventListener('message', function (e) {"
+                                     " external.Notificar('frame ' + e.data); });</script>"
+                                     "<iframe src=\"/sandboxed\"></iframe>")});
+    Browser browser;
+    FHandler->Calls.clear();
+    QVERIFY(browser.Open(FServer.Url(asSubFrame ? QStringLiteral("/with-sandboxed-frame") : QStringLiteral("/ok"))));
+    QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 1, 20000);
+    if (asSubFrame) {
+        QTRY_COMPARE_WITH_TIMEOUT(browser.Messages, QStringList{QStringLiteral("Notificar:frame done")}, 20000);
+    } else {
+        browser.Evaluate(QStringLiteral("location.href = '%1'").arg(FServer.Url(QStringLiteral("/sandboxed"))));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(browser.Evaluate(QStringLiteral("document.title")).toString(),
+                                  QStringLiteral("done"), 20000);
+        TCefFrame* frame = browser.Window.ChromiumBrowser()->Browser()->GetMainFrame();
+        QCOMPARE(frame->GetUrl(), FServer.Url(QStringLiteral("/sandboxed")));
+        frame->ExecuteJavaScript(QStringLiteral("document.title = 'scripted'"), frame->GetUrl(), 0);
+        // The layer reads the document's origin in the isolated world first: once a script there
+        // has come back, a script it let through has been handed to the page.
+        browser.Evaluate(QStringLiteral("0"), QWebEngineScript::ApplicationWorld);
+        QCOMPARE(browser.Evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("done"));
+        browser.Evaluate(QStringLiteral("location.href = '%1'").arg(FServer.Url(QStringLiteral("/ok"))));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 3, 20000);
+        browser.Evaluate(QStringLiteral("external.Notificar('back home')"));
+        QTRY_COMPARE_WITH_TIMEOUT(browser.Messages, QStringList{QStringLiteral("Notificar:back home")}, 20000);
+    }
+    QCOMPARE(FHandler->Calls.size(), 1);
 }
 
 void BrowserTest::testExecuteJavaScriptRunsInTopDocument()
