@@ -5,6 +5,7 @@
 
 #include "cef_chromium.h"
 #include "nAssistenciaRemota_U.h"
+#include "os.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -21,6 +23,7 @@ const QString CTextoBarra = QStringLiteral("Acesso remoto ativo");
 const QString CRotuloEncerrar = QStringLiteral("Encerrar");
 const QString CRotuloPermitir = QStringLiteral("&Permitir");
 const QString CRotuloRecusar = QStringLiteral("&Recusar");
+constexpr int CIntervaloVigiaMs = 1000;
 
 bool EhLoopback(const QString& _AHost)
 {
@@ -44,6 +47,9 @@ void TnFrmChatParvilonClient::ConectarAtendenteVNC(const QStringList& _ACampos)
         return;
     FTipoServidorRemoto = tipo;
     SetarBarraAcessoRemoto(true);
+    FMarcaServidorRemoto = TnAssistenciaRemota::MarcaDoServidor(_ACampos);
+    if (!FMarcaServidorRemoto.isEmpty() && os::canSeeProcesses())
+        FVigiaServidorRemoto->start();
 }
 
 void TnFrmChatParvilonClient::DesconectarAtendenteVNC()
@@ -51,6 +57,14 @@ void TnFrmChatParvilonClient::DesconectarAtendenteVNC()
     TnAssistenciaRemota::DesconectarAtendente();
     FTipoServidorRemoto.clear();
     SetarBarraAcessoRemoto(false);
+}
+
+void TnFrmChatParvilonClient::VerificarServidorRemoto()
+{
+    if (FTipoServidorRemoto.isEmpty() || !os::processRunningWith(FMarcaServidorRemoto.toStdU16String())) {
+        FTipoServidorRemoto.clear();
+        SetarBarraAcessoRemoto(false);
+    }
 }
 
 void TnFrmChatParvilonClient::EncerrarServidorRemoto()
@@ -114,10 +128,16 @@ void TnFrmChatParvilonClient::CriarBarraAcessoRemoto()
             DesconectarAtendenteVNC();
     });
     FBarraAcessoRemoto->hide();
+
+    FVigiaServidorRemoto = new QTimer(this);
+    FVigiaServidorRemoto->setInterval(CIntervaloVigiaMs);
+    connect(FVigiaServidorRemoto, &QTimer::timeout, this, [this] { VerificarServidorRemoto(); });
 }
 
 void TnFrmChatParvilonClient::SetarBarraAcessoRemoto(bool _AVisivel)
 {
+    if (!_AVisivel && FVigiaServidorRemoto)
+        FVigiaServidorRemoto->stop();
     if (!FBarraAcessoRemoto)
         return;
     FBarraAcessoRemoto->setVisible(_AVisivel);

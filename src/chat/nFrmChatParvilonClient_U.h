@@ -99,6 +99,7 @@ private:
     void PosicionarBarraAcessoRemoto();
     // Ends the server the launcher started, if one runs, with its kind's disconnect commands.
     void EncerrarServidorRemoto();
+    void VerificarServidorRemoto();
 
     void OnLoadEnd();
     void OnLoadError();
@@ -130,6 +131,10 @@ private:
     bool FFecharNoNavigateError = false;
     QString FTipoServidorRemoto;
     QWidget* FBarraAcessoRemoto = nullptr;
+    // Watches, where the system shows it, that the server still runs: one the attendant's
+    // viewer ended takes the bar with it.
+    QTimer* FVigiaServidorRemoto = nullptr;
+    QString FMarcaServidorRemoto;
     std::unique_ptr<TThreadHttpPost> FThreadUpload;
     std::unique_ptr<TThreadHttpPost> FThreadScreenshot;
 

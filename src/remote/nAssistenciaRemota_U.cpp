@@ -59,6 +59,16 @@ QString TnAssistenciaRemota::ConectarAtendente(const QStringList& _ACampos, cons
     return tipoVNC;
 }
 
+QString TnAssistenciaRemota::MarcaDoServidor(const QStringList& _ACampos)
+{
+    if (_ACampos.size() < 2)
+        return QString();
+    const std::optional<TnParametrosVNC> lidos = TnParametrosVNC::Ler(QStringLiteral("ip=") + _ACampos.at(1));
+    if (!lidos)
+        return QString();
+    return TnProgramasDoSistema::Atual().MarcaDoServidor(lidos->Valor(QStringLiteral("ip")));
+}
+
 void TnAssistenciaRemota::DesconectarAtendente()
 {
     TnParvilonUtils::DesconectarVNC(QStringLiteral("real"), QString());

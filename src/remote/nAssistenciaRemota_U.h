@@ -35,6 +35,10 @@ public:
     // Ends the server of the kind the launcher started, with that kind's disconnect commands.
     static void EncerrarServidor(const QString& _ATipo);
 
+    // What the command line of the server a connect request started holds, to tell whether it
+    // still runs; empty where that cannot be seen.
+    static QString MarcaDoServidor(const QStringList& _ACampos);
+
     // The VNC kind a connect request asks for, or empty text (AnyDesk, an unknown kind, too few fields).
     static QString TipoVNCPedido(const QStringList& _ACampos);
 

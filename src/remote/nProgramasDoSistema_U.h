@@ -52,4 +52,11 @@ public:
     // tell whether the server really started; empty where the commands' end is all there is to
     // know (the Windows servers).
     virtual QString ArquivoSaidaServidorVNC() const { return {}; }
+    // What the command line of the VNC server serving this address holds, to tell whether it
+    // still runs; empty where the server runs apart (a Windows service) and this cannot be seen.
+    virtual QString MarcaDoServidor(const QString& _AEndereco) const
+    {
+        Q_UNUSED(_AEndereco);
+        return QString();
+    }
 };

@@ -85,6 +85,11 @@ public:
     }
     bool ConectaSemHost() const override { return false; }
     QString ArquivoSaidaServidorVNC() const override { return TnParvilonUtils::PegarPastaDados() + CArquivoSaidaX11vnc; }
+    QString MarcaDoServidor(const QString& _AEndereco) const override
+    {
+        // Up to the option that follows, so that one address is never taken for a longer one.
+        return QStringLiteral("-connect_or_exit ") + _AEndereco + QStringLiteral(" -o ");
+    }
 
 private:
     QString OpcaoSaida() const

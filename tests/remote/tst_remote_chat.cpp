@@ -62,6 +62,20 @@ QList<pid_t> ProcessesWith(const QByteArray& _ATexto)
     return pids;
 }
 
+// How often a widget was shown: the bar of a fake server, which ends at once, shows only briefly.
+class ContadorDeMostras : public QObject {
+public:
+    int Vezes = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* _AEvento) override
+    {
+        if (_AEvento->type() == QEvent::Show)
+            ++Vezes;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestRemoteChat : public QObject {
@@ -78,6 +92,7 @@ private:
     QProcess FJanelaAnyDesk;
 
     QWidget* Barra() const { return FChat->Janela->findChild<QWidget*>(QStringLiteral("barraAcessoRemoto")); }
+    std::unique_ptr<ContadorDeMostras> FMostras;
     QStringList Chamadas() const
     {
         // Without the marker's own call.
@@ -121,6 +136,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS);
         QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-load"), PRAZO_MS));
         FServidor->Get(QStringLiteral("/_control?events=clear"));
+        FMostras = std::make_unique<ContadorDeMostras>();
+        Barra()->installEventFilter(FMostras.get());
         FSemProgramas = std::make_unique<ScopedPath>(FPastaVazia.path(), ScopedPath::Only);
     }
     void cleanup()
@@ -229,9 +246,7 @@ private slots:
             QVERIFY(visto->Visto);
             QCOMPARE(visto->Texto, TnAssistenciaRemota::CPerguntaAcessoRemoto);
         }
-        QCOMPARE(Barra()->isVisible(), perguntado);
-        QCOMPARE(FChat->Janela->TipoServidorRemoto(),
-                 perguntado ? (notificacao.endsWith(QLatin1String("tight")) ? QStringLiteral("tight") : QStringLiteral("real")) : QString());
+        QCOMPARE(FMostras->Vezes > 0, perguntado);
         QStringList esperadoReal, esperadoTight;
         for (const QString& a : real)
             esperadoReal << FReal->call(a);
@@ -260,7 +275,7 @@ private slots:
         QVERIFY(!QFile::exists(QDir::currentPath() + QStringLiteral("/pwned")));
         QVERIFY(!QFile::exists(remote_test::launcherDir() + QStringLiteral("logvnc.txt")));
         QCOMPARE(Chamadas(), QStringList());
-        QVERIFY(!Barra()->isVisible());
+        QCOMPARE(FMostras->Vezes, 0);
     }
 
     // The box, and every way of answering it: only an explicit Permitir starts the server.
@@ -347,12 +362,12 @@ private slots:
         if (permitido) {
             QCOMPARE(FReal->calls(), QStringList {FReal->call(X11vncCall("10.1.2.3:5500"))});
             QCOMPARE(Chamadas(), (QStringList {kNotify, kTold}));
-            QVERIFY(Barra()->isVisible());
+            QVERIFY(FMostras->Vezes > 0);
         } else {
             QCOMPARE(FReal->calls(), QStringList());
             QVERIFY(!QFile::exists(remote_test::launcherDir() + QStringLiteral("logvnc.txt")));
             QCOMPARE(Chamadas(), QStringList {kRecusado});
-            QVERIFY(!Barra()->isVisible());
+            QCOMPARE(FMostras->Vezes, 0);
         }
     }
 
@@ -437,6 +452,7 @@ private slots:
         QTest::newRow("the bar's Encerrar") << "Encerrar";
         QTest::newRow("the attendant's CloseVNCConnection") << "CloseVNCConnection";
         QTest::newRow("a normal close of the chat") << "fechar";
+        QTest::newRow("the attendant's viewer goes: the bar goes with the server") << "visualizador";
         // Last: the process keeps its signal watch from then on.
         QTest::newRow("SIGTERM, through the orderly end") << "SIGTERM";
     }
@@ -496,7 +512,15 @@ private slots:
             FChat->Notificar(QStringLiteral("CloseVNCConnection"));
         else if (fim == u"fechar")
             QVERIFY(FChat->Janela->close());
-        else {
+        else if (fim == u"visualizador") {
+            visualizador.kill();
+            visualizador.waitForFinished();
+            QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith(servidor).isEmpty(), PRAZO_MS);
+            QTRY_VERIFY_WITH_TIMEOUT(!Barra()->isVisible(), PRAZO_MS);
+            QCOMPARE(FChat->Janela->TipoServidorRemoto(), QString());
+            QCOMPARE(FChat->Janela->FChromiumWindow->geometry(), FChat->Janela->rect());
+            return;
+        } else {
             nEncerramento::Instalar();
             QVERIFY(::kill(::getpid(), SIGTERM) == 0);
             QTRY_VERIFY_WITH_TIMEOUT(!FChat->Janela->isVisible(), PRAZO_MS);

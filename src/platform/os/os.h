@@ -160,6 +160,12 @@ bool startProgramMinimized(const Text& programPath);
 // processes it started, and the text is what it had written by then; timedOut tells.
 Text runCommandCapturingOutput(const Text& commandLine, const Text& workingDir, bool* timedOut = nullptr);
 
+// Whether the system lets processRunningWith tell (it does on Linux, through /proc).
+bool canSeeProcesses();
+// Whether a process of this user runs whose command line, its arguments joined by blanks,
+// contains `fragment`. false where canSeeProcesses() is false.
+bool processRunningWith(const Text& fragment);
+
 // Whether runCommandCapturingOutput can run commands in this folder. On POSIX it goes first on
 // PATH, where ":" would cut it in two and a relative folder would be looked up from wherever the
 // command is: such a folder is refused.

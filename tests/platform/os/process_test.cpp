@@ -347,3 +347,8 @@ TEST_F(CommandRunner, FolderThatCannotGoFirstOnPathIsRefusedAndRunsNothing)
     EXPECT_FALSE(os::usableAsCommandFolder(u""));
 }
 #endif
+
+TEST(Process, ProcessRunningWithNeverFindsWhatNothingRuns)
+{
+    EXPECT_FALSE(os::processRunningWith(u"parvilon-marca-que-nenhum-processo-tem-7f3a"));
+}

@@ -3,6 +3,7 @@
 #include "common/process_internal.h"
 #include "environment.h"
 #include "process.h"
+#include "utf8_posix.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,10 +12,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -138,6 +141,48 @@ Text quoteForCommandInterpreter(const Text& text)
     }
     out.push_back(u'\'');
     return out;
+}
+
+bool canSeeProcesses()
+{
+    struct stat st {};
+    return stat("/proc/self/cmdline", &st) == 0;
+}
+
+bool processRunningWith(const Text& fragment)
+{
+    const std::string wanted = detail::toUtf8(fragment);
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return false;
+    bool found = false;
+    const uid_t own = getuid();
+    while (!found) {
+        const dirent* entry = readdir(proc);
+        if (!entry)
+            break;
+        const char* name = entry->d_name;
+        if (!*name || std::strspn(name, "0123456789") != std::strlen(name))
+            continue;
+        const std::string folder = std::string("/proc/") + name;
+        struct stat st {};
+        if (stat(folder.c_str(), &st) != 0 || st.st_uid != own)
+            continue;
+        // Plain reads: a process that ends meanwhile fails them, which a stream would throw for.
+        std::string line;
+        const int fd = open((folder + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0)
+            line.append(buffer, std::size_t(n));
+        close(fd);
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        found = !line.empty() && line.find(wanted) != std::string::npos;
+    }
+    closedir(proc);
+    return found;
 }
 
 } // namespace os

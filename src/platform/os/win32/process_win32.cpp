@@ -275,4 +275,9 @@ Text quoteForCommandInterpreter(const Text& text)
     return out;
 }
 
+// The servers run as services whose sessions cannot be seen from here.
+bool canSeeProcesses() { return false; }
+
+bool processRunningWith(const Text&) { return false; }
+
 } // namespace os

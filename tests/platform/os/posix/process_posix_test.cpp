@@ -2,6 +2,7 @@
 #include "os.h"
 #include "test_support.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -108,4 +109,23 @@ TEST(UserFolders, StayThisProcessesWhileStartedProgramsGetTheirOwn)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(PosixProcess, ProcessRunningWithFindsItsCommandLine)
+{
+    ASSERT_TRUE(os::canSeeProcesses());
+    const std::string marca = "parvilon-marca-" + std::to_string(getpid());
+    const pid_t filho = fork();
+    ASSERT_GE(filho, 0);
+    if (filho == 0) {
+        // The mark as the program's own name: sleep takes no further argument.
+        execlp("sleep", marca.c_str(), "30", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const std::u16string procurada = std::u16string(marca.begin(), marca.end()) + u" 30";
+    EXPECT_TRUE(test_support::waitFor([&] { return os::processRunningWith(procurada); }));
+    kill(filho, SIGKILL);
+    waitpid(filho, nullptr, 0);
+    EXPECT_FALSE(os::processRunningWith(procurada));
+    EXPECT_FALSE(os::processRunningWith(u"parvilon-nada-" + std::u16string(marca.begin(), marca.end())));
 }
