@@ -309,7 +309,7 @@ void ChatBridgeTest::redirectOpensBrowserAndClosesWithoutAsking()
     chat.Janela->SetConfirmarSair(true);
     chat.Notificar(QStringLiteral("RedirectToBrowserAndClose"));
     QTRY_VERIFY_WITH_TIMEOUT(!chat.Janela->isVisible(), PRAZO_MS);
-    QTRY_COMPARE_WITH_TIMEOUT(FNavegador->Abertos(), QStringList{TnFrmChatParvilonClient::MontarUrl(false)},
+    QTRY_COMPARE_WITH_TIMEOUT(FNavegador->Opened(), QStringList{TnFrmChatParvilonClient::MontarUrl(false)},
                               PRAZO_MS);
     QVERIFY(!chat.Janela->ConfirmarSair());
 }
@@ -433,7 +433,7 @@ var x = new XMLHttpRequest(); x.open('POST', '/registro', false); x.send('feito'
     QCOMPARE(*chat.Recebidas, QStringList{QStringLiteral("CloseChatWindowWithQuery")});
     QVERIFY(chat.Janela->isVisible());
     QVERIFY(chat.Janela->FChromiumWindow->Initialized());
-    QCOMPARE(FNavegador->Abertos(), QStringList());
+    QCOMPARE(FNavegador->Opened(), QStringList());
     QVERIFY(!QDir(PastaScreenshots()).exists());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }

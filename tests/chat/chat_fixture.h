@@ -6,6 +6,7 @@
 
 #include "cef_application.h"
 #include "cef_chromium.h"
+#include "fake_default_browser.h"
 #include "nFrmChatParvilonClient_U.h"
 #include "nParvilonClasses_U.h"
 #include "free_port.h"
@@ -143,36 +144,6 @@ inline void SetarParametros(const QString& _AUrl)
                        "-OrganizationCodeReference org9")
             .arg(_AUrl));
 }
-
-// The default browser: a fake xdg-open first on PATH that writes each address it gets.
-class NavegadorFalso {
-public:
-    NavegadorFalso()
-    {
-        const QString script = FDir.filePath(QStringLiteral("xdg-open"));
-        QFile f(script);
-        f.open(QIODevice::WriteOnly);
-        f.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/abertos.txt\"\n");
-        f.close();
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("PATH", (FDir.path() + QStringLiteral(":") + qEnvironmentVariable("PATH")).toLocal8Bit());
-    }
-    // The addresses handed over so far. The launcher returns once the opener has started; a
-    // started opener writes its address before it ends, so every one still running is waited for.
-    QStringList Abertos() const
-    {
-        const QByteArray script = QFile::encodeName(FDir.filePath(QStringLiteral("xdg-open")));
-        (void)QTest::qWaitFor([&] { return !test_support::AnyProcessWithArgument(script); }, PRAZO_MS);
-        QFile f(FDir.filePath(QStringLiteral("abertos.txt")));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
-    void Limpar() { QFile::remove(FDir.filePath(QStringLiteral("abertos.txt"))); }
-
-private:
-    QTemporaryDir FDir;
-};
 
 // The chat window as the request handler opens it, with a probe that records each notification
 // text reaching the browser side before the window takes it.

@@ -13,7 +13,7 @@ class TesteChat : public QObject {
 
 protected:
     std::unique_ptr<ServidorChat> FServidor;
-    std::unique_ptr<NavegadorFalso> FNavegador;
+    std::unique_ptr<test_support::FakeDefaultBrowser> FNavegador;
     std::unique_ptr<JanelaChat> FChat;
 
     // The window on the chat service, once it shows the chat.
@@ -27,14 +27,14 @@ protected:
 private slots:
     void initTestCase()
     {
-        FNavegador = std::make_unique<NavegadorFalso>();
+        FNavegador = std::make_unique<test_support::FakeDefaultBrowser>();
         FServidor = std::make_unique<ServidorChat>();
         IniciarRuntime();
     }
     void init()
     {
         FServidor->Limpar();
-        FNavegador->Limpar();
+        FNavegador->Clear();
         QDir(PastaScreenshots()).removeRecursively();
     }
     void cleanup()

@@ -4,6 +4,7 @@
 // that never arrives.
 
 #include "chat_test_case.h"
+#include "fake_default_browser.h"
 #include "gui_test_main.h"
 
 #include "cef_bridge_gate.h"
@@ -15,33 +16,6 @@
 using namespace chat_test;
 
 namespace {
-
-// The desktop's handlers for addresses: each fake writes its name and arguments, one line a call.
-class HandlersFalsos {
-public:
-    HandlersFalsos()
-    {
-        for (const char* nome : {"xdg-open", "xdg-email"}) {
-            QFile f(FDir.filePath(QString::fromLatin1(nome)));
-            f.open(QIODevice::WriteOnly);
-            f.write("#!/bin/sh\nprintf '%s\\n' \"$(basename \"$0\") $*\" >> \"$(dirname \"$0\")/chamadas.txt\"\n");
-            f.close();
-            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        }
-        qputenv("PATH", (FDir.path() + QStringLiteral(":") + qEnvironmentVariable("PATH")).toLocal8Bit());
-    }
-    QStringList Chamadas() const
-    {
-        QFile f(FDir.filePath(QStringLiteral("chamadas.txt")));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
-    void Limpar() { QFile::remove(FDir.filePath(QStringLiteral("chamadas.txt"))); }
-
-private:
-    QTemporaryDir FDir;
-};
 
 // A site: the chat login page, a page of two links filling the top and the bottom half, a page
 // with a frame in the top half and a link below, a sandboxed page that tries the bridge, and
@@ -164,7 +138,8 @@ private:
     void ClicarAteVer();
     QString Titulo() { return FChat->Avaliar(QStringLiteral("document.title")).toString(); }
 
-    std::unique_ptr<HandlersFalsos> FHandlers;
+    // The desktop's handlers for addresses; each line is a handler's name and its arguments.
+    std::unique_ptr<test_support::FakeDefaultBrowser> FHandlers;
     std::unique_ptr<Site> FServico;
     std::unique_ptr<Site> FAlheio;
 };
@@ -173,11 +148,12 @@ private:
 JanelaChat& ChatTrustTest::Abrir()
 {
     if (!FHandlers) {
-        FHandlers = std::make_unique<HandlersFalsos>();
+        FHandlers = std::make_unique<test_support::FakeDefaultBrowser>(
+            QStringList{QStringLiteral("xdg-open"), QStringLiteral("xdg-email")}, true);
         FServico = std::make_unique<Site>();
         FAlheio = std::make_unique<Site>();
     }
-    FHandlers->Limpar();
+    FHandlers->Clear();
     FChat = std::make_unique<JanelaChat>(FServico->Url());
     [this] { QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS); }();
     return *FChat;
@@ -260,7 +236,7 @@ void ChatTrustTest::addressesReachTheDesktopOnlyFromTheService()
         ClicarAteVer();
     }
     Clicar(false);
-    QTRY_COMPARE_WITH_TIMEOUT(FHandlers->Chamadas(), QStringList{QStringLiteral("xdg-open ") + SENTINELA}, PRAZO_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(FHandlers->Opened(), QStringList{QStringLiteral("xdg-open ") + SENTINELA}, PRAZO_MS);
 }
 
 void ChatTrustTest::documentsNotTheServicesGetNoChannel_data()
@@ -305,7 +281,7 @@ void ChatTrustTest::documentsNotTheServicesGetNoChannel()
     QCOMPARE(site.Registros().size(), antes + 1);
     QVERIFY(chat.Janela->isVisible());
     QVERIFY(!chat.Janela->ConfirmarSair());
-    QCOMPARE(FHandlers->Chamadas(), QStringList());
+    QCOMPARE(FHandlers->Opened(), QStringList());
     QVERIFY(!QDir(PastaScreenshots()).exists());
 }
 

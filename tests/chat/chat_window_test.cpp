@@ -198,7 +198,7 @@ void ChatWindowTest::refreshArmsLoadErrorQuestionWithoutReloading()
     QCOMPARE(visto->Texto, PERGUNTA_ERRO);
     QCOMPARE(FServidor->Carregamentos().size(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(!chat.Janela->isVisible(), PRAZO_MS);
-    QVERIFY(FNavegador->Abertos().isEmpty());
+    QVERIFY(FNavegador->Opened().isEmpty());
 }
 
 void ChatWindowTest::loadErrorWhileWaiting_data()
@@ -225,10 +225,10 @@ void ChatWindowTest::loadErrorWhileWaiting()
     QCOMPARE(visto->Botoes, (QStringList{QStringLiteral("Sim"), QStringLiteral("Não")}));
     QVERIFY(!QDir(PastaScreenshots()).exists());
     if (abreNavegador)
-        QTRY_COMPARE_WITH_TIMEOUT(FNavegador->Abertos(), QStringList{TnFrmChatParvilonClient::MontarUrl(false)},
+        QTRY_COMPARE_WITH_TIMEOUT(FNavegador->Opened(), QStringList{TnFrmChatParvilonClient::MontarUrl(false)},
                                   PRAZO_MS);
     else
-        QVERIFY(FNavegador->Abertos().isEmpty());
+        QVERIFY(FNavegador->Opened().isEmpty());
 }
 
 void ChatWindowTest::loadErrorHandOffWhoseLogFailsSaysSoAndCloses()
@@ -274,7 +274,7 @@ void ChatWindowTest::loadErrorHandOffWhoseLogFailsSaysSoAndCloses()
     QVERIFY2(erro.Texto.contains(QStringLiteral("ParvilonLog.txt")), qPrintable(erro.Texto));
     QCOMPARE(erro.Botoes, QStringList{QStringLiteral("OK")});
     // The log could not say it, so the address was not handed over.
-    QVERIFY(FNavegador->Abertos().isEmpty());
+    QVERIFY(FNavegador->Opened().isEmpty());
     QVERIFY(QDir(atual.path()).isEmpty());
 }
 
@@ -329,7 +329,7 @@ void ChatWindowTest::everyLoadErrorInARowAsks()
     QTRY_COMPARE_WITH_TIMEOUT(vistas.size(), 2, PRAZO_MS);
     QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, PRAZO_MS);
     QVERIFY(!FChat->Janela->isVisible());
-    QVERIFY(FNavegador->Abertos().isEmpty());
+    QVERIFY(FNavegador->Opened().isEmpty());
 }
 
 void ChatWindowTest::loginPageThatNeverAnswersIsALoadError()
@@ -342,7 +342,7 @@ void ChatWindowTest::loginPageThatNeverAnswersIsALoadError()
     QCOMPARE(visto->Texto, PERGUNTA_ERRO);
     QCOMPARE(visto->Titulo, QStringLiteral("Brenhal Parvilon"));
     QTRY_VERIFY_WITH_TIMEOUT(!FChat->Janela->isVisible(), PRAZO_MS);
-    QVERIFY(FNavegador->Abertos().isEmpty());
+    QVERIFY(FNavegador->Opened().isEmpty());
 }
 
 void ChatWindowTest::laterLoadsOfTheLoadedPageAreNotCutShort()

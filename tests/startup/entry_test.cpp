@@ -1,6 +1,7 @@
 // The entry's Windows version gate over product names, and the address it hands to the
 // default browser when the system is refused.
 
+#include "fake_default_browser.h"
 #include "nParvilonClasses_U.h"
 #include "nParvilonEnderecos_U.h"
 #include "nVersaoWindows_U.h"
@@ -108,18 +109,7 @@ void EntryTest::testAbrirNoNavegadorPadrao()
     QFETCH(QString, linha);
     QFETCH(QString, endereco);
 
-    // A fake desktop opener first on PATH records what it was asked to open.
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString registro = dir.filePath(QStringLiteral("opened.txt"));
-    QFile opener(dir.filePath(QStringLiteral("xdg-open")));
-    QVERIFY(opener.open(QIODevice::WriteOnly));
-    opener.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(registro).toUtf8());
-    opener.close();
-    QVERIFY(opener.setPermissions(opener.permissions() | QFile::ExeOwner));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", dir.path().toLocal8Bit() + ':' + path);
-    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    const test_support::FakeDefaultBrowser browser;
 
     TnParserParameters::SetarLinhaDeComando(linha);
     if (endereco == QLatin1String("chat")) {
@@ -129,10 +119,7 @@ void EntryTest::testAbrirNoNavegadorPadrao()
     }
 
     AbrirNoNavegadorPadrao();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(registro), 30000);
-    QFile opened(registro);
-    QVERIFY(opened.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(opened.readAll()), endereco);
+    QTRY_COMPARE_WITH_TIMEOUT(browser.Opened(), QStringList{endereco}, 30000);
 }
 
 QTEST_MAIN(EntryTest)

@@ -2,7 +2,7 @@
 // error with what each answer hands to the default browser.
 
 #include "browser_creation.h"
-#include "running_processes.h"
+#include "fake_default_browser.h"
 #include "cef_application.h"
 #include "cef_chromium.h"
 #include "nFrmWebBrowserPadrao_U.h"
@@ -43,19 +43,14 @@ private:
     QStringList Opened() const;
 
     QTemporaryDir FData;
+    // What the desktop is asked to open.
+    std::unique_ptr<test_support::FakeDefaultBrowser> FBrowser;
 };
 
 void ServicePageWindowTest::initTestCase()
 {
     QVERIFY(FData.isValid());
-    // What the desktop is asked to open lands in a file of ours.
-    QVERIFY(QDir().mkpath(FData.filePath("fakebin")));
-    QFile opener(FData.filePath("fakebin/xdg-open"));
-    QVERIFY(opener.open(QIODevice::WriteOnly));
-    opener.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"$(dirname \"$0\")/../opened.txt\"\n");
-    opener.close();
-    QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    qputenv("PATH", FData.filePath("fakebin").toUtf8() + ':' + qgetenv("PATH"));
+    FBrowser = std::make_unique<test_support::FakeDefaultBrowser>();
 
     auto* app = new TCefApplication();
     const QString engine = QStringLiteral(PARVILON_ENGINE_DIR "/");
@@ -71,17 +66,7 @@ void ServicePageWindowTest::initTestCase()
     QVERIFY(app->StartMainProcess());
 }
 
-// What the desktop was asked to open. The launcher returns once the opener has started, and a
-// started opener writes its address before it ends: every one still running is waited for.
-QStringList ServicePageWindowTest::Opened() const
-{
-    const QByteArray opener = QFile::encodeName(FData.filePath("fakebin/xdg-open"));
-    (void)QTest::qWaitFor([&] { return !test_support::AnyProcessWithArgument(opener); }, 30000);
-    QFile record(FData.filePath("opened.txt"));
-    if (!record.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(record.readAll()).split('\n', Qt::SkipEmptyParts);
-}
+QStringList ServicePageWindowTest::Opened() const { return FBrowser->Opened(); }
 
 void ServicePageWindowTest::browserCreatedOnTheFirstPassThenRetriedUntilTheRuntimeIsReady_data()
 {
@@ -160,7 +145,7 @@ void ServicePageWindowTest::loadErrorAsksAndClosesWhateverTheAnswer()
     QFETCH(bool, opens);
     QFETCH(bool, silentServer);
 
-    QFile::remove(FData.filePath("opened.txt"));
+    FBrowser->Clear();
     // Either nothing listens, or a server takes the connection and never answers.
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
