@@ -8,6 +8,8 @@
 #include "nFrmWebBrowserPadrao_U.h"
 #include "nParvilonClasses_U.h"
 #include "nParvilonDesktop_U.h"
+#include "run_javascript.h"
+#include "../platform/cef/tiny_http_server.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,6 +39,8 @@ private slots:
     void loadErrorAsksAndClosesWhateverTheAnswer_data();
     void loadErrorAsksAndClosesWhateverTheAnswer();
     void everyLoadErrorInARowAsks();
+    void newWindowLinkOpensInTheDefaultBrowserOnlyFromTheService_data();
+    void newWindowLinkOpensInTheDefaultBrowserOnlyFromTheService();
     void windowHasTheLauncherIcon();
 
 private:
@@ -235,6 +239,63 @@ void ServicePageWindowTest::everyLoadErrorInARowAsks()
     QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 2, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 30000);
     QVERIFY(!window.isVisible());
+}
+
+void ServicePageWindowTest::newWindowLinkOpensInTheDefaultBrowserOnlyFromTheService_data()
+{
+    QTest::addColumn<bool>("inForeignFrame");
+    QTest::newRow("link of the service's page") << false;
+    QTest::newRow("link in a frame of another origin") << true;
+}
+
+// A link asking for a new window, clicked by the user, fills the page or the frame that fills it.
+void ServicePageWindowTest::newWindowLinkOpensInTheDefaultBrowserOnlyFromTheService()
+{
+    QFETCH(bool, inForeignFrame);
+    QFile::remove(FData.filePath("opened.txt"));
+    const QByteArray link = "<a href=\"http://example.invalid/atendente\" target=\"_blank\""
+                            " onclick=\"if (window.top === window) document.title = 'clicked';"
+                            " else parent.postMessage('clicked', '*');\""
+                            " style=\"position:fixed;left:0;top:0;width:100%;height:100%\">link</a>";
+    TinyHttpServer service;
+    TinyHttpServer other;
+    other.Route("/frame", {200, "<html><body>" + link + "</body></html>"});
+    const QByteArray frame = "<iframe src=\"" + other.Url(QStringLiteral("/frame")).toUtf8()
+                             + "\" style=\"position:fixed;left:0;top:0;width:100%;height:100%;border:0\"></iframe>"
+                               "<script>addEventListener('message', function (e) { document.title = e.data; });</script>";
+    service.Route("/api/servicos/listar/", {200, "<html><head><title>ready</title></head><body>"
+                                                     + (inForeignFrame ? frame : link) + "</body></html>"});
+    const QString base = service.Url(QString());
+    TnParserParameters::SetarLinhaDeComando(QStringLiteral("\"PParvilonApp\" -Url %1").arg(base));
+
+    TnFrmWebBrowserPadrao window;
+    window.Abrir(base + "/api/servicos/listar");
+    window.resize(420, 510);
+    window.show();
+    QWebEngineView* view = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((view = [&]() -> QWebEngineView* {
+                                 TCefBrowser* b = window.findChild<TChromiumWindow*>()->ChromiumBrowser()->Browser();
+                                 return b ? b->View() : nullptr;
+                             }()) != nullptr, 30000);
+    QWebEnginePage* page = view->page();
+    auto title = [page] { return test_support::runJavaScriptAndWait(*page, "document.title").value_or(QVariant()).toString(); };
+    QTRY_COMPARE_WITH_TIMEOUT(title(), QString("ready"), 30000);
+    QWidget* target = view->focusProxy();
+    QVERIFY(target != nullptr);
+    // A frame just loaded may not take input yet: clicked until it has seen the click.
+    QDeadlineTimer deadline(30000);
+    do {
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    } while (inForeignFrame && !QTest::qWaitFor([&] { return title() == QLatin1String("clicked"); }, 1000)
+             && !deadline.hasExpired());
+    QTRY_COMPARE_WITH_TIMEOUT(title(), QString("clicked"), 30000);
+    if (inForeignFrame) {
+        // Whatever the click asked has been answered once a script of the isolated world has.
+        (void)test_support::runJavaScriptAndWait(*page, "0", 20000, QWebEngineScript::ApplicationWorld);
+        QCOMPARE(Opened(), QStringList());
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(Opened(), QStringList{"http://example.invalid/atendente"}, 30000);
+    }
 }
 
 void ServicePageWindowTest::windowHasTheLauncherIcon()
