@@ -252,7 +252,7 @@ void ServicePageWindowTest::newWindowLinkOpensInTheDefaultBrowserOnlyFromTheServ
 void ServicePageWindowTest::newWindowLinkOpensInTheDefaultBrowserOnlyFromTheService()
 {
     QFETCH(bool, inForeignFrame);
-    QFile::remove(FData.filePath("opened.txt"));
+    FBrowser->Clear();
     const QByteArray link = "<a href=\"http://example.invalid/atendente\" target=\"_blank\""
                             " onclick=\"if (window.top === window) document.title = 'clicked';"
                             " else parent.postMessage('clicked', '*');\""
