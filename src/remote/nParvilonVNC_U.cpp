@@ -35,15 +35,19 @@ bool TemHost(const TnParametrosVNC& _AParametros, bool _AMarcador)
 
 enum class TnInicio { Iniciado, NaoIniciado, SemResposta };
 
-// What the server's log says of its start so far.
+// What the server's log says of its start so far. The reverse connection's "OK" is only the
+// TCP connection: what answers may not be a VNC viewer at all, so the server counts as started
+// once the viewer has taken part in the protocol's greeting.
 TnInicio LerInicio(const QByteArray& _ASaida)
 {
-    static const QRegularExpression conectado(QStringLiteral("reverse_connect: \\S+ OK$"),
-                                              QRegularExpression::MultilineOption);
+    static const QRegularExpression saudado(QStringLiteral("client progressed=[1-9]"));
+    static const QRegularExpression falhou(
+        QStringLiteral("reverse_connect: \\S+ failed$|exiting under -connect_or_exit|client progressed=0 "),
+        QRegularExpression::MultilineOption);
     const QString saida = QString::fromLocal8Bit(_ASaida);
-    if (conectado.match(saida).hasMatch())
+    if (saudado.match(saida).hasMatch())
         return TnInicio::Iniciado;
-    if (saida.contains(QLatin1String("exiting under -connect_or_exit")) || saida.contains(QLatin1String(" failed\n")))
+    if (falhou.match(saida).hasMatch())
         return TnInicio::NaoIniciado;
     // The server goes into the background only once its screen is set up; a log without that
     // line, read after the command has ended, is from a server that gave up before.
@@ -83,8 +87,12 @@ bool TnParvilonVNC::AguardarInicioServidor(QString* _ASaida)
         *_ASaida += QString::fromLocal8Bit(saida);
     if (inicio == TnInicio::Iniciado)
         return true;
-    // Still trying when the time ran out: it must not connect later behind the user's back.
-    if (inicio == TnInicio::SemResposta)
+    // A server in the background that has not ended (still trying when the time ran out, or
+    // waiting for another viewer after a peer that was none) must not connect later behind the
+    // user's back.
+    const QString texto = QString::fromLocal8Bit(saida);
+    if (texto.contains(QLatin1String("screen setup finished")) &&
+        !texto.contains(QLatin1String("exiting under -connect_or_exit")))
         for (const QString& comando : PegarComandosDesconectar())
             TnParvilonUtils::GetDosOutput(comando, FPathPastaVNC);
     CriarCaixaTextoExterno(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),

@@ -107,7 +107,7 @@ public:
                             "printf '%s|%s\\n' \"$PWD\" \"$*\" >> \"${0%/*}/calls.txt\"\n"
                             "echo \"fake " + exeName.toUtf8() + " output\"\n"
                             // A server given a log reports there that it connected, as x11vnc does.
-                            "prev=; for a in \"$@\"; do [ \"$prev\" = -o ] && printf 'screen setup finished\\nreverse_connect: fake OK\\n' > \"$a\"; prev=$a; done\n";
+                            "prev=; for a in \"$@\"; do [ \"$prev\" = -o ] && printf 'screen setup finished\\nclient progressed=1 in 0/1\\n' > \"$a\"; prev=$a; done\n";
         if (!failOn.isEmpty())
             script += "[ \"$1\" = '" + failOn.toUtf8() + "' ] && { echo 'failed' >&2; exit 1; }\n";
         script += "exit 0\n";

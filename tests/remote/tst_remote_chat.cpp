@@ -22,7 +22,12 @@
 #include <QMessageBox>
 #include <QApplication>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace chat_test;
 using remote_test::FakeHelper;
@@ -158,18 +163,50 @@ private slots:
     void realVncServerThatDidNotStart_data()
     {
         QTest::addColumn<QString>("tipo");
-        QTest::newRow("kind real") << "real";
-        QTest::newRow("kind tight") << "tight";
-        QTest::newRow("two fields") << "";
+        QTest::addColumn<bool>("outroPrograma"); // something listens there, but not a viewer
+        QTest::newRow("kind real") << "real" << false;
+        QTest::newRow("kind tight") << "tight" << false;
+        QTest::newRow("two fields") << "" << false;
+        QTest::newRow("kind real, a web server at the address") << "real" << true;
     }
     // First of the cases: no other case's answerer still waits for a box here.
     void realVncServerThatDidNotStart()
     {
         QFETCH(QString, tipo);
+        QFETCH(bool, outroPrograma);
         FSemProgramas.reset();
         for (const char* f : {"pathvnc.txt", "pathtightvnc.txt"})
             QFile::remove(remote_test::launcherDir() + QLatin1String(f));
-        const QString porta = QString::number(test_support::FreePort());
+        QString porta = QString::number(test_support::FreePort());
+        // On its own thread: the chat's thread waits for the server meanwhile.
+        const int ouvinte = outroPrograma ? ::socket(AF_INET, SOCK_STREAM, 0) : -1;
+        std::thread atendeUmaVez;
+        auto fimOuvinte = qScopeGuard([&] {
+            if (ouvinte >= 0)
+                ::shutdown(ouvinte, SHUT_RDWR);
+            if (atendeUmaVez.joinable())
+                atendeUmaVez.join();
+            if (ouvinte >= 0)
+                ::close(ouvinte);
+        });
+        if (outroPrograma) {
+            sockaddr_in endereco {};
+            endereco.sin_family = AF_INET;
+            endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t tamanho = sizeof endereco;
+            QVERIFY(::bind(ouvinte, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) == 0);
+            QVERIFY(::listen(ouvinte, 1) == 0);
+            QVERIFY(::getsockname(ouvinte, reinterpret_cast<sockaddr*>(&endereco), &tamanho) == 0);
+            porta = QString::number(ntohs(endereco.sin_port));
+            atendeUmaVez = std::thread([ouvinte] {
+                const int conexao = ::accept(ouvinte, nullptr, nullptr);
+                if (conexao < 0)
+                    return;
+                const char resposta[] = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n";
+                (void)!::write(conexao, resposta, sizeof resposta - 1);
+                ::close(conexao);
+            });
+        }
         // The consent is given; every other box is recorded and closed with its OK.
         QStringList caixas;
         QTimer responder;
@@ -203,7 +240,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith("-connect_or_exit 127.0.0.1:" + porta.toUtf8()).isEmpty(), PRAZO_MS);
         if (tipo != u"tight") {
             const QByteArray log = remote_test::readAll(remote_test::launcherDir() + QStringLiteral("logvnc.txt"));
-            QVERIFY2(log.contains("reverse_connect: 127.0.0.1:" + porta.toUtf8() + " failed"), log.constData());
+            const QByteArray motivo = outroPrograma ? "client progressed=0" : "reverse_connect: 127.0.0.1:" + porta.toUtf8() + " failed";
+            QVERIFY2(log.contains(motivo), log.constData());
         }
         QFile::remove(remote_test::launcherDir() + QStringLiteral("pathvnc.txt"));
         QFile::remove(remote_test::launcherDir() + QStringLiteral("pathtightvnc.txt"));

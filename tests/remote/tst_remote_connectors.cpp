@@ -486,7 +486,7 @@ void TestRemoteConnectors::realVncConnects()
     if (system == u"linux") {
         command.replace(QStringLiteral(" -o ") + logPath,
                         QStringLiteral(" -o ") + QString::fromStdU16String(os::quoteForCommandInterpreter(logPath.toStdU16String())));
-        serverLog = "screen setup finished\r\nreverse_connect: fake OK\r\n";
+        serverLog = "screen setup finished\r\nclient progressed=1 in 0/1\r\n";
     }
     QCOMPARE(readAll(launcherDir() + QStringLiteral("logvnc.txt")),
              "\r\n" + (exe + u' ' + command).toUtf8() + "\r\nfake " + exe.toUtf8() + " output\r\n" + serverLog);

@@ -306,7 +306,7 @@ void LauncherLifecycleE2ETest::vncServerHoldsOnlyItsStandardStreamsAndEndsWithAS
     const QString calls = app.Folder() + "/x11vnc-calls";
     script.write(("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + calls + "'\ncase \"$*\" in *'-R stop'*) exit 0;; esac\n"
                   // Its log says the connection was made, as x11vnc's does.
-                  "prev=; for a in \"$@\"; do [ \"$prev\" = -o ] && printf 'screen setup finished\\nreverse_connect: fake OK\\n' > \"$a\"; prev=$a; done\n"
+                  "prev=; for a in \"$@\"; do [ \"$prev\" = -o ] && printf 'screen setup finished\\nclient progressed=1 in 0/1\\n' > \"$a\"; prev=$a; done\n"
                   "exec > '" + listing + ".tmp'\nls -l /proc/$$/fd\nexec > /dev/null\nmv '" + listing + ".tmp' '"
                   + listing + "'\n")
                      .toUtf8());
