@@ -83,7 +83,7 @@ mkdir "$session/services" "$session/home"
 if [ "${WAYLAND_PORTAL:-0}" = 1 ]; then
   [ "$desktop" = sway ] || skip "the wlroots portal backend needs a wlroots compositor (sway)"
   for program in /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-wlr \
-                 /usr/libexec/xdg-desktop-portal-gtk grim pipewire; do
+                 /usr/libexec/xdg-desktop-portal-gtk grim pipewire dbus-send; do
     command -v "$program" >/dev/null || skip "$program is not installed"
   done
   # The wlroots backend needs PipeWire for its screen casts and ends without it.
@@ -118,5 +118,17 @@ pids+=($!)
 for _ in $(seq 300); do [ -S "$session/bus" ] && break; sleep 0.1; done
 [ -S "$session/bus" ] || skip "the session bus did not start: $(tail -n 3 "$session/bus.log" | tr '\n' ' ')"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$session/bus"
+
+if [ "${WAYLAND_PORTAL:-0}" = 1 ]; then
+  # The bus starts the portal and its backends on first use, which on a loaded machine can take
+  # longer than the launcher waits for a picture; on a desktop they are running already.
+  for _ in $(seq 600); do
+    dbus-send --session --print-reply=literal --reply-timeout=5000 --dest=org.freedesktop.portal.Desktop \
+      /org/freedesktop/portal/desktop org.freedesktop.DBus.Properties.Get \
+      string:org.freedesktop.portal.Screenshot string:version >/dev/null 2>&1 && portal_ready=1 && break
+    sleep 0.2
+  done
+  [ -n "${portal_ready:-}" ] || skip "the desktop portal did not offer screenshots on the session bus"
+fi
 
 setpriv --pdeathsig KILL "$@"
