@@ -7,17 +7,17 @@
 
 namespace {
 
-QString Citado(QString _ACampo)
+QString Citado(QString ACampo)
 {
-    return u'"' + _ACampo.replace(u'"', QStringLiteral("\"\"")) + u'"';
+    return u'"' + ACampo.replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
-void SepararNotificacao(const QString& _ATexto)
+void SepararNotificacao(const QString& ATexto)
 {
-    const QStringList campos = TnParvilonUtils::StrToStrArray(_ATexto, u'|');
-    FUZZ_ASSERT(_ATexto.isEmpty() == campos.isEmpty());
-    if (!_ATexto.contains(u'"'))
-        FUZZ_ASSERT(campos.join(u'|') == _ATexto);
+    const QStringList campos = TnParvilonUtils::StrToStrArray(ATexto, u'|');
+    FUZZ_ASSERT(ATexto.isEmpty() == campos.isEmpty());
+    if (!ATexto.contains(u'"'))
+        FUZZ_ASSERT(campos.join(u'|') == ATexto);
     // Every field written back quoted, bars and quotes inside it included, reads back the same.
     QStringList citados;
     for (const QString& campo : campos)
@@ -28,18 +28,18 @@ void SepararNotificacao(const QString& _ATexto)
         TnParvilonUtils::StrToStrArray(campos[1], u';');
 }
 
-void ConsumirTokens(const QString& _ATexto, const QString& _ASep)
+void ConsumirTokens(const QString& ATexto, const QString& ASep)
 {
-    QString resto = _ATexto;
+    QString resto = ATexto;
     QStringList tokens;
     while (!resto.isEmpty()) {
         const qsizetype antes = resto.size();
-        tokens << TnFrmChatParvilonClient::PegarProximoToken(resto, _ASep);
+        tokens << TnFrmChatParvilonClient::PegarProximoToken(resto, ASep);
         FUZZ_ASSERT(resto.size() < antes);
     }
-    const QString juntos = tokens.join(_ASep);
-    FUZZ_ASSERT(juntos == _ATexto || juntos + _ASep == _ATexto);
-    FUZZ_ASSERT(TnFrmChatParvilonClient::PegarProximoTokenSomente(_ATexto, _ASep) == tokens.value(0));
+    const QString juntos = tokens.join(ASep);
+    FUZZ_ASSERT(juntos == ATexto || juntos + ASep == ATexto);
+    FUZZ_ASSERT(TnFrmChatParvilonClient::PegarProximoTokenSomente(ATexto, ASep) == tokens.value(0));
 }
 
 } // namespace

@@ -8,22 +8,22 @@
 namespace {
 
 // What may appear in a filled command line: the template's own characters and the safe set.
-bool SoSeguroOuDoModelo(const QString& _ATexto, const QString& _AModelo)
+bool SoSeguroOuDoModelo(const QString& ATexto, const QString& AModelo)
 {
-    for (QChar c : _ATexto)
-        if (!_AModelo.contains(c) && !TnParametrosVNC::EhValorSeguro(QString(c)))
+    for (QChar c : ATexto)
+        if (!AModelo.contains(c) && !TnParametrosVNC::EhValorSeguro(QString(c)))
             return false;
     return true;
 }
 
-void Verificar(const QString& _AParameters)
+void Verificar(const QString& AParameters)
 {
-    const std::optional<TnParametrosVNC> lidos = TnParametrosVNC::Ler(_AParameters);
+    const std::optional<TnParametrosVNC> lidos = TnParametrosVNC::Ler(AParameters);
     if (!lidos)
         return;
     const QString ip = lidos->Valor(QStringLiteral("ip"));
     // The value used is the one the common lookup finds, and it passed the safe set.
-    FUZZ_ASSERT(ip == TnParvilonUtils::GetValorParametro(QStringLiteral("ip"), _AParameters));
+    FUZZ_ASSERT(ip == TnParvilonUtils::GetValorParametro(QStringLiteral("ip"), AParameters));
     FUZZ_ASSERT(ip.isEmpty() || TnParametrosVNC::EhValorSeguro(ip));
 
     const QString modelo = QStringLiteral("tvnserver.exe -controlservice -connect {ip} {x}");

@@ -8,12 +8,12 @@
 
 // Fuzz input as UTF-16 text, two bytes per code unit, so that every code unit, lone surrogates
 // and control characters included, can reach the code under test.
-inline QString TextoDosBytes(const uint8_t* _ADados, size_t _ATamanho)
+inline QString TextoDosBytes(const uint8_t* ADados, size_t ATamanho)
 {
     QString texto;
-    texto.reserve(qsizetype(_ATamanho / 2));
-    for (size_t i = 0; i + 1 < _ATamanho; i += 2)
-        texto += QChar(char16_t(_ADados[i] | (_ADados[i + 1] << 8)));
+    texto.reserve(qsizetype(ATamanho / 2));
+    for (size_t i = 0; i + 1 < ATamanho; i += 2)
+        texto += QChar(char16_t(ADados[i] | (ADados[i + 1] << 8)));
     return texto;
 }
 

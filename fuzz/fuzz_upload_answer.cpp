@@ -7,10 +7,10 @@
 
 namespace {
 
-void TextoEntre(const QString& _AEntrada)
+void TextoEntre(const QString& AEntrada)
 {
     // Text, start marker and end marker, separated by U+0001.
-    const QStringList partes = _AEntrada.split(u'\x01');
+    const QStringList partes = AEntrada.split(u'\x01');
     if (partes.size() != 3)
         return;
     const QString& texto = partes[0];
@@ -20,11 +20,11 @@ void TextoEntre(const QString& _AEntrada)
     FUZZ_ASSERT(trecho.isEmpty() || texto.mid(inicio < 0 ? 0 : inicio).startsWith(trecho));
 }
 
-void Retorno(const QByteArray& _ACorpo, bool _AComErro)
+void Retorno(const QByteArray& ACorpo, bool AComErro)
 {
     // The answer as the post hands it over: its bytes read as UTF-8.
-    const QString corpo = QString::fromUtf8(_ACorpo);
-    const QString erro = _AComErro ? corpo.left(40) : QString();
+    const QString corpo = QString::fromUtf8(ACorpo);
+    const QString erro = AComErro ? corpo.left(40) : QString();
     const QString prefixo = TnAnexos::CPrefixoErroUpload;
     const TnAnexos::TnRetornoUpload r = TnAnexos::LerRetornoUpload(corpo, erro, prefixo);
     FUZZ_ASSERT(r.MensagemErro.isEmpty() != r.ScriptUploadFile.isEmpty());

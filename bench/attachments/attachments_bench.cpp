@@ -44,34 +44,34 @@
 
 namespace {
 
-double Mediana(QList<double> _AValores)
+double Mediana(QList<double> AValores)
 {
-    std::sort(_AValores.begin(), _AValores.end());
-    return _AValores[_AValores.size() / 2];
+    std::sort(AValores.begin(), AValores.end());
+    return AValores[AValores.size() / 2];
 }
 
-double Cronometrar(const std::function<void()>& _AFuncao)
+double Cronometrar(const std::function<void()>& AFuncao)
 {
     QElapsedTimer t;
     t.start();
-    _AFuncao();
+    AFuncao();
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-void Comparar(const char* _AOque, const QList<double>& _ANossa, const char* _AReferencia, const QList<double>& _ARef)
+void Comparar(const char* AOque, const QList<double>& ANossa, const char* AReferencia, const QList<double>& ARef)
 {
-    std::printf("%-34s ours %8.2f ms   %s %8.2f ms   ratio %.2f\n", _AOque, Mediana(_ANossa), _AReferencia,
-                Mediana(_ARef), Mediana(_ANossa) / Mediana(_ARef));
+    std::printf("%-34s ours %8.2f ms   %s %8.2f ms   ratio %.2f\n", AOque, Mediana(ANossa), AReferencia,
+                Mediana(ARef), Mediana(ANossa) / Mediana(ARef));
 }
 
-qint64 CampoStatusKb(const char* _ACampo)
+qint64 CampoStatusKb(const char* ACampo)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& linha : status.readAll().split('\n'))
-        if (linha.startsWith(_ACampo))
-            return linha.mid(qstrlen(_ACampo)).trimmed().split(' ').first().toLongLong();
+        if (linha.startsWith(ACampo))
+            return linha.mid(qstrlen(ACampo)).trimmed().split(' ').first().toLongLong();
     return -1;
 }
 
@@ -97,16 +97,16 @@ protected:
 // The least X11 grab of the screen: the segment and the image made once, only the grab timed.
 class GrabX11 {
 public:
-    GrabX11(int _ALargura, int _AAltura)
-        : FDisplay(XOpenDisplay(nullptr)), FLargura(_ALargura), FAltura(_AAltura)
+    GrabX11(int ALargura, int AAltura)
+        : FDisplay(XOpenDisplay(nullptr)), FLargura(ALargura), FAltura(AAltura)
     {
         FShm = XShmQueryExtension(FDisplay);
         if (!FShm)
             return;
         const int tela = DefaultScreen(FDisplay);
         FImagem = XShmCreateImage(FDisplay, DefaultVisual(FDisplay, tela), DefaultDepth(FDisplay, tela), ZPixmap,
-                                  nullptr, &FInfo, _ALargura, _AAltura);
-        FInfo.shmid = shmget(IPC_PRIVATE, std::size_t(FImagem->bytes_per_line) * _AAltura, IPC_CREAT | 0600);
+                                  nullptr, &FInfo, ALargura, AAltura);
+        FInfo.shmid = shmget(IPC_PRIVATE, std::size_t(FImagem->bytes_per_line) * AAltura, IPC_CREAT | 0600);
         FInfo.shmaddr = FImagem->data = static_cast<char*>(shmat(FInfo.shmid, nullptr, 0));
         FInfo.readOnly = False;
         XShmAttach(FDisplay, &FInfo);
@@ -208,46 +208,46 @@ private:
     std::thread FThread;
 };
 
-void EnviarComCurl(const QString& _AArquivo, const QString& _AUrl)
+void EnviarComCurl(const QString& AArquivo, const QString& AUrl)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
                                      QStringLiteral("--noproxy"), QStringLiteral("*"), QStringLiteral("-H"),
                                      QStringLiteral("Expect:"), QStringLiteral("-F"),
-                                     QStringLiteral("File1=@%1;type=application/octet-stream").arg(_AArquivo), _AUrl});
+                                     QStringLiteral("File1=@%1;type=application/octet-stream").arg(AArquivo), AUrl});
     if (!p.waitForFinished(120000) || p.exitCode() != 0)
         qFatal("curl failed");
 }
 
-void CompararUploads(const char* _AOnde, const QString& _AUrl, const QString& _AArquivo, int _ARodadas)
+void CompararUploads(const char* AOnde, const QString& AUrl, const QString& AArquivo, int ARodadas)
 {
     QList<double> nosso, curl;
-    for (int i = 0; i < _ARodadas; ++i) {
-        nosso << Cronometrar([&] { TnParvilonUtils::SendPostData(_AUrl, _AArquivo); });
-        curl << Cronometrar([&] { EnviarComCurl(_AArquivo, _AUrl); });
+    for (int i = 0; i < ARodadas; ++i) {
+        nosso << Cronometrar([&] { TnParvilonUtils::SendPostData(AUrl, AArquivo); });
+        curl << Cronometrar([&] { EnviarComCurl(AArquivo, AUrl); });
     }
     std::printf("upload 10 MiB to %-16s ours %8.2f ms (%6.1f MiB/s)   curl tool %8.2f ms (%6.1f MiB/s)   "
                 "throughput ratio %.2f\n",
-                _AOnde, Mediana(nosso), 10 / (Mediana(nosso) / 1000), Mediana(curl), 10 / (Mediana(curl) / 1000),
+                AOnde, Mediana(nosso), 10 / (Mediana(nosso) / 1000), Mediana(curl), 10 / (Mediana(curl) / 1000),
                 Mediana(curl) / Mediana(nosso));
 }
 
 // Run as "--one-upload <address> <file>": one upload, then the growth of the peak memory over
 // the memory in use before it, in KiB, on standard output.
-int UmUpload(const char* _AUrl, const char* _AArquivo)
+int UmUpload(const char* AUrl, const char* AArquivo)
 {
     const qint64 antes = CampoStatusKb("VmRSS:");
-    TnParvilonUtils::SendPostData(QString::fromLocal8Bit(_AUrl), QString::fromLocal8Bit(_AArquivo));
+    TnParvilonUtils::SendPostData(QString::fromLocal8Bit(AUrl), QString::fromLocal8Bit(AArquivo));
     std::printf("%lld\n", CampoStatusKb("VmHWM:") - antes);
     return 0;
 }
 
-qint64 CrescimentoNumProcessoNovo(const QString& _AUrl, const QString& _AArquivo)
+qint64 CrescimentoNumProcessoNovo(const QString& AUrl, const QString& AArquivo)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one-upload"), _AUrl, _AArquivo});
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one-upload"), AUrl, AArquivo});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         qFatal("upload process failed");
     return p.readAllStandardOutput().trimmed().toLongLong();
@@ -259,11 +259,11 @@ public:
     QList<double> Ms;
 
 protected:
-    bool eventFilter(QObject*, QEvent* _AEvent) override
+    bool eventFilter(QObject*, QEvent* AEvent) override
     {
-        if (_AEvent->type() == QEvent::Hide)
+        if (AEvent->type() == QEvent::Hide)
             FDesde.start();
-        else if (_AEvent->type() == QEvent::Show && FDesde.isValid()) {
+        else if (AEvent->type() == QEvent::Show && FDesde.isValid()) {
             Ms << double(FDesde.nsecsElapsed()) / 1e6;
             FDesde.invalidate();
         }
@@ -298,7 +298,7 @@ int main(int argc, char** argv)
     QTest::qWait(300);
 
     QImage quadro;
-    TnAnexos::CapturarTelaPrincipal([&quadro](const QImage& _ATela) { quadro = _ATela.copy(); });
+    TnAnexos::CapturarTelaPrincipal([&quadro](const QImage& ATela) { quadro = ATela.copy(); });
     std::printf("screen %dx%d, %d rounds (medians); the machine may be loaded by other work\n", quadro.width(),
                 quadro.height(), rodadas);
 

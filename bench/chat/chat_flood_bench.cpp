@@ -33,9 +33,9 @@ long RssKiB()
     return -1;
 }
 
-bool Esperar(const std::function<bool()>& _ACondicao, int _AMs)
+bool Esperar(const std::function<bool()>& ACondicao, int AMs)
 {
-    return QTest::qWaitFor(_ACondicao, _AMs);
+    return QTest::qWaitFor(ACondicao, AMs);
 }
 
 } // namespace

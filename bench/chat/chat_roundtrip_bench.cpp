@@ -43,37 +43,37 @@ QString PaginaEco()
 class Eco : public QObject {
     Q_OBJECT
 public:
-    explicit Eco(QWebEnginePage* _APage) : FPage(_APage) {}
+    explicit Eco(QWebEnginePage* APage) : FPage(APage) {}
     Q_INVOKABLE void ping() { FPage->runJavaScript(QStringLiteral("pong()")); }
 
 private:
     QWebEnginePage* FPage;
 };
 
-double Medir(QWebEnginePage* _APage, const QString& _AEnviar, int _AQuantas)
+double Medir(QWebEnginePage* APage, const QString& AEnviar, int AQuantas)
 {
-    _APage->runJavaScript(QStringLiteral("iniciar(%1, %2)").arg(_AQuantas).arg(_AEnviar));
+    APage->runJavaScript(QStringLiteral("iniciar(%1, %2)").arg(AQuantas).arg(AEnviar));
     QVariant resultado;
     QDeadlineTimer prazo(120000);
     while (!prazo.hasExpired()) {
         bool pronto = false;
-        _APage->runJavaScript(QStringLiteral("window.resultado"), [&](const QVariant& v) {
+        APage->runJavaScript(QStringLiteral("window.resultado"), [&](const QVariant& v) {
             resultado = v;
             pronto = true;
         });
         while (!pronto)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         if (resultado.isValid() && !resultado.isNull())
-            return resultado.toDouble() * 1000.0 / _AQuantas;
+            return resultado.toDouble() * 1000.0 / AQuantas;
         QTest::qWait(20);
     }
     return -1;
 }
 
-double Mediana(std::vector<double> _AValores)
+double Mediana(std::vector<double> AValores)
 {
-    std::sort(_AValores.begin(), _AValores.end());
-    return _AValores[_AValores.size() / 2];
+    std::sort(AValores.begin(), AValores.end());
+    return AValores[AValores.size() / 2];
 }
 
 } // namespace

@@ -23,27 +23,27 @@ namespace {
 constexpr int Repeticoes = 15;
 const QByteArray Linha = "15/02/2023 14:03:07 - AbrirUrlNoBrowser http://parvilon.example/ChatWidget/Login/x\r\n";
 
-// _ALinhasAntes < 0: no file at all.
-bool PrepararLog(const QString& _APath, int _ALinhasAntes, bool _AFormaPropria)
+// ALinhasAntes < 0: no file at all.
+bool PrepararLog(const QString& APath, int ALinhasAntes, bool AFormaPropria)
 {
     QByteArray bytes;
-    bytes.reserve(Linha.size() * std::max(0, _ALinhasAntes));
-    for (int i = 0; i < _ALinhasAntes; ++i)
+    bytes.reserve(Linha.size() * std::max(0, ALinhasAntes));
+    for (int i = 0; i < ALinhasAntes; ++i)
         bytes += Linha;
-    if (!_AFormaPropria && !bytes.isEmpty())
+    if (!AFormaPropria && !bytes.isEmpty())
         bytes.remove(bytes.indexOf('\r'), 1);
-    QFile::remove(_APath);
-    if (_ALinhasAntes < 0)
+    QFile::remove(APath);
+    if (ALinhasAntes < 0)
         return true;
-    QFile f(_APath);
+    QFile f(APath);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-double MedianaMicrossegundos(const QString& _APath, int _ALinhasAntes, bool _AFormaPropria)
+double MedianaMicrossegundos(const QString& APath, int ALinhasAntes, bool AFormaPropria)
 {
     std::vector<double> tempos;
     for (int r = 0; r < Repeticoes; ++r) {
-        if (!PrepararLog(_APath, _ALinhasAntes, _AFormaPropria))
+        if (!PrepararLog(APath, ALinhasAntes, AFormaPropria))
             return -1;
         const auto inicio = std::chrono::steady_clock::now();
         TnParvilonUtils::LogarAcoesParvilon(QStringLiteral("AbrirUrlNoBrowser http://parvilon.example/x"));

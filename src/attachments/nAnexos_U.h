@@ -38,31 +38,31 @@ public:
     static constexpr qint32 CLimiteArquivoMb = 10;
     static constexpr int CQualidadeJpeg = 90;
 
-    // Hands the whole primary screen to _AUsar, in the screen's own pixels; the image may stand
+    // Hands the whole primary screen to AUsar, in the screen's own pixels; the image may stand
     // on memory that is valid only during the call.
-    static void CapturarTelaPrincipal(const std::function<void(const QImage&)>& _AUsar);
+    static void CapturarTelaPrincipal(const std::function<void(const QImage&)>& AUsar);
     // The whole desktop as the compositor's screenshot portal hands it over; raises
-    // EParvilonErroCaptura with the reason when no picture came within _ALimiteMs.
-    static QImage CapturarTelaPeloPortal(int _ALimiteMs);
+    // EParvilonErroCaptura with the reason when no picture came within ALimiteMs.
+    static QImage CapturarTelaPeloPortal(int ALimiteMs);
     static constexpr int CLimitePortalMs = 25000;
     // Baseline JPEG (JFIF), 24-bit colour, of any image.
-    static QByteArray CodificarJpeg(const QImage& _AImagem, int _AQualidade);
+    static QByteArray CodificarJpeg(const QImage& AImagem, int AQualidade);
     // "ScreenShot_" + ddmmyyyyhhmmss + ".jpg".
-    static QString NomeArquivoScreenshot(const QDateTime& _AMomento);
+    static QString NomeArquivoScreenshot(const QDateTime& AMomento);
     // Writes the bytes, replacing a file of the same name; raises EParvilonError on failure.
-    static void GravarBytes(const QByteArray& _ABytes, const QString& _APath);
+    static void GravarBytes(const QByteArray& ABytes, const QString& APath);
 
     // The text after the last dot of the file's name (the path's part after the last separator or
     // drive colon); empty without a dot.
-    static QString PegarExtensao(const QString& _APath);
+    static QString PegarExtensao(const QString& APath);
     // The size limit and the page's list of extensions (";"-separated).
-    static bool ArquivoPermitido(const QString& _APath, const QString& _AExtensoes);
+    static bool ArquivoPermitido(const QString& APath, const QString& AExtensoes);
 
-    // Posts _AArquivo to the service root followed by the upload path and, however the post
-    // ends, marks _AWorker terminated before returning or passing the error on. The service
+    // Posts AArquivo to the service root followed by the upload path and, however the post
+    // ends, marks AWorker terminated before returning or passing the error on. The service
     // root is read on the worker's thread.
-    static TThreadHttpPost::TMetodo MetodoUpload(std::function<QString()> _APegarUrlRoot,
-                                                const QString& _AArquivo, TThreadHttpPost& _AWorker);
+    static TThreadHttpPost::TMetodo MetodoUpload(std::function<QString()> APegarUrlRoot,
+                                                const QString& AArquivo, TThreadHttpPost& AWorker);
 
     // What one post may take: connecting (proxy included), a transfer below 1 byte/s, and the
     // size of the answer read.
@@ -73,32 +73,32 @@ public:
     };
     static TnLimitesUpload LimitesUpload();
     // For tests only: shorter limits for the stall cases. The defaults above are the shipped ones.
-    static void SetLimitesUploadParaTestes(const TnLimitesUpload& _ALimites);
+    static void SetLimitesUploadParaTestes(const TnLimitesUpload& ALimites);
 
-    static QString ScriptEnabledButton(const QString& _ASeletor);
-    static QString ScriptUploadFile(const QString& _ANome, const QString& _AUrl);
+    static QString ScriptEnabledButton(const QString& ASeletor);
+    static QString ScriptUploadFile(const QString& ANome, const QString& AUrl);
 
     // What the page or the user learns from an ended upload worker.
     struct TnRetornoUpload {
         QString MensagemErro;     // not empty: show it in the error box
         QString ScriptUploadFile; // otherwise: run it in the page
     };
-    static TnRetornoUpload LerRetornoUpload(const QString& _ARetorno, const QString& _AErro,
-                                            const QString& _APrefixoErro);
+    static TnRetornoUpload LerRetornoUpload(const QString& ARetorno, const QString& AErro,
+                                            const QString& APrefixoErro);
 };
 
 // The attachments' part of the shared helpers.
 namespace TnParvilonUtils {
 
-QByteArray CapturaTelaJpg(QWidget* _AWinControl);
-QString SendPostData(const QString& _AUrl, const QString& _APath);
-// _ADono owns the dialog, so that it stays above that window.
-QString PromptOpenFile(const QStringList& _AExtensoesPermitidas, QWidget* _ADono);
-qint64 GetFileSize(const QString& _AFileName);
-qint64 ConvertMbToBytes(qint32 _AMb);
-bool FileSizeGreaterThanMbSize(const QString& _AFileName, qint32 _AMbLimit);
-bool InArrayIgnoreCase(const QString& _AText, const QStringList& _AArray);
-QString PadronizarString(const QString& _AText);
-QString PegarTextoEntre(const QString& _AText, const QString& _AInicio, const QString& _AFim);
+QByteArray CapturaTelaJpg(QWidget* AWinControl);
+QString SendPostData(const QString& AUrl, const QString& APath);
+// ADono owns the dialog, so that it stays above that window.
+QString PromptOpenFile(const QStringList& AExtensoesPermitidas, QWidget* ADono);
+qint64 GetFileSize(const QString& AFileName);
+qint64 ConvertMbToBytes(qint32 AMb);
+bool FileSizeGreaterThanMbSize(const QString& AFileName, qint32 AMbLimit);
+bool InArrayIgnoreCase(const QString& AText, const QStringList& AArray);
+QString PadronizarString(const QString& AText);
+QString PegarTextoEntre(const QString& AText, const QString& AInicio, const QString& AFim);
 
 } // namespace TnParvilonUtils

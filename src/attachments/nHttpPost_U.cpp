@@ -47,19 +47,19 @@ struct TnArquivoEnviado {
     qint64 Posicao = 0;
     QString Falha;
 
-    explicit TnArquivoEnviado(const QString& _APath) : Nome(_APath), Arquivo(_APath.toStdU16String()) {}
+    explicit TnArquivoEnviado(const QString& APath) : Nome(APath), Arquivo(APath.toStdU16String()) {}
 
     QString ErroDoSistema() const { return QString::fromStdU16String(Arquivo.error()); }
-    size_t Desistir(const QString& _AMotivo)
+    size_t Desistir(const QString& AMotivo)
     {
-        Falha = _AMotivo;
+        Falha = AMotivo;
         return CURL_READFUNC_ABORT;
     }
-    size_t Ler(char* _ADestino, size_t _APedido)
+    size_t Ler(char* ADestino, size_t APedido)
     {
         const qint64 restante = Tamanho - Posicao;
-        const qint64 pedido = qMin(restante, static_cast<qint64>(_APedido));
-        const qint64 lidos = pedido > 0 ? Arquivo.read(_ADestino, static_cast<size_t>(pedido)) : 0;
+        const qint64 pedido = qMin(restante, static_cast<qint64>(APedido));
+        const qint64 lidos = pedido > 0 ? Arquivo.read(ADestino, static_cast<size_t>(pedido)) : 0;
         if (lidos < 0)
             return Desistir(
                 QStringLiteral("Não foi possível ler o arquivo \"%1\" até o fim: %2").arg(Nome, ErroDoSistema()));
@@ -72,11 +72,11 @@ struct TnArquivoEnviado {
             return Desistir(MudouDeTamanho());
         return static_cast<size_t>(lidos);
     }
-    bool Posicionar(qint64 _APosicao)
+    bool Posicionar(qint64 APosicao)
     {
-        if (!Arquivo.seek(_APosicao))
+        if (!Arquivo.seek(APosicao))
             return false;
-        Posicao = _APosicao;
+        Posicao = APosicao;
         return true;
     }
     QString MudouDeTamanho() const
@@ -85,39 +85,39 @@ struct TnArquivoEnviado {
     }
 };
 
-size_t LerArquivo(char* _ADestino, size_t _ATamanho, size_t _AQuantidade, void* _AArquivo)
+size_t LerArquivo(char* ADestino, size_t ATamanho, size_t AQuantidade, void* AArquivo)
 {
-    return static_cast<TnArquivoEnviado*>(_AArquivo)->Ler(_ADestino, _ATamanho * _AQuantidade);
+    return static_cast<TnArquivoEnviado*>(AArquivo)->Ler(ADestino, ATamanho * AQuantidade);
 }
 
-int PosicionarArquivo(void* _AArquivo, curl_off_t _APosicao, int _AOrigem)
+int PosicionarArquivo(void* AArquivo, curl_off_t APosicao, int AOrigem)
 {
-    auto* arquivo = static_cast<TnArquivoEnviado*>(_AArquivo);
-    if (_AOrigem != SEEK_SET)
+    auto* arquivo = static_cast<TnArquivoEnviado*>(AArquivo);
+    if (AOrigem != SEEK_SET)
         return CURL_SEEKFUNC_CANTSEEK;
-    return arquivo->Posicionar(static_cast<qint64>(_APosicao)) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+    return arquivo->Posicionar(static_cast<qint64>(APosicao)) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
 }
 
-size_t GuardarCorpo(char* _ADados, size_t _ATamanho, size_t _AQuantidade, void* _AResposta)
+size_t GuardarCorpo(char* ADados, size_t ATamanho, size_t AQuantidade, void* AResposta)
 {
-    auto* resposta = static_cast<TnResposta*>(_AResposta);
-    const size_t tamanho = _ATamanho * _AQuantidade;
+    auto* resposta = static_cast<TnResposta*>(AResposta);
+    const size_t tamanho = ATamanho * AQuantidade;
     if (resposta->Corpo.size() + static_cast<qint64>(tamanho) > resposta->Limite) {
         resposta->Excedeu = true;
         return 0;
     }
-    resposta->Corpo.append(_ADados, static_cast<qsizetype>(tamanho));
+    resposta->Corpo.append(ADados, static_cast<qsizetype>(tamanho));
     return tamanho;
 }
 
 // Keeps the latest status line: an interim "100 Continue", a proxy's answer to CONNECT or a
 // redirect's answer comes first.
-size_t GuardarCabecalho(char* _ADados, size_t _ATamanho, size_t _AQuantidade, void* _AResposta)
+size_t GuardarCabecalho(char* ADados, size_t ATamanho, size_t AQuantidade, void* AResposta)
 {
-    const QByteArray linha(_ADados, static_cast<qsizetype>(_ATamanho * _AQuantidade));
+    const QByteArray linha(ADados, static_cast<qsizetype>(ATamanho * AQuantidade));
     if (linha.startsWith("HTTP/"))
-        static_cast<TnResposta*>(_AResposta)->LinhaStatus = linha.trimmed();
-    return _ATamanho * _AQuantidade;
+        static_cast<TnResposta*>(AResposta)->LinhaStatus = linha.trimmed();
+    return ATamanho * AQuantidade;
 }
 
 int AcompanharEnvio(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -125,12 +125,12 @@ int AcompanharEnvio(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return TThreadHttpPost::CancelamentoPedido() ? 1 : 0;
 }
 
-void Verificar(CURLcode _ACodigo, const char* _ADetalhe)
+void Verificar(CURLcode ACodigo, const char* ADetalhe)
 {
-    if (_ACodigo == CURLE_OK)
+    if (ACodigo == CURLE_OK)
         return;
-    const QString detalhe = QString::fromUtf8(_ADetalhe);
-    throw EParvilonError(detalhe.isEmpty() ? QString::fromUtf8(curl_easy_strerror(_ACodigo)) : detalhe);
+    const QString detalhe = QString::fromUtf8(ADetalhe);
+    throw EParvilonError(detalhe.isEmpty() ? QString::fromUtf8(curl_easy_strerror(ACodigo)) : detalhe);
 }
 
 // The trust store the curl tool would use: the standard variables name a CA bundle in place of
@@ -156,23 +156,23 @@ TnAnexos::TnLimitesUpload TnAnexos::LimitesUpload()
     return GLimites;
 }
 
-void TnAnexos::SetLimitesUploadParaTestes(const TnLimitesUpload& _ALimites)
+void TnAnexos::SetLimitesUploadParaTestes(const TnLimitesUpload& ALimites)
 {
     std::lock_guard trava(GMutexLimites);
-    GLimites = _ALimites;
+    GLimites = ALimites;
 }
 
-QString TnParvilonUtils::SendPostData(const QString& _AUrl, const QString& _APath)
+QString TnParvilonUtils::SendPostData(const QString& AUrl, const QString& APath)
 {
-    const QFileInfo info(_APath);
+    const QFileInfo info(APath);
     // Only a regular file has a size to announce; opening a pipe would wait for its writer.
     if (info.exists() && !info.isFile())
-        throw EParvilonError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": não é um arquivo comum.").arg(_APath));
-    TnArquivoEnviado arquivo(_APath);
+        throw EParvilonError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": não é um arquivo comum.").arg(APath));
+    TnArquivoEnviado arquivo(APath);
     arquivo.Tamanho = arquivo.Arquivo.isOpen() ? arquivo.Arquivo.size() : -1;
     if (arquivo.Tamanho < 0)
         throw EParvilonError(
-            QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(_APath, arquivo.ErroDoSistema()));
+            QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(APath, arquivo.ErroDoSistema()));
 
     static const CURLcode iniciado = curl_global_init(CURL_GLOBAL_DEFAULT);
     Verificar(iniciado, "");
@@ -199,8 +199,8 @@ QString TnParvilonUtils::SendPostData(const QString& _AUrl, const QString& _APat
     // No "Expect: 100-continue": the body follows the headers at once.
     cliente.Cabecalhos = curl_slist_append(nullptr, "Expect:");
 
-    const QByteArray url = _AUrl.toUtf8();
-    const TnProxyUpload proxy = TnProxyUpload::Para(_AUrl);
+    const QByteArray url = AUrl.toUtf8();
+    const TnProxyUpload proxy = TnProxyUpload::Para(AUrl);
     const QByteArray proxyEndereco = proxy.Endereco.toUtf8();
     const QByteArray proxyUsuario = proxy.Usuario.toUtf8();
     const QByteArray proxySenha = proxy.Senha.toUtf8();

@@ -4,10 +4,10 @@
 #include <QNetworkProxyQuery>
 #include <QUrl>
 
-TnProxyUpload TnProxyUpload::Para(const QString& _AUrl)
+TnProxyUpload TnProxyUpload::Para(const QString& AUrl)
 {
     const QList<QNetworkProxy> proxies =
-        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(_AUrl)));
+        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(AUrl)));
     // The first entry libcurl can use wins; the list ends with the direct way when nothing fits.
     for (const QNetworkProxy& proxy : proxies) {
         QString esquema;

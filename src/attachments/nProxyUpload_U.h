@@ -13,5 +13,5 @@ struct TnProxyUpload {
     QString Senha;
 
     // Safe from any thread: Qt serialises the system lookup.
-    static TnProxyUpload Para(const QString& _AUrl);
+    static TnProxyUpload Para(const QString& AUrl);
 };

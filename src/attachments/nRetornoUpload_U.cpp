@@ -8,82 +8,82 @@ const QString CNomeFim = QStringLiteral("\",\"size\"");
 const QString CUrlInicio = QStringLiteral("\"url\":\"");
 const QString CUrlFim = QStringLiteral("\",\"thumbnailUrl\"");
 
-QString RemoverPrimeira(QString _AText, const QString& _AMarcador)
+QString RemoverPrimeira(QString AText, const QString& AMarcador)
 {
-    const qsizetype posicao = _AText.indexOf(_AMarcador);
+    const qsizetype posicao = AText.indexOf(AMarcador);
     if (posicao >= 0)
-        _AText.remove(posicao, _AMarcador.size());
-    return _AText;
+        AText.remove(posicao, AMarcador.size());
+    return AText;
 }
 
 // The member stands in the answer: its start marker, and its end marker somewhere after it.
-bool TemCampo(const QString& _AText, const QString& _AInicio, const QString& _AFim)
+bool TemCampo(const QString& AText, const QString& AInicio, const QString& AFim)
 {
-    const qsizetype inicio = _AText.indexOf(_AInicio);
-    return inicio >= 0 && _AText.indexOf(_AFim, inicio + _AInicio.size()) >= 0;
+    const qsizetype inicio = AText.indexOf(AInicio);
+    return inicio >= 0 && AText.indexOf(AFim, inicio + AInicio.size()) >= 0;
 }
 
-QString ValorEntre(const QString& _AText, const QString& _AInicio, const QString& _AFim)
+QString ValorEntre(const QString& AText, const QString& AInicio, const QString& AFim)
 {
-    return RemoverPrimeira(RemoverPrimeira(TnParvilonUtils::PegarTextoEntre(_AText, _AInicio, _AFim), _AInicio), _AFim);
+    return RemoverPrimeira(RemoverPrimeira(TnParvilonUtils::PegarTextoEntre(AText, AInicio, AFim), AInicio), AFim);
 }
 
 } // namespace
 
-QString TnParvilonUtils::PegarTextoEntre(const QString& _AText, const QString& _AInicio, const QString& _AFim)
+QString TnParvilonUtils::PegarTextoEntre(const QString& AText, const QString& AInicio, const QString& AFim)
 {
     // Positions count from 1, and 0 stands for a marker that does not occur.
-    const qsizetype p1 = _AText.indexOf(_AInicio) + 1;
-    const qsizetype p2 = _AText.indexOf(_AFim) + 1;
-    const qsizetype tamanho = p2 - p1 + _AFim.size();
+    const qsizetype p1 = AText.indexOf(AInicio) + 1;
+    const qsizetype p2 = AText.indexOf(AFim) + 1;
+    const qsizetype tamanho = p2 - p1 + AFim.size();
     if (tamanho <= 0)
         return QString();
-    return _AText.mid(p1 == 0 ? 0 : p1 - 1, tamanho);
+    return AText.mid(p1 == 0 ? 0 : p1 - 1, tamanho);
 }
 
-TThreadHttpPost::TMetodo TnAnexos::MetodoUpload(std::function<QString()> _APegarUrlRoot,
-                                                const QString& _AArquivo, TThreadHttpPost& _AWorker)
+TThreadHttpPost::TMetodo TnAnexos::MetodoUpload(std::function<QString()> APegarUrlRoot,
+                                                const QString& AArquivo, TThreadHttpPost& AWorker)
 {
-    TThreadHttpPost* worker = &_AWorker;
-    return std::make_shared<std::function<QString()>>([worker, _APegarUrlRoot, _AArquivo] {
+    TThreadHttpPost* worker = &AWorker;
+    return std::make_shared<std::function<QString()>>([worker, APegarUrlRoot, AArquivo] {
         struct TnMarcarTerminado {
             TThreadHttpPost* Worker;
             ~TnMarcarTerminado() { Worker->Terminate(); }
         } marcar{worker};
-        return TnParvilonUtils::SendPostData(_APegarUrlRoot() + CUploadPath, _AArquivo);
+        return TnParvilonUtils::SendPostData(APegarUrlRoot() + CUploadPath, AArquivo);
     });
 }
 
-QString TnAnexos::ScriptEnabledButton(const QString& _ASeletor)
+QString TnAnexos::ScriptEnabledButton(const QString& ASeletor)
 {
-    return QStringLiteral("enabledButton(\"") + _ASeletor + QStringLiteral("\")");
+    return QStringLiteral("enabledButton(\"") + ASeletor + QStringLiteral("\")");
 }
 
-QString TnAnexos::ScriptUploadFile(const QString& _ANome, const QString& _AUrl)
+QString TnAnexos::ScriptUploadFile(const QString& ANome, const QString& AUrl)
 {
-    return QStringLiteral("uploadFile(\"") + _ANome + QStringLiteral("\", \"") + _AUrl + QStringLiteral("\")");
+    return QStringLiteral("uploadFile(\"") + ANome + QStringLiteral("\", \"") + AUrl + QStringLiteral("\")");
 }
 
-TnAnexos::TnRetornoUpload TnAnexos::LerRetornoUpload(const QString& _ARetorno, const QString& _AErro,
-                                                     const QString& _APrefixoErro)
+TnAnexos::TnRetornoUpload TnAnexos::LerRetornoUpload(const QString& ARetorno, const QString& AErro,
+                                                     const QString& APrefixoErro)
 {
     TnRetornoUpload retorno;
-    if (!_AErro.isEmpty()) {
-        retorno.MensagemErro = _APrefixoErro + QLatin1Char(' ') + _AErro;
+    if (!AErro.isEmpty()) {
+        retorno.MensagemErro = APrefixoErro + QLatin1Char(' ') + AErro;
         return retorno;
     }
-    const bool temNome = TemCampo(_ARetorno, CNomeInicio, CNomeFim);
-    const bool temUrl = TemCampo(_ARetorno, CUrlInicio, CUrlFim);
+    const bool temNome = TemCampo(ARetorno, CNomeInicio, CNomeFim);
+    const bool temUrl = TemCampo(ARetorno, CUrlInicio, CUrlFim);
     if (!temNome || !temUrl) {
         const QString faltam = !temNome && !temUrl ? QStringLiteral("o nome e o endereço")
                                : !temNome          ? QStringLiteral("o nome")
                                                    : QStringLiteral("o endereço");
-        retorno.MensagemErro = _APrefixoErro + QLatin1Char(' ')
+        retorno.MensagemErro = APrefixoErro + QLatin1Char(' ')
             + QStringLiteral("A resposta do serviço não traz %1 do arquivo enviado.").arg(faltam);
         return retorno;
     }
-    const QString nome = ValorEntre(_ARetorno, CNomeInicio, CNomeFim);
-    const QString url = ValorEntre(_ARetorno, CUrlInicio, CUrlFim);
+    const QString nome = ValorEntre(ARetorno, CNomeInicio, CNomeFim);
+    const QString url = ValorEntre(ARetorno, CUrlInicio, CUrlFim);
     retorno.ScriptUploadFile = ScriptUploadFile(nome, url);
     return retorno;
 }

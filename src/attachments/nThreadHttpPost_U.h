@@ -14,7 +14,7 @@
 class TThreadHttpPost {
 public:
     using TMetodo = std::shared_ptr<std::function<QString()>>;
-    using TOnTerminate = std::function<void(TThreadHttpPost& _AWorker)>;
+    using TOnTerminate = std::function<void(TThreadHttpPost& AWorker)>;
 
     // Created suspended; Start() runs it. Must be created on the GUI thread, which receives
     // the termination handler's call.
@@ -28,7 +28,7 @@ public:
     TThreadHttpPost& operator=(const TThreadHttpPost&) = delete;
 
     TMetodo Metodo() const { return FMetodo; }
-    void SetMetodo(TMetodo _AMetodo) { FMetodo = std::move(_AMetodo); }
+    void SetMetodo(TMetodo AMetodo) { FMetodo = std::move(AMetodo); }
 
     // Runs on the GUI thread once the callable has returned, with the worker that ended.
     TOnTerminate OnTerminate;

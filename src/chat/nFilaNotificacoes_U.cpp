@@ -3,11 +3,11 @@
 #include <QMetaObject>
 #include <QScopeGuard>
 
-void TnFilaNotificacoes::Enfileirar(TAcao _AAcao)
+void TnFilaNotificacoes::Enfileirar(TAcao AAcao)
 {
     if (FEncerrada)
         return;
-    FAcoes.enqueue(std::move(_AAcao));
+    FAcoes.enqueue(std::move(AAcao));
     QMetaObject::invokeMethod(FContexto, [this] { Despachar(); }, Qt::QueuedConnection);
 }
 

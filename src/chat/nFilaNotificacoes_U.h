@@ -12,12 +12,12 @@ class TnFilaNotificacoes {
 public:
     using TAcao = std::function<void()>;
 
-    // The queue is run from the event loop of _AContexto's thread; calls still queued when
-    // _AContexto goes are dropped with it.
-    explicit TnFilaNotificacoes(QObject* _AContexto) : FContexto(_AContexto) {}
+    // The queue is run from the event loop of AContexto's thread; calls still queued when
+    // AContexto goes are dropped with it.
+    explicit TnFilaNotificacoes(QObject* AContexto) : FContexto(AContexto) {}
 
     // Ignored once the queue is closed.
-    void Enfileirar(TAcao _AAcao);
+    void Enfileirar(TAcao AAcao);
     // Drops what waits and everything that comes later; an action running goes on to its end.
     void Encerrar();
     bool Encerrada() const { return FEncerrada; }

@@ -20,21 +20,21 @@ namespace {
 
 // The window system unmaps asynchronously: wait until the window is really off the screen, so
 // that the wait that follows is spent redrawing what lay beneath it.
-void AguardarSairDaTela(QWidget& _AForm)
+void AguardarSairDaTela(QWidget& AForm)
 {
-    QWindow* janela = _AForm.windowHandle();
+    QWindow* janela = AForm.windowHandle();
     QDeadlineTimer limite(2000);
     while (janela && janela->isExposed() && !limite.hasExpired())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
 }
 
 // A worker found ended is destroyed; its completion, if still pending, is queued first.
-void DestruirTerminado(std::unique_ptr<TThreadHttpPost>& _AWorker)
+void DestruirTerminado(std::unique_ptr<TThreadHttpPost>& AWorker)
 {
-    if (!_AWorker)
+    if (!AWorker)
         return;
-    _AWorker->WaitFor();
-    _AWorker.reset();
+    AWorker->WaitFor();
+    AWorker.reset();
 }
 
 } // namespace
@@ -85,11 +85,11 @@ void TnFrmChatParvilonClient::PrintScreenClient()
     FThreadScreenshot->SetMetodo(
         TnAnexos::MetodoUpload([this] { return GetUrlRoot(); }, ANomeArqCompleto, *FThreadScreenshot));
     TnParvilonUtils::ExecCommandJS(FChromiumWindow, QStringLiteral("notifySendPrintScreen()"));
-    FThreadScreenshot->OnTerminate = [this](TThreadHttpPost& _AWorker) { ThreadScreenshotTerminate(_AWorker); };
+    FThreadScreenshot->OnTerminate = [this](TThreadHttpPost& AWorker) { ThreadScreenshotTerminate(AWorker); };
     IniciarWorker(FThreadScreenshot, TnAnexos::CBotaoScreenshot);
 }
 
-void TnFrmChatParvilonClient::FileUploadClient(const QStringList& _ACampos)
+void TnFrmChatParvilonClient::FileUploadClient(const QStringList& ACampos)
 {
     if (FThreadUpload && !FThreadUpload->Terminated())
         return;
@@ -99,7 +99,7 @@ void TnFrmChatParvilonClient::FileUploadClient(const QStringList& _ACampos)
     if (AFile.isEmpty())
         return;
     // A notification without its list of extensions allows nothing, as an empty list does.
-    if (!TnAnexos::ArquivoPermitido(AFile, _ACampos.value(1))) {
+    if (!TnAnexos::ArquivoPermitido(AFile, ACampos.value(1))) {
         TnParvilonUtils::ExecCommandJS(FChromiumWindow, TnAnexos::ScriptEnabledButton(TnAnexos::CBotaoArquivo));
         TnParvilonUtils::ExecCommandJS(FChromiumWindow, QStringLiteral("processfailSendFile()"));
         return;
@@ -108,45 +108,45 @@ void TnFrmChatParvilonClient::FileUploadClient(const QStringList& _ACampos)
     FThreadUpload = std::make_unique<TThreadHttpPost>();
     FThreadUpload->SetMetodo(TnAnexos::MetodoUpload([this] { return GetUrlRoot(); }, AFile, *FThreadUpload));
     TnParvilonUtils::ExecCommandJS(FChromiumWindow, QStringLiteral("notifySendFile()"));
-    FThreadUpload->OnTerminate = [this](TThreadHttpPost& _AWorker) { ThreadUploadTerminate(_AWorker); };
+    FThreadUpload->OnTerminate = [this](TThreadHttpPost& AWorker) { ThreadUploadTerminate(AWorker); };
     IniciarWorker(FThreadUpload, TnAnexos::CBotaoArquivo);
 }
 
-void TnFrmChatParvilonClient::IniciarWorker(std::unique_ptr<TThreadHttpPost>& _AWorker, const QString& _ASeletor)
+void TnFrmChatParvilonClient::IniciarWorker(std::unique_ptr<TThreadHttpPost>& AWorker, const QString& ASeletor)
 {
     try {
-        _AWorker->Start();
+        AWorker->Start();
     } catch (const std::exception& e) {
         // No thread, no upload: reported like any failed one, and the kind is free again.
-        _AWorker.reset();
-        EnfileirarRetornoUpload(QString(), TnParvilonUtils::MensagemDaExcecao(e), _ASeletor);
+        AWorker.reset();
+        EnfileirarRetornoUpload(QString(), TnParvilonUtils::MensagemDaExcecao(e), ASeletor);
     }
 }
 
-void TnFrmChatParvilonClient::ThreadScreenshotTerminate(TThreadHttpPost& _AWorker)
+void TnFrmChatParvilonClient::ThreadScreenshotTerminate(TThreadHttpPost& AWorker)
 {
-    EnfileirarRetornoUpload(_AWorker.Retorno(), _AWorker.Erro(), TnAnexos::CBotaoScreenshot);
+    EnfileirarRetornoUpload(AWorker.Retorno(), AWorker.Erro(), TnAnexos::CBotaoScreenshot);
 }
 
-void TnFrmChatParvilonClient::ThreadUploadTerminate(TThreadHttpPost& _AWorker)
+void TnFrmChatParvilonClient::ThreadUploadTerminate(TThreadHttpPost& AWorker)
 {
-    EnfileirarRetornoUpload(_AWorker.Retorno(), _AWorker.Erro(), TnAnexos::CBotaoArquivo);
+    EnfileirarRetornoUpload(AWorker.Retorno(), AWorker.Erro(), TnAnexos::CBotaoArquivo);
 }
 
 // In the notifications' order: a request arriving while the error box is open waits for it.
-void TnFrmChatParvilonClient::EnfileirarRetornoUpload(const QString& _ARetorno, const QString& _AErro,
-                                                      const QString& _ASeletor)
+void TnFrmChatParvilonClient::EnfileirarRetornoUpload(const QString& ARetorno, const QString& AErro,
+                                                      const QString& ASeletor)
 {
-    FFila.Enfileirar([this, _ARetorno, _AErro, _ASeletor] {
-        TratarRetornoUpload(_ARetorno, _AErro, _ASeletor, TnAnexos::CPrefixoErroUpload);
+    FFila.Enfileirar([this, ARetorno, AErro, ASeletor] {
+        TratarRetornoUpload(ARetorno, AErro, ASeletor, TnAnexos::CPrefixoErroUpload);
     });
 }
 
-void TnFrmChatParvilonClient::TratarRetornoUpload(const QString& _ARetorno, const QString& _AErro,
-                                                  const QString& _ASeletor, const QString& _APrefixoErro)
+void TnFrmChatParvilonClient::TratarRetornoUpload(const QString& ARetorno, const QString& AErro,
+                                                  const QString& ASeletor, const QString& APrefixoErro)
 {
-    TnParvilonUtils::ExecCommandJS(FChromiumWindow, TnAnexos::ScriptEnabledButton(_ASeletor));
-    const TnAnexos::TnRetornoUpload retorno = TnAnexos::LerRetornoUpload(_ARetorno, _AErro, _APrefixoErro);
+    TnParvilonUtils::ExecCommandJS(FChromiumWindow, TnAnexos::ScriptEnabledButton(ASeletor));
+    const TnAnexos::TnRetornoUpload retorno = TnAnexos::LerRetornoUpload(ARetorno, AErro, APrefixoErro);
     if (!retorno.MensagemErro.isEmpty()) {
         CriarCaixaTextoExterno(QMessageBox::Critical, QString(), retorno.MensagemErro, QMessageBox::Ok, this)->exec();
         return;

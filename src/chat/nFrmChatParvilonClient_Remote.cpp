@@ -25,11 +25,11 @@ const QString CRotuloPermitir = QStringLiteral("&Permitir");
 const QString CRotuloRecusar = QStringLiteral("&Recusar");
 constexpr int CIntervaloVigiaMs = 1000;
 
-bool EhLoopback(const QString& _AHost)
+bool EhLoopback(const QString& AHost)
 {
-    if (_AHost.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+    if (AHost.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
-    QString endereco = _AHost;
+    QString endereco = AHost;
     if (endereco.startsWith(u'[') && endereco.endsWith(u']'))
         endereco = endereco.mid(1, endereco.size() - 2);
     const QHostAddress ip(endereco);
@@ -38,16 +38,16 @@ bool EhLoopback(const QString& _AHost)
 
 } // namespace
 
-void TnFrmChatParvilonClient::ConectarAtendenteVNC(const QStringList& _ACampos)
+void TnFrmChatParvilonClient::ConectarAtendenteVNC(const QStringList& ACampos)
 {
     const QString tipo = TnAssistenciaRemota::ConectarAtendente(
-        _ACampos, [this](const QString& _AScript) { TnParvilonUtils::ExecCommandJS(FChromiumWindow, _AScript); },
-        [this](const QString& _APergunta) { return PerguntarPermissao(_APergunta); });
+        ACampos, [this](const QString& AScript) { TnParvilonUtils::ExecCommandJS(FChromiumWindow, AScript); },
+        [this](const QString& APergunta) { return PerguntarPermissao(APergunta); });
     if (tipo.isEmpty())
         return;
     FTipoServidorRemoto = tipo;
     SetarBarraAcessoRemoto(true);
-    FMarcaServidorRemoto = TnAssistenciaRemota::MarcaDoServidor(_ACampos);
+    FMarcaServidorRemoto = TnAssistenciaRemota::MarcaDoServidor(ACampos);
     if (!FMarcaServidorRemoto.isEmpty() && os::canSeeProcesses())
         FVigiaServidorRemoto->start();
 }
@@ -77,12 +77,12 @@ void TnFrmChatParvilonClient::EncerrarServidorRemoto()
     TnAssistenciaRemota::EncerrarServidor(tipo);
 }
 
-bool TnFrmChatParvilonClient::PerguntarPermissao(const QString& _APergunta)
+bool TnFrmChatParvilonClient::PerguntarPermissao(const QString& APergunta)
 {
     QMessageBox caixa(QMessageBox::Question, QGuiApplication::applicationDisplayName(), QString(), QMessageBox::NoButton,
                       this);
     caixa.setTextFormat(Qt::PlainText);
-    caixa.setText(_APergunta);
+    caixa.setText(APergunta);
     QPushButton* permitir = caixa.addButton(CRotuloPermitir, QMessageBox::AcceptRole);
     QPushButton* recusar = caixa.addButton(CRotuloRecusar, QMessageBox::RejectRole);
     caixa.setDefaultButton(recusar);
@@ -134,13 +134,13 @@ void TnFrmChatParvilonClient::CriarBarraAcessoRemoto()
     connect(FVigiaServidorRemoto, &QTimer::timeout, this, [this] { VerificarServidorRemoto(); });
 }
 
-void TnFrmChatParvilonClient::SetarBarraAcessoRemoto(bool _AVisivel)
+void TnFrmChatParvilonClient::SetarBarraAcessoRemoto(bool AVisivel)
 {
-    if (!_AVisivel && FVigiaServidorRemoto)
+    if (!AVisivel && FVigiaServidorRemoto)
         FVigiaServidorRemoto->stop();
     if (!FBarraAcessoRemoto)
         return;
-    FBarraAcessoRemoto->setVisible(_AVisivel);
+    FBarraAcessoRemoto->setVisible(AVisivel);
     PosicionarBarraAcessoRemoto();
 }
 
@@ -157,8 +157,8 @@ void TnFrmChatParvilonClient::PosicionarBarraAcessoRemoto()
         FChromiumWindow->setGeometry(rect().adjusted(0, altura, 0, 0));
 }
 
-void TnFrmChatParvilonClient::resizeEvent(QResizeEvent* _AEvent)
+void TnFrmChatParvilonClient::resizeEvent(QResizeEvent* AEvent)
 {
-    QWidget::resizeEvent(_AEvent);
+    QWidget::resizeEvent(AEvent);
     PosicionarBarraAcessoRemoto();
 }

@@ -69,25 +69,25 @@ public:
     }
 };
 
-QString Campo(const QStringList& _ACampos, int _AIndice)
+QString Campo(const QStringList& ACampos, int AIndice)
 {
-    return _AIndice < _ACampos.size() ? _ACampos[_AIndice] : QString();
+    return AIndice < ACampos.size() ? ACampos[AIndice] : QString();
 }
 
-void MostrarMensagemSimples(QWidget* _AParent, const QString& _AMsg)
+void MostrarMensagemSimples(QWidget* AParent, const QString& AMsg)
 {
-    CriarCaixaTextoExterno(QMessageBox::NoIcon, QString(), _AMsg, QMessageBox::Ok, _AParent)->exec();
+    CriarCaixaTextoExterno(QMessageBox::NoIcon, QString(), AMsg, QMessageBox::Ok, AParent)->exec();
 }
 
-void MostrarErro(const QString& _AMensagem)
+void MostrarErro(const QString& AMensagem)
 {
-    TnParvilonUtils::MyMessageDlg(_AMensagem, TnParvilonUtils::mtError, {TnParvilonUtils::mbOK}, {},
+    TnParvilonUtils::MyMessageDlg(AMensagem, TnParvilonUtils::mtError, {TnParvilonUtils::mbOK}, {},
                                   QCoreApplication::applicationName());
 }
 
-bool PerguntarSimNao(QWidget* _AParent, QMessageBox::Icon _AIcone, const QString& _AMsg)
+bool PerguntarSimNao(QWidget* AParent, QMessageBox::Icon AIcone, const QString& AMsg)
 {
-    return CriarCaixaTextoExterno(_AIcone, QString(), _AMsg, QMessageBox::Yes | QMessageBox::No, _AParent)->exec()
+    return CriarCaixaTextoExterno(AIcone, QString(), AMsg, QMessageBox::Yes | QMessageBox::No, AParent)->exec()
         == QMessageBox::Yes;
 }
 
@@ -98,19 +98,19 @@ void RegistrarExtensaoNotificar()
     CefRegisterExtension(CNomeExtensao, CCodigoExtensao, std::make_shared<TTestExtensionHandler>());
 }
 
-void TnParvilonUtils::ExecCommandJS(TChromiumWindow* _AChrome, const QString& _AJSCommand)
+void TnParvilonUtils::ExecCommandJS(TChromiumWindow* AChrome, const QString& AJSCommand)
 {
-    if (!_AChrome)
+    if (!AChrome)
         return;
-    TCefBrowser* browser = _AChrome->ChromiumBrowser()->Browser();
+    TCefBrowser* browser = AChrome->ChromiumBrowser()->Browser();
     if (!browser)
         return;
     TCefFrame* frame = browser->GetMainFrame();
-    frame->ExecuteJavaScript(_AJSCommand, frame->GetUrl(), 0);
+    frame->ExecuteJavaScript(AJSCommand, frame->GetUrl(), 0);
 }
 
-TnFrmChatParvilonClient::TnFrmChatParvilonClient(QWidget* _AParent)
-    : QWidget(_AParent)
+TnFrmChatParvilonClient::TnFrmChatParvilonClient(QWidget* AParent)
+    : QWidget(AParent)
     , FUi(std::make_unique<Ui::nFrmChatParvilonClient>())
 {
     InicializarRecursosChat();
@@ -206,14 +206,14 @@ void TnFrmChatParvilonClient::SetarModoChat()
     SetarBotaoMaximizar(true);
 }
 
-void TnFrmChatParvilonClient::SetarBotaoMaximizar(bool _AVisivel)
+void TnFrmChatParvilonClient::SetarBotaoMaximizar(bool AVisivel)
 {
-    if (windowFlags().testFlag(Qt::WindowMaximizeButtonHint) == _AVisivel)
+    if (windowFlags().testFlag(Qt::WindowMaximizeButtonHint) == AVisivel)
         return;
     // Explicit hints: with none at all Qt would put every button back.
     Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
-    if (_AVisivel)
+    if (AVisivel)
         flags |= Qt::WindowMaximizeButtonHint;
     // Changed in place on an existing native window: setWindowFlags() would hide it and show it
     // again in the state Qt last heard of, losing a restore asked meanwhile by a second launch.
@@ -226,9 +226,9 @@ void TnFrmChatParvilonClient::SetarBotaoMaximizar(bool _AVisivel)
     nativa->setFlags(flags);
 }
 
-QString TnFrmChatParvilonClient::MontarUrl(bool _AEhBrenhal)
+QString TnFrmChatParvilonClient::MontarUrl(bool AEhBrenhal)
 {
-    return TnParvilonUtils::MontarUrlChat(_AEhBrenhal);
+    return TnParvilonUtils::MontarUrlChat(AEhBrenhal);
 }
 
 QString TnFrmChatParvilonClient::GetUrlRoot() const
@@ -240,10 +240,10 @@ QString TnFrmChatParvilonClient::GetUrlRoot() const
     return QStringLiteral("https://") + url;
 }
 
-void TnFrmChatParvilonClient::AbrirUrlNoBrowser(bool _AFechar)
+void TnFrmChatParvilonClient::AbrirUrlNoBrowser(bool AFechar)
 {
     TnParvilonUtils::AbrirUrlNoBrowser(MontarUrl(false));
-    if (_AFechar) {
+    if (AFechar) {
         SetConfirmarSair(false);
         close();
     }
@@ -274,9 +274,9 @@ QString TnFrmChatParvilonClient::GetNroSegundosExpirar() const
     return QStringLiteral("10");
 }
 
-QString TnFrmChatParvilonClient::PegarConteudoArquivo(const QString& _ANomeArquivo)
+QString TnFrmChatParvilonClient::PegarConteudoArquivo(const QString& ANomeArquivo)
 {
-    return TnParvilonUtils::PegarConteudoArquivo(_ANomeArquivo);
+    return TnParvilonUtils::PegarConteudoArquivo(ANomeArquivo);
 }
 
 void TnFrmChatParvilonClient::Timer1Timer()
@@ -303,29 +303,29 @@ void TnFrmChatParvilonClient::OnLoadError()
     QCoreApplication::postEvent(this, new QEvent(CMensagemLoadError));
 }
 
-bool TnFrmChatParvilonClient::event(QEvent* _AEvent)
+bool TnFrmChatParvilonClient::event(QEvent* AEvent)
 {
-    if (_AEvent->type() == CMensagemLoadEnd) {
+    if (AEvent->type() == CMensagemLoadEnd) {
         DoLoadEnd();
         return true;
     }
-    if (_AEvent->type() == CMensagemLoadError) {
+    if (AEvent->type() == CMensagemLoadError) {
         DoLoadError();
         return true;
     }
     // The user has come to the window: a message's request for attention has done its job.
-    if (_AEvent->type() == QEvent::WindowActivate && !TnSessaoGrafica::EhClienteWaylandNativo())
+    if (AEvent->type() == QEvent::WindowActivate && !TnSessaoGrafica::EhClienteWaylandNativo())
         os::endFlash(winId());
-    return QWidget::event(_AEvent);
+    return QWidget::event(AEvent);
 }
 
-bool TnFrmChatParvilonClient::eventFilter(QObject* _AObjeto, QEvent* _AEvent)
+bool TnFrmChatParvilonClient::eventFilter(QObject* AObjeto, QEvent* AEvent)
 {
-    if (_AObjeto == FUi->img1 && _AEvent->type() == QEvent::MouseButtonRelease) {
+    if (AObjeto == FUi->img1 && AEvent->type() == QEvent::MouseButtonRelease) {
         nLabel1Click();
         return true;
     }
-    return QWidget::eventFilter(_AObjeto, _AEvent);
+    return QWidget::eventFilter(AObjeto, AEvent);
 }
 
 void TnFrmChatParvilonClient::DoLoadEnd()
@@ -356,11 +356,11 @@ void TnFrmChatParvilonClient::DoLoadError()
     wbWebBrowser1NavigateError(cancelar);
 }
 
-void TnFrmChatParvilonClient::wbWebBrowser1NavigateError(bool& _ACancel)
+void TnFrmChatParvilonClient::wbWebBrowser1NavigateError(bool& ACancel)
 {
     if (!FFecharNoNavigateError)
         return;
-    _ACancel = true;
+    ACancel = true;
     const int resposta = TnParvilonUtils::MyMessageDlg(
         CTextoErroConexao, TnParvilonUtils::mtError, {TnParvilonUtils::mbYes, TnParvilonUtils::mbNo},
         {QStringLiteral("Sim"), QStringLiteral("Não")}, CTituloErroConexao);
@@ -434,14 +434,14 @@ void TnFrmChatParvilonClient::FormClose()
     FChromiumWindow->ChromiumBrowser()->CloseBrowser(true);
 }
 
-void TnFrmChatParvilonClient::closeEvent(QCloseEvent* _AEvent)
+void TnFrmChatParvilonClient::closeEvent(QCloseEvent* AEvent)
 {
     if (FFechando) {
-        _AEvent->accept();
+        AEvent->accept();
         return;
     }
     if (!FormCloseQuery()) {
-        _AEvent->ignore();
+        AEvent->ignore();
         return;
     }
     // Closing runs nothing else: no queued notification or completion, no timer tick, no input.
@@ -450,7 +450,7 @@ void TnFrmChatParvilonClient::closeEvent(QCloseEvent* _AEvent)
     Timer1->stop();
     setEnabled(false);
     FormClose();
-    _AEvent->accept();
+    AEvent->accept();
 }
 
 void TnFrmChatParvilonClient::Chromium1ProcessMessageReceived(TChromium*, TCefBrowser*, TCefProcessId,
@@ -534,27 +534,27 @@ void TnFrmChatParvilonClient::Notificar(const QString& Tipo)
     }
 }
 
-QString TnFrmChatParvilonClient::PegarProximoToken(const QString& _AStr, int& _APos, const QString& _ASep)
+QString TnFrmChatParvilonClient::PegarProximoToken(const QString& AStr, int& APos, const QString& ASep)
 {
-    const qsizetype achado = _ASep.isEmpty() ? -1 : _AStr.indexOf(_ASep, qMax(_APos - 1, 0)) + 1;
-    const int tamanho = achado > 0 ? int(achado) - _APos : int(_AStr.size()) - _APos + 1;
+    const qsizetype achado = ASep.isEmpty() ? -1 : AStr.indexOf(ASep, qMax(APos - 1, 0)) + 1;
+    const int tamanho = achado > 0 ? int(achado) - APos : int(AStr.size()) - APos + 1;
     QString token;
     if (tamanho > 0)
-        token = _AStr.mid(qMax(_APos, 1) - 1, tamanho);
-    _APos += tamanho + int(_ASep.size());
+        token = AStr.mid(qMax(APos, 1) - 1, tamanho);
+    APos += tamanho + int(ASep.size());
     return token;
 }
 
-QString TnFrmChatParvilonClient::PegarProximoToken(QString& _AStr, const QString& _ASep)
+QString TnFrmChatParvilonClient::PegarProximoToken(QString& AStr, const QString& ASep)
 {
     int pos = 1;
-    const QString token = PegarProximoToken(_AStr, pos, _ASep);
-    _AStr = pos > _AStr.size() ? QString() : _AStr.mid(pos - 1);
+    const QString token = PegarProximoToken(AStr, pos, ASep);
+    AStr = pos > AStr.size() ? QString() : AStr.mid(pos - 1);
     return token;
 }
 
-QString TnFrmChatParvilonClient::PegarProximoTokenSomente(const QString& _AStr, const QString& _ASep)
+QString TnFrmChatParvilonClient::PegarProximoTokenSomente(const QString& AStr, const QString& ASep)
 {
     int pos = 1;
-    return PegarProximoToken(_AStr, pos, _ASep);
+    return PegarProximoToken(AStr, pos, ASep);
 }

@@ -32,46 +32,46 @@ class TnFrmChatParvilonClient : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TnFrmChatParvilonClient(QWidget* _AParent = nullptr);
+    explicit TnFrmChatParvilonClient(QWidget* AParent = nullptr);
     ~TnFrmChatParvilonClient() override;
 
     void Iniciar();
     void Abrir();
 
-    static QString MontarUrl(bool _AEhBrenhal);
+    static QString MontarUrl(bool AEhBrenhal);
     QString GetUrlRoot() const;
-    void AbrirUrlNoBrowser(bool _AFechar);
+    void AbrirUrlNoBrowser(bool AFechar);
     void RefreshChat();
     void Fechar();
     // The end of a run whose display went away: the window can no longer close, but the files
     // and programs it owns are dealt with as a close would.
     void EncerrarSemTela();
     QString GetNroSegundosExpirar() const;
-    static QString PegarConteudoArquivo(const QString& _ANomeArquivo);
+    static QString PegarConteudoArquivo(const QString& ANomeArquivo);
 
     // Runs the action of one notification text of the page.
     void Notificar(const QString& Tipo);
 
-    static QString PegarProximoToken(const QString& _AStr, int& _APos, const QString& _ASep);
-    static QString PegarProximoToken(QString& _AStr, const QString& _ASep);
-    static QString PegarProximoTokenSomente(const QString& _AStr, const QString& _ASep);
+    static QString PegarProximoToken(const QString& AStr, int& APos, const QString& ASep);
+    static QString PegarProximoToken(QString& AStr, const QString& ASep);
+    static QString PegarProximoTokenSomente(const QString& AStr, const QString& ASep);
 
     bool ConfirmarSair() const { return FConfirmarSair; }
-    void SetConfirmarSair(bool _AValue) { FConfirmarSair = _AValue; }
+    void SetConfirmarSair(bool AValue) { FConfirmarSair = AValue; }
 
     int PaddingRight() const { return FPaddingRight; }
-    void SetPaddingRight(int _AValue) { FPaddingRight = _AValue; }
+    void SetPaddingRight(int AValue) { FPaddingRight = AValue; }
     int PaddingBottom() const { return FPaddingBottom; }
-    void SetPaddingBottom(int _AValue) { FPaddingBottom = _AValue; }
+    void SetPaddingBottom(int AValue) { FPaddingBottom = AValue; }
     std::function<void()> OnAfterAbrirChat;
 
     // Screenshots and file uploads (attachments/).
     void PrintScreenClient();
-    void FileUploadClient(const QStringList& _ACampos);
+    void FileUploadClient(const QStringList& ACampos);
 
     // Remote assistance towards the attendant (remote/). A VNC server starts only once the user
     // allows it, shows a bar while it runs, and ends with the chat.
-    void ConectarAtendenteVNC(const QStringList& _ACampos);
+    void ConectarAtendenteVNC(const QStringList& ACampos);
     void DesconectarAtendenteVNC();
     // The kind ("real", "tight") of the VNC server the launcher started and has not ended, or empty.
     QString TipoServidorRemoto() const { return FTipoServidorRemoto; }
@@ -79,23 +79,23 @@ public:
     TChromiumWindow* FChromiumWindow = nullptr;
 
 protected:
-    bool event(QEvent* _AEvent) override;
-    void closeEvent(QCloseEvent* _AEvent) override;
-    void resizeEvent(QResizeEvent* _AEvent) override;
-    bool eventFilter(QObject* _AObjeto, QEvent* _AEvent) override;
+    bool event(QEvent* AEvent) override;
+    void closeEvent(QCloseEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
+    bool eventFilter(QObject* AObjeto, QEvent* AEvent) override;
 
 private:
     void SetarModoLoading();
     void SetarModoChat();
-    void SetarBotaoMaximizar(bool _AVisivel);
+    void SetarBotaoMaximizar(bool AVisivel);
 
     // The user's yes to something the attendant asks of their desktop, in a native box.
-    bool PerguntarPermissao(const QString& _APergunta);
+    bool PerguntarPermissao(const QString& APergunta);
     // Whether the page that asks is served over plain http from another computer, where
     // anyone on the way could have written the request.
     bool PaginaEmHttpDeOutroComputador() const;
     void CriarBarraAcessoRemoto();
-    void SetarBarraAcessoRemoto(bool _AVisivel);
+    void SetarBarraAcessoRemoto(bool AVisivel);
     void PosicionarBarraAcessoRemoto();
     // Ends the server the launcher started, if one runs, with its kind's disconnect commands.
     void EncerrarServidorRemoto();
@@ -106,7 +106,7 @@ private:
     void DoLoadEnd();
     void DoLoadError();
     void wbWebBrowser1NavigateComplete2();
-    void wbWebBrowser1NavigateError(bool& _ACancel);
+    void wbWebBrowser1NavigateError(bool& ACancel);
     void Timer1Timer();
     void nLabel1Click();
     bool FormCloseQuery();
@@ -143,18 +143,18 @@ private:
 
     // Upload completions (attachments/): each handler receives the worker that ended and queues
     // what it left, since the worker may be gone by the time its turn comes.
-    void ThreadScreenshotTerminate(TThreadHttpPost& _AWorker);
-    void ThreadUploadTerminate(TThreadHttpPost& _AWorker);
-    void EnfileirarRetornoUpload(const QString& _ARetorno, const QString& _AErro, const QString& _ASeletor);
-    void TratarRetornoUpload(const QString& _ARetorno, const QString& _AErro, const QString& _ASeletor,
-                             const QString& _APrefixoErro);
+    void ThreadScreenshotTerminate(TThreadHttpPost& AWorker);
+    void ThreadUploadTerminate(TThreadHttpPost& AWorker);
+    void EnfileirarRetornoUpload(const QString& ARetorno, const QString& AErro, const QString& ASeletor);
+    void TratarRetornoUpload(const QString& ARetorno, const QString& AErro, const QString& ASeletor,
+                             const QString& APrefixoErro);
     // Starts a new upload worker; one whose thread cannot be made is a failed upload.
-    void IniciarWorker(std::unique_ptr<TThreadHttpPost>& _AWorker, const QString& _ASeletor);
+    void IniciarWorker(std::unique_ptr<TThreadHttpPost>& AWorker, const QString& ASeletor);
 };
 
 // The chat's part of the shared helpers.
 namespace TnParvilonUtils {
 
-void ExecCommandJS(TChromiumWindow* _AChrome, const QString& _AJSCommand);
+void ExecCommandJS(TChromiumWindow* AChrome, const QString& AJSCommand);
 
 } // namespace TnParvilonUtils

@@ -14,10 +14,10 @@ const QByteArray MarcaUtf8("\xEF\xBB\xBF", 3);
 const QByteArray MarcaUtf16LE("\xFF\xFE", 2);
 const QByteArray MarcaUtf16BE("\xFE\xFF", 2);
 
-const QByteArray& Marca(TnCodificacao _ACodificacao)
+const QByteArray& Marca(TnCodificacao ACodificacao)
 {
     static const QByteArray nenhuma;
-    switch (_ACodificacao) {
+    switch (ACodificacao) {
     case TnCodificacao::Utf8: return MarcaUtf8;
     case TnCodificacao::Utf16LE: return MarcaUtf16LE;
     case TnCodificacao::Utf16BE: return MarcaUtf16BE;
@@ -26,29 +26,29 @@ const QByteArray& Marca(TnCodificacao _ACodificacao)
     return nenhuma;
 }
 
-QString DecodificarUtf16(const char* _ADados, qsizetype _ATamanho, bool _ABigEndian)
+QString DecodificarUtf16(const char* ADados, qsizetype ATamanho, bool ABigEndian)
 {
     QString texto;
-    texto.reserve(_ATamanho / 2 + 1);
-    for (qsizetype i = 0; i + 1 < _ATamanho; i += 2) {
-        const auto a = static_cast<unsigned char>(_ADados[i]);
-        const auto b = static_cast<unsigned char>(_ADados[i + 1]);
-        texto += QChar(_ABigEndian ? char16_t((a << 8) | b) : char16_t((b << 8) | a));
+    texto.reserve(ATamanho / 2 + 1);
+    for (qsizetype i = 0; i + 1 < ATamanho; i += 2) {
+        const auto a = static_cast<unsigned char>(ADados[i]);
+        const auto b = static_cast<unsigned char>(ADados[i + 1]);
+        texto += QChar(ABigEndian ? char16_t((a << 8) | b) : char16_t((b << 8) | a));
     }
-    if (_ATamanho % 2 != 0)
+    if (ATamanho % 2 != 0)
         texto += QChar::ReplacementCharacter;
     return texto;
 }
 
-QByteArray CodificarUtf16(const QString& _AText, bool _ABigEndian)
+QByteArray CodificarUtf16(const QString& AText, bool ABigEndian)
 {
     QByteArray bytes;
-    bytes.reserve(_AText.size() * 2);
-    for (QChar c : _AText) {
+    bytes.reserve(AText.size() * 2);
+    for (QChar c : AText) {
         const auto alto = static_cast<char>(c.unicode() >> 8);
         const auto baixo = static_cast<char>(c.unicode() & 0xFF);
-        bytes += _ABigEndian ? alto : baixo;
-        bytes += _ABigEndian ? baixo : alto;
+        bytes += ABigEndian ? alto : baixo;
+        bytes += ABigEndian ? baixo : alto;
     }
     return bytes;
 }
@@ -82,17 +82,17 @@ bool AnsiDeUmByte()
 // Line ends are all CR LF when a byte is a CR exactly where the next one is a LF, the first is
 // no LF and the last is one. The blocks of fixed size let the compiler test many bytes at once;
 // only a block holding a byte above 0x7F is looked up in the code page's table.
-bool EhCanonicoAnsiDeUmByte(const QByteArray& _ABytes)
+bool EhCanonicoAnsiDeUmByte(const QByteArray& ABytes)
 {
     const auto& voltam = BytesQueVoltamIguais();
-    const auto* d = reinterpret_cast<const unsigned char*>(_ABytes.constData());
-    const qsizetype n = _ABytes.size();
+    const auto* d = reinterpret_cast<const unsigned char*>(ABytes.constData());
+    const qsizetype n = ABytes.size();
     if (n == 0)
         return true;
     if (d[0] == '\n' || d[n - 1] != '\n')
         return false;
-    auto voltamTodos = [&](qsizetype _AInicio, qsizetype _AFim) {
-        for (qsizetype k = _AInicio; k < _AFim; ++k)
+    auto voltamTodos = [&](qsizetype AInicio, qsizetype AFim) {
+        for (qsizetype k = AInicio; k < AFim; ++k)
             if (!voltam[d[k]])
                 return false;
         return true;
@@ -116,29 +116,29 @@ bool EhCanonicoAnsiDeUmByte(const QByteArray& _ABytes)
 
 qsizetype GTamanhoParte = 1 << 20;
 
-// Where the piece that starts at `_AInicio` ends: just after the last line feed within the
+// Where the piece that starts at `AInicio` ends: just after the last line feed within the
 // piece's size (a whole code unit of it in UTF-16), or after the first one beyond when there is
 // none, or at the end.
-qsizetype FimDaParte(const QByteArray& _ABytes, qsizetype _AInicio, TnCodificacao _ACodificacao)
+qsizetype FimDaParte(const QByteArray& ABytes, qsizetype AInicio, TnCodificacao ACodificacao)
 {
-    const qsizetype n = _ABytes.size();
-    const qsizetype limite = std::min(n, _AInicio + std::max<qsizetype>(GTamanhoParte, 2));
-    const bool utf16 = _ACodificacao == TnCodificacao::Utf16LE || _ACodificacao == TnCodificacao::Utf16BE;
+    const qsizetype n = ABytes.size();
+    const qsizetype limite = std::min(n, AInicio + std::max<qsizetype>(GTamanhoParte, 2));
+    const bool utf16 = ACodificacao == TnCodificacao::Utf16LE || ACodificacao == TnCodificacao::Utf16BE;
     const int passo = utf16 ? 2 : 1;
-    const int deslocamento = _ACodificacao == TnCodificacao::Utf16BE ? 1 : 0;
+    const int deslocamento = ACodificacao == TnCodificacao::Utf16BE ? 1 : 0;
     auto ehLf = [&](qsizetype i) {
         if (!utf16)
-            return _ABytes[i] == '\n';
+            return ABytes[i] == '\n';
         if (i + 1 >= n)
             return false;
-        return _ABytes[i + deslocamento] == '\n' && _ABytes[i + 1 - deslocamento] == '\0';
+        return ABytes[i + deslocamento] == '\n' && ABytes[i + 1 - deslocamento] == '\0';
     };
     if (limite == n)
         return n;
-    for (qsizetype i = limite - passo - ((limite - _AInicio) % passo); i >= _AInicio; i -= passo)
+    for (qsizetype i = limite - passo - ((limite - AInicio) % passo); i >= AInicio; i -= passo)
         if (ehLf(i))
             return i + passo;
-    for (qsizetype i = limite - ((limite - _AInicio) % passo); i + passo <= n; i += passo)
+    for (qsizetype i = limite - ((limite - AInicio) % passo); i + passo <= n; i += passo)
         if (ehLf(i))
             return i + passo;
     return n;
@@ -146,22 +146,22 @@ qsizetype FimDaParte(const QByteArray& _ABytes, qsizetype _AInicio, TnCodificaca
 
 } // namespace
 
-void TnArquivoTexto::SetTamanhoParteParaTestes(qsizetype _ATamanho)
+void TnArquivoTexto::SetTamanhoParteParaTestes(qsizetype ATamanho)
 {
-    GTamanhoParte = _ATamanho;
+    GTamanhoParte = ATamanho;
 }
 
-void TnArquivoTexto::ReescreverEmPartes(const QByteArray& _ABytes, const QString& _ACauda,
-                                        const std::function<void(const QByteArray&)>& _AEscrever)
+void TnArquivoTexto::ReescreverEmPartes(const QByteArray& ABytes, const QString& ACauda,
+                                        const std::function<void(const QByteArray&)>& AEscrever)
 {
-    const TnCodificacao codificacao = DetectarCodificacao(_ABytes);
+    const TnCodificacao codificacao = DetectarCodificacao(ABytes);
     const QByteArray& marca = Marca(codificacao);
     if (!marca.isEmpty())
-        _AEscrever(marca);
+        AEscrever(marca);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    for (qsizetype inicio = marca.size(); inicio < _ABytes.size();) {
-        const qsizetype fim = FimDaParte(_ABytes, inicio, codificacao);
-        const char* dados = _ABytes.constData() + inicio;
+    for (qsizetype inicio = marca.size(); inicio < ABytes.size();) {
+        const qsizetype fim = FimDaParte(ABytes, inicio, codificacao);
+        const char* dados = ABytes.constData() + inicio;
         const qsizetype tamanho = fim - inicio;
         QString texto;
         switch (codificacao) {
@@ -177,49 +177,49 @@ void TnArquivoTexto::ReescreverEmPartes(const QByteArray& _ABytes, const QString
         for (const QString& linha : SepararLinhas(texto))
             normalizado += linha + QStringLiteral("\r\n");
         texto.clear();
-        _AEscrever(CodificarSemMarca(normalizado, codificacao));
+        AEscrever(CodificarSemMarca(normalizado, codificacao));
         inicio = fim;
     }
-    _AEscrever(CodificarSemMarca(_ACauda, codificacao));
+    AEscrever(CodificarSemMarca(ACauda, codificacao));
 }
 
-TnCodificacao TnArquivoTexto::DetectarCodificacao(const QByteArray& _ABytes)
+TnCodificacao TnArquivoTexto::DetectarCodificacao(const QByteArray& ABytes)
 {
-    if (_ABytes.startsWith(MarcaUtf8))
+    if (ABytes.startsWith(MarcaUtf8))
         return TnCodificacao::Utf8;
-    if (_ABytes.startsWith(MarcaUtf16LE))
+    if (ABytes.startsWith(MarcaUtf16LE))
         return TnCodificacao::Utf16LE;
-    if (_ABytes.startsWith(MarcaUtf16BE))
+    if (ABytes.startsWith(MarcaUtf16BE))
         return TnCodificacao::Utf16BE;
     return TnCodificacao::Ansi;
 }
 
-QStringList TnArquivoTexto::SepararLinhas(const QString& _AText)
+QStringList TnArquivoTexto::SepararLinhas(const QString& AText)
 {
     QStringList linhas;
-    const qsizetype n = _AText.size();
+    const qsizetype n = AText.size();
     qsizetype inicio = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = _AText[i];
+        const QChar c = AText[i];
         if (c != u'\r' && c != u'\n')
             continue;
-        linhas.append(_AText.mid(inicio, i - inicio));
-        if (c == u'\r' && i + 1 < n && _AText[i + 1] == u'\n')
+        linhas.append(AText.mid(inicio, i - inicio));
+        if (c == u'\r' && i + 1 < n && AText[i + 1] == u'\n')
             ++i;
         inicio = i + 1;
     }
     if (inicio < n)
-        linhas.append(_AText.mid(inicio));
+        linhas.append(AText.mid(inicio));
     return linhas;
 }
 
-TnTextoLido TnArquivoTexto::Decodificar(const QByteArray& _ABytes)
+TnTextoLido TnArquivoTexto::Decodificar(const QByteArray& ABytes)
 {
     TnTextoLido lido;
-    lido.Codificacao = DetectarCodificacao(_ABytes);
+    lido.Codificacao = DetectarCodificacao(ABytes);
     const qsizetype marca = Marca(lido.Codificacao).size();
-    const char* dados = _ABytes.constData() + marca;
-    const qsizetype tamanho = _ABytes.size() - marca;
+    const char* dados = ABytes.constData() + marca;
+    const qsizetype tamanho = ABytes.size() - marca;
     QString texto;
     switch (lido.Codificacao) {
     case TnCodificacao::Ansi:
@@ -238,30 +238,30 @@ TnTextoLido TnArquivoTexto::Decodificar(const QByteArray& _ABytes)
     return lido;
 }
 
-QByteArray TnArquivoTexto::CodificarSemMarca(const QString& _AText, TnCodificacao _ACodificacao)
+QByteArray TnArquivoTexto::CodificarSemMarca(const QString& AText, TnCodificacao ACodificacao)
 {
-    switch (_ACodificacao) {
-    case TnCodificacao::Utf8: return _AText.toUtf8();
-    case TnCodificacao::Utf16LE: return CodificarUtf16(_AText, false);
-    case TnCodificacao::Utf16BE: return CodificarUtf16(_AText, true);
+    switch (ACodificacao) {
+    case TnCodificacao::Utf8: return AText.toUtf8();
+    case TnCodificacao::Utf16LE: return CodificarUtf16(AText, false);
+    case TnCodificacao::Utf16BE: return CodificarUtf16(AText, true);
     case TnCodificacao::Ansi: break;
     }
-    const std::string ansi = os::toAnsi(_AText.toStdU16String());
+    const std::string ansi = os::toAnsi(AText.toStdU16String());
     return QByteArray(ansi.data(), qsizetype(ansi.size()));
 }
 
-QByteArray TnArquivoTexto::Codificar(const QStringList& _ALinhas, TnCodificacao _ACodificacao)
+QByteArray TnArquivoTexto::Codificar(const QStringList& ALinhas, TnCodificacao ACodificacao)
 {
     QString texto;
-    for (const QString& linha : _ALinhas)
+    for (const QString& linha : ALinhas)
         texto += linha + QStringLiteral("\r\n");
-    return Marca(_ACodificacao) + CodificarSemMarca(texto, _ACodificacao);
+    return Marca(ACodificacao) + CodificarSemMarca(texto, ACodificacao);
 }
 
-bool TnArquivoTexto::EhCanonico(const QByteArray& _ABytes)
+bool TnArquivoTexto::EhCanonico(const QByteArray& ABytes)
 {
-    if (DetectarCodificacao(_ABytes) == TnCodificacao::Ansi && AnsiDeUmByte())
-        return EhCanonicoAnsiDeUmByte(_ABytes);
-    const TnTextoLido lido = Decodificar(_ABytes);
-    return Codificar(lido.Linhas, lido.Codificacao) == _ABytes;
+    if (DetectarCodificacao(ABytes) == TnCodificacao::Ansi && AnsiDeUmByte())
+        return EhCanonicoAnsiDeUmByte(ABytes);
+    const TnTextoLido lido = Decodificar(ABytes);
+    return Codificar(lido.Linhas, lido.Codificacao) == ABytes;
 }

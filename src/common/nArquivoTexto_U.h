@@ -20,23 +20,23 @@ class TnArquivoTexto {
 public:
     TnArquivoTexto() = delete;
 
-    static TnCodificacao DetectarCodificacao(const QByteArray& _ABytes);
+    static TnCodificacao DetectarCodificacao(const QByteArray& ABytes);
     // CR LF, a lone LF and a lone CR each end a line; a last line without a break still counts.
-    static QStringList SepararLinhas(const QString& _AText);
-    static TnTextoLido Decodificar(const QByteArray& _ABytes);
+    static QStringList SepararLinhas(const QString& AText);
+    static TnTextoLido Decodificar(const QByteArray& ABytes);
     // Every line followed by CR LF, the mark first for the encodings that have one.
-    static QByteArray Codificar(const QStringList& _ALinhas, TnCodificacao _ACodificacao);
+    static QByteArray Codificar(const QStringList& ALinhas, TnCodificacao ACodificacao);
     // The text's bytes in the encoding, without a mark.
-    static QByteArray CodificarSemMarca(const QString& _AText, TnCodificacao _ACodificacao);
+    static QByteArray CodificarSemMarca(const QString& AText, TnCodificacao ACodificacao);
     // True when Codificar(Decodificar(bytes)) gives the bytes back unchanged, so that a line can
     // be appended without rewriting what is there.
-    static bool EhCanonico(const QByteArray& _ABytes);
-    // Hands `_AEscrever`, piece by piece, the bytes of Codificar(Decodificar(_ABytes).Linhas)
-    // followed by `_ACauda`'s text in the same encoding: a big file is rewritten into the
+    static bool EhCanonico(const QByteArray& ABytes);
+    // Hands `AEscrever`, piece by piece, the bytes of Codificar(Decodificar(ABytes).Linhas)
+    // followed by `ACauda`'s text in the same encoding: a big file is rewritten into the
     // writer's own form without a second whole copy in memory. Pieces end after a line feed,
     // so that no line end and no character is cut.
-    static void ReescreverEmPartes(const QByteArray& _ABytes, const QString& _ACauda,
-                                   const std::function<void(const QByteArray&)>& _AEscrever);
+    static void ReescreverEmPartes(const QByteArray& ABytes, const QString& ACauda,
+                                   const std::function<void(const QByteArray&)>& AEscrever);
     // The size of a piece, in bytes of the file (1 MiB); tests make it small.
-    static void SetTamanhoParteParaTestes(qsizetype _ATamanho);
+    static void SetTamanhoParteParaTestes(qsizetype ATamanho);
 };

@@ -15,57 +15,57 @@ constexpr int CAlturaForaDoTexto = 180;
 // less the icon and the margins: a text measured at this width is never shorter in the box.
 constexpr int CLarguraTexto = 360;
 
-QString Cortado(const QString& _ATexto, qsizetype _ATamanho)
+QString Cortado(const QString& ATexto, qsizetype ATamanho)
 {
     // Never half of a character that takes two code units.
-    if (_ATamanho > 0 && _ATexto.at(_ATamanho - 1).isHighSurrogate())
-        --_ATamanho;
-    return _ATexto.left(_ATamanho) + CReticencias;
+    if (ATamanho > 0 && ATexto.at(ATamanho - 1).isHighSurrogate())
+        --ATamanho;
+    return ATexto.left(ATamanho) + CReticencias;
 }
 
-int AlturaDoTexto(const QFontMetrics& _AMetricas, const QString& _ATexto)
+int AlturaDoTexto(const QFontMetrics& AMetricas, const QString& ATexto)
 {
-    return _AMetricas.boundingRect(QRect(0, 0, CLarguraTexto, 1 << 30), Qt::TextWordWrap | Qt::TextExpandTabs, _ATexto)
+    return AMetricas.boundingRect(QRect(0, 0, CLarguraTexto, 1 << 30), Qt::TextWordWrap | Qt::TextExpandTabs, ATexto)
         .height();
 }
 
-QScreen* TelaDe(QWidget* _AParent)
+QScreen* TelaDe(QWidget* AParent)
 {
-    QScreen* tela = _AParent ? _AParent->screen() : nullptr;
+    QScreen* tela = AParent ? AParent->screen() : nullptr;
     return tela ? tela : QGuiApplication::primaryScreen();
 }
 
 } // namespace
 
-QString LimitarTextoExterno(const QString& _ATexto, const QFont& _AFonte, int _AAlturaMaxima)
+QString LimitarTextoExterno(const QString& ATexto, const QFont& AFonte, int AAlturaMaxima)
 {
-    QString texto = _ATexto.size() > CLimiteCaracteres ? Cortado(_ATexto, CLimiteCaracteres) : _ATexto;
-    const QFontMetrics metricas(_AFonte);
-    const int alturaTexto = qMax(_AAlturaMaxima - CAlturaForaDoTexto, metricas.lineSpacing());
+    QString texto = ATexto.size() > CLimiteCaracteres ? Cortado(ATexto, CLimiteCaracteres) : ATexto;
+    const QFontMetrics metricas(AFonte);
+    const int alturaTexto = qMax(AAlturaMaxima - CAlturaForaDoTexto, metricas.lineSpacing());
     if (AlturaDoTexto(metricas, texto) <= alturaTexto)
         return texto;
     // Many short lines: the longest beginning that still fits, found by halving.
     qsizetype cabe = 0;
-    qsizetype naoCabe = qMin(_ATexto.size(), CLimiteCaracteres);
+    qsizetype naoCabe = qMin(ATexto.size(), CLimiteCaracteres);
     while (naoCabe - cabe > 1) {
         const qsizetype meio = (cabe + naoCabe) / 2;
-        if (AlturaDoTexto(metricas, Cortado(_ATexto, meio)) <= alturaTexto)
+        if (AlturaDoTexto(metricas, Cortado(ATexto, meio)) <= alturaTexto)
             cabe = meio;
         else
             naoCabe = meio;
     }
-    return Cortado(_ATexto, cabe);
+    return Cortado(ATexto, cabe);
 }
 
-std::unique_ptr<QMessageBox> CriarCaixaTextoExterno(QMessageBox::Icon _AIcone, const QString& _ATitulo,
-                                                    const QString& _ATexto, QMessageBox::StandardButtons _ABotoes,
-                                                    QWidget* _AParent)
+std::unique_ptr<QMessageBox> CriarCaixaTextoExterno(QMessageBox::Icon AIcone, const QString& ATitulo,
+                                                    const QString& ATexto, QMessageBox::StandardButtons ABotoes,
+                                                    QWidget* AParent)
 {
-    auto caixa = std::make_unique<QMessageBox>(_AIcone, QString(), QString(), _ABotoes, _AParent);
-    const QScreen* tela = TelaDe(_AParent);
+    auto caixa = std::make_unique<QMessageBox>(AIcone, QString(), QString(), ABotoes, AParent);
+    const QScreen* tela = TelaDe(AParent);
     const int alturaMaxima = tela ? tela->availableGeometry().height() : 480;
-    caixa->setWindowTitle(_ATitulo.size() > CLimiteCaracteres ? Cortado(_ATitulo, CLimiteCaracteres) : _ATitulo);
+    caixa->setWindowTitle(ATitulo.size() > CLimiteCaracteres ? Cortado(ATitulo, CLimiteCaracteres) : ATitulo);
     caixa->setTextFormat(Qt::PlainText);
-    caixa->setText(LimitarTextoExterno(_ATexto, caixa->font(), alturaMaxima));
+    caixa->setText(LimitarTextoExterno(ATexto, caixa->font(), alturaMaxima));
     return caixa;
 }

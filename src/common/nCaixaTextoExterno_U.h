@@ -10,10 +10,10 @@
 
 #include <memory>
 
-std::unique_ptr<QMessageBox> CriarCaixaTextoExterno(QMessageBox::Icon _AIcone, const QString& _ATitulo,
-                                                    const QString& _ATexto,
-                                                    QMessageBox::StandardButtons _ABotoes = QMessageBox::NoButton,
-                                                    QWidget* _AParent = nullptr);
+std::unique_ptr<QMessageBox> CriarCaixaTextoExterno(QMessageBox::Icon AIcone, const QString& ATitulo,
+                                                    const QString& ATexto,
+                                                    QMessageBox::StandardButtons ABotoes = QMessageBox::NoButton,
+                                                    QWidget* AParent = nullptr);
 
-// The text as such a box shows it, in a box at most `_AAlturaMaxima` pixels high.
-QString LimitarTextoExterno(const QString& _ATexto, const QFont& _AFonte, int _AAlturaMaxima);
+// The text as such a box shows it, in a box at most `AAlturaMaxima` pixels high.
+QString LimitarTextoExterno(const QString& ATexto, const QFont& AFonte, int AAlturaMaxima);

@@ -17,13 +17,13 @@ std::atomic<TArgumentos>& ArgumentosAtuais()
     return argumentos;
 }
 
-bool EhSeparador(QChar _AC) { return _AC.unicode() >= 1 && _AC.unicode() <= 32; }
+bool EhSeparador(QChar AC) { return AC.unicode() >= 1 && AC.unicode() <= 32; }
 
-QStringList CortarLinhaDeComando(const QString& _ALinha)
+QStringList CortarLinhaDeComando(const QString& ALinha)
 {
     // The command line is a NUL-terminated text: nothing after a NUL belongs to it.
-    const qsizetype fimDoTexto = _ALinha.indexOf(QChar(0));
-    const QString linha = fimDoTexto < 0 ? _ALinha : _ALinha.left(fimDoTexto);
+    const qsizetype fimDoTexto = ALinha.indexOf(QChar(0));
+    const QString linha = fimDoTexto < 0 ? ALinha : ALinha.left(fimDoTexto);
     const qsizetype n = linha.size();
 
     QStringList argumentos;
@@ -59,14 +59,14 @@ QStringList CortarLinhaDeComando(const QString& _ALinha)
 
 } // namespace
 
-void TnParserParameters::SetarLinhaDeComando(const QString& _ALinha)
+void TnParserParameters::SetarLinhaDeComando(const QString& ALinha)
 {
-    ArgumentosAtuais().store(std::make_shared<const QStringList>(CortarLinhaDeComando(_ALinha)));
+    ArgumentosAtuais().store(std::make_shared<const QStringList>(CortarLinhaDeComando(ALinha)));
 }
 
-void TnParserParameters::SetarArgumentos(const QStringList& _AArgumentos)
+void TnParserParameters::SetarArgumentos(const QStringList& AArgumentos)
 {
-    ArgumentosAtuais().store(std::make_shared<const QStringList>(_AArgumentos));
+    ArgumentosAtuais().store(std::make_shared<const QStringList>(AArgumentos));
 }
 
 QStringList TnParserParameters::Argumentos()
@@ -74,38 +74,38 @@ QStringList TnParserParameters::Argumentos()
     return *ArgumentosAtuais().load();
 }
 
-QString TnParserParameters::GetValue(const QString& _ANome, const QString& _ADefault)
+QString TnParserParameters::GetValue(const QString& ANome, const QString& ADefault)
 {
     const TArgumentos argumentos = ArgumentosAtuais().load();
-    const QString chave = QStringLiteral("-") + nParvilonTexto::AsciiMinusculas(_ANome);
+    const QString chave = QStringLiteral("-") + nParvilonTexto::AsciiMinusculas(ANome);
     // Argument 0 is the program itself and never names a key.
     for (qsizetype i = 1; i + 1 < argumentos->size(); ++i) {
         const QString& valor = argumentos->at(i + 1);
         if (nParvilonTexto::AsciiMinusculas(argumentos->at(i)) == chave && !valor.startsWith(u'-'))
             return valor;
     }
-    return _ADefault;
+    return ADefault;
 }
 
-int TnParserParameters::GetValueInteger(const QString& _ANome, int _ADefault)
+int TnParserParameters::GetValueInteger(const QString& ANome, int ADefault)
 {
     bool ok = false;
-    const int valor = GetValue(_ANome).toInt(&ok, 10);
-    return ok ? valor : _ADefault;
+    const int valor = GetValue(ANome).toInt(&ok, 10);
+    return ok ? valor : ADefault;
 }
 
-bool TnParserParameters::TemValores(const QString& _ANomes)
+bool TnParserParameters::TemValores(const QString& ANomes)
 {
-    for (const QString& nome : TnParvilonUtils::StrToStrArray(_ANomes, u';'))
+    for (const QString& nome : TnParvilonUtils::StrToStrArray(ANomes, u';'))
         if (GetValue(nome).isEmpty())
             return false;
     return true;
 }
 
-QString TnParvilonUtils::GetValorParametro(const QString& _AChave, const QString& _ADic)
+QString TnParvilonUtils::GetValorParametro(const QString& AChave, const QString& ADic)
 {
-    const QString chave = nParvilonTexto::AsciiMaiusculas(nParvilonTexto::TrimBrancos(_AChave));
-    for (const QString& entrada : StrToStrArray(_ADic, u';')) {
+    const QString chave = nParvilonTexto::AsciiMaiusculas(nParvilonTexto::TrimBrancos(AChave));
+    for (const QString& entrada : StrToStrArray(ADic, u';')) {
         const QStringList partes = StrToStrArray(entrada, u'=');
         if (partes.size() != 2)
             continue;

@@ -29,17 +29,17 @@ using nTextoOs::ParaOs;
 QString ProgramFolder() { return DeOs(os::executableDir()); }
 QChar Separador() { return QChar(os::nativeSeparator()); }
 
-QString ComSeparador(const QString& _APasta)
+QString ComSeparador(const QString& APasta)
 {
-    const QString pasta = QDir::toNativeSeparators(_APasta);
+    const QString pasta = QDir::toNativeSeparators(APasta);
     return pasta.endsWith(Separador()) ? pasta : pasta + Separador();
 }
 
 // Why no file can be made in the folder, in the system's words; empty when one can. Nothing is
 // created: a missing folder is judged by its nearest existing parent.
-QString MotivoPastaSemGravacao(const QString& _APasta)
+QString MotivoPastaSemGravacao(const QString& APasta)
 {
-    const QString pasta = QFileInfo(_APasta).absoluteFilePath();
+    const QString pasta = QFileInfo(APasta).absoluteFilePath();
     QString existente = pasta;
     while (!QFileInfo::exists(existente) && QFileInfo(existente).absolutePath() != existente)
         existente = QFileInfo(existente).absolutePath();
@@ -53,25 +53,25 @@ QString MotivoPastaSemGravacao(const QString& _APasta)
     return QString();
 }
 
-QString ErroDeGravacao(const QString& _APath, const QString& _AMotivo)
+QString ErroDeGravacao(const QString& APath, const QString& AMotivo)
 {
-    return TnParvilonUtils::MensagemFalhaGravacao(_APath, _AMotivo);
+    return TnParvilonUtils::MensagemFalhaGravacao(APath, AMotivo);
 }
 
 // Denying other writers: a file that another process is writing fails instead of being read
 // half-written.
-std::string LerBytesBrutos(const QString& _APath)
+std::string LerBytesBrutos(const QString& APath)
 {
     std::string bytes;
     os::Text erro;
-    if (!os::readFileDenyingWriters(ParaOs(_APath), bytes, erro))
-        throw EParvilonError(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(_APath, DeOs(erro)));
+    if (!os::readFileDenyingWriters(ParaOs(APath), bytes, erro))
+        throw EParvilonError(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(APath, DeOs(erro)));
     return bytes;
 }
 
-QByteArray LerBytes(const QString& _APath)
+QByteArray LerBytes(const QString& APath)
 {
-    const std::string bytes = LerBytesBrutos(_APath);
+    const std::string bytes = LerBytesBrutos(APath);
     return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
@@ -79,10 +79,10 @@ QByteArray LerBytes(const QString& _APath)
 // whole, so a failed write never leaves the old file empty or short.
 // A short write is no error yet: the rest is written again, so that a full disk fails with its
 // reason instead of leaving a short file.
-bool EscreverTudo(QFileDevice& _AArquivo, const QByteArray& _ABytes)
+bool EscreverTudo(QFileDevice& AArquivo, const QByteArray& ABytes)
 {
-    for (qsizetype feito = 0; feito < _ABytes.size();) {
-        const qint64 escrito = _AArquivo.write(_ABytes.constData() + feito, _ABytes.size() - feito);
+    for (qsizetype feito = 0; feito < ABytes.size();) {
+        const qint64 escrito = AArquivo.write(ABytes.constData() + feito, ABytes.size() - feito);
         if (escrito <= 0)
             return false;
         feito += qsizetype(escrito);
@@ -92,152 +92,152 @@ bool EscreverTudo(QFileDevice& _AArquivo, const QByteArray& _ABytes)
 
 // Unbuffered, so that a failed write fails at once with the system's reason (a full disk says
 // so): through Qt's buffer it reports "Unknown error", or a short write that commit() accepts.
-void SubstituirArquivoEmPartes(const QString& _APath,
-                               const std::function<void(const std::function<void(const QByteArray&)>&)>& _AGerar)
+void SubstituirArquivoEmPartes(const QString& APath,
+                               const std::function<void(const std::function<void(const QByteArray&)>&)>& AGerar)
 {
-    QSaveFile arquivo(_APath);
+    QSaveFile arquivo(APath);
     // A folder where no temporary file can be made still lets an existing file be rewritten.
     arquivo.setDirectWriteFallback(true);
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EParvilonError(ErroDeGravacao(_APath, arquivo.errorString()));
+        throw EParvilonError(ErroDeGravacao(APath, arquivo.errorString()));
     QString motivo;
-    _AGerar([&](const QByteArray& _AParte) {
-        if (motivo.isEmpty() && !EscreverTudo(arquivo, _AParte))
+    AGerar([&](const QByteArray& AParte) {
+        if (motivo.isEmpty() && !EscreverTudo(arquivo, AParte))
             motivo = arquivo.errorString();
     });
     if (!motivo.isEmpty()) {
         arquivo.cancelWriting();
-        throw EParvilonError(ErroDeGravacao(_APath, motivo));
+        throw EParvilonError(ErroDeGravacao(APath, motivo));
     }
     if (!arquivo.commit())
-        throw EParvilonError(ErroDeGravacao(_APath, arquivo.errorString()));
+        throw EParvilonError(ErroDeGravacao(APath, arquivo.errorString()));
 }
 
-void SubstituirArquivo(const QString& _APath, const QByteArray& _ABytes)
+void SubstituirArquivo(const QString& APath, const QByteArray& ABytes)
 {
-    SubstituirArquivoEmPartes(_APath, [&](const auto& _AEscrever) { _AEscrever(_ABytes); });
+    SubstituirArquivoEmPartes(APath, [&](const auto& AEscrever) { AEscrever(ABytes); });
 }
 
 // Adds bytes at the end; on a failure the file is cut back to what it held.
-void AcrescentarBytes(const QString& _APath, const QByteArray& _ABytes, qint64 _ATamanhoAnterior)
+void AcrescentarBytes(const QString& APath, const QByteArray& ABytes, qint64 ATamanhoAnterior)
 {
-    QFile arquivo(_APath);
+    QFile arquivo(APath);
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        throw EParvilonError(ErroDeGravacao(_APath, arquivo.errorString()));
-    if (!EscreverTudo(arquivo, _ABytes) || !arquivo.flush()) {
+        throw EParvilonError(ErroDeGravacao(APath, arquivo.errorString()));
+    if (!EscreverTudo(arquivo, ABytes) || !arquivo.flush()) {
         const QString motivo = arquivo.errorString();
-        arquivo.resize(_ATamanhoAnterior);
-        throw EParvilonError(ErroDeGravacao(_APath, motivo));
+        arquivo.resize(ATamanhoAnterior);
+        throw EParvilonError(ErroDeGravacao(APath, motivo));
     }
 }
 
 // Files in shared places (the action log, the screenshots) are written only by the path
-// itself: a link as the file or as one of its folders below `_ABase` is refused, so nobody who
+// itself: a link as the file or as one of its folders below `ABase` is refused, so nobody who
 // can place a link there gets the launcher to write where the link points.
-void RecusarLinks(const QString& _APath, const QString& _ABase)
+void RecusarLinks(const QString& APath, const QString& ABase)
 {
-    const QString base = QDir::cleanPath(QFileInfo(_ABase).absoluteFilePath());
-    for (QString atual = QDir::cleanPath(QFileInfo(_APath).absoluteFilePath());
+    const QString base = QDir::cleanPath(QFileInfo(ABase).absoluteFilePath());
+    for (QString atual = QDir::cleanPath(QFileInfo(APath).absoluteFilePath());
          atual != base && atual.startsWith(base) && atual.size() > base.size(); atual = QFileInfo(atual).path())
         if (os::isSymbolicLink(ParaOs(atual)))
             // The link is the reason, whatever the folder it points to would allow.
             throw EParvilonError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                                     .arg(_APath, DeOs(os::symbolicLinkRefusal())));
+                                     .arg(APath, DeOs(os::symbolicLinkRefusal())));
 }
 
-void AcrescentarBytesPrivado(const QString& _APath, const QByteArray& _ABytes, qint64 _ATamanhoAnterior)
+void AcrescentarBytesPrivado(const QString& APath, const QByteArray& ABytes, qint64 ATamanhoAnterior)
 {
-    os::PrivateFileWriter arquivo(ParaOs(_APath), os::PrivateFileWriter::Mode::Append);
+    os::PrivateFileWriter arquivo(ParaOs(APath), os::PrivateFileWriter::Mode::Append);
     if (!arquivo.isOpen())
-        throw EParvilonError(ErroDeGravacao(_APath, DeOs(arquivo.error())));
-    if (!arquivo.write(_ABytes.constData(), std::size_t(_ABytes.size()))) {
+        throw EParvilonError(ErroDeGravacao(APath, DeOs(arquivo.error())));
+    if (!arquivo.write(ABytes.constData(), std::size_t(ABytes.size()))) {
         const QString motivo = DeOs(arquivo.error());
-        arquivo.resize(_ATamanhoAnterior);
-        throw EParvilonError(ErroDeGravacao(_APath, motivo));
+        arquivo.resize(ATamanhoAnterior);
+        throw EParvilonError(ErroDeGravacao(APath, motivo));
     }
     if (!arquivo.close())
-        throw EParvilonError(ErroDeGravacao(_APath, DeOs(arquivo.error())));
+        throw EParvilonError(ErroDeGravacao(APath, DeOs(arquivo.error())));
 }
 
 // As SubstituirArquivoEmPartes: a temporary file of the owner's alone beside the old one, which
 // takes the old one's place once whole; a link at the path would be replaced, never followed.
-void SubstituirArquivoPrivadoEmPartes(const QString& _APath,
-                                      const std::function<void(const std::function<void(const QByteArray&)>&)>& _AGerar)
+void SubstituirArquivoPrivadoEmPartes(const QString& APath,
+                                      const std::function<void(const std::function<void(const QByteArray&)>&)>& AGerar)
 {
-    const QString temporario = _APath + QStringLiteral(".%1.tmp").arg(QDateTime::currentMSecsSinceEpoch(), 0, 36);
+    const QString temporario = APath + QStringLiteral(".%1.tmp").arg(QDateTime::currentMSecsSinceEpoch(), 0, 36);
     os::PrivateFileWriter arquivo(ParaOs(temporario), os::PrivateFileWriter::Mode::CreateNew);
     if (!arquivo.isOpen())
-        throw EParvilonError(ErroDeGravacao(_APath, DeOs(arquivo.error())));
+        throw EParvilonError(ErroDeGravacao(APath, DeOs(arquivo.error())));
     QString motivo;
-    _AGerar([&](const QByteArray& _AParte) {
-        if (motivo.isEmpty() && !arquivo.write(_AParte.constData(), std::size_t(_AParte.size())))
+    AGerar([&](const QByteArray& AParte) {
+        if (motivo.isEmpty() && !arquivo.write(AParte.constData(), std::size_t(AParte.size())))
             motivo = DeOs(arquivo.error());
     });
     os::Text erro;
     if (motivo.isEmpty() && !arquivo.close())
         motivo = DeOs(arquivo.error());
-    if (motivo.isEmpty() && !os::replaceFile(ParaOs(temporario), ParaOs(_APath), erro))
+    if (motivo.isEmpty() && !os::replaceFile(ParaOs(temporario), ParaOs(APath), erro))
         motivo = DeOs(erro);
     if (!motivo.isEmpty()) {
         arquivo.close();
         QFile::remove(temporario);
-        throw EParvilonError(ErroDeGravacao(_APath, motivo));
+        throw EParvilonError(ErroDeGravacao(APath, motivo));
     }
 }
 
-// The text file rules of GravarArquivo; `_ABase` set: written privately, never through a link.
-void GravarArquivoEm(const QString& _AConteudo, const QString& _APath, bool _AAppend, const QString& _ABase)
+// The text file rules of GravarArquivo; `ABase` set: written privately, never through a link.
+void GravarArquivoEm(const QString& AConteudo, const QString& APath, bool AAppend, const QString& ABase)
 {
-    const bool privado = !_ABase.isEmpty();
+    const bool privado = !ABase.isEmpty();
     if (privado)
-        RecusarLinks(_APath, _ABase);
-    auto substituir = [&](const std::function<void(const std::function<void(const QByteArray&)>&)>& _AGerar) {
+        RecusarLinks(APath, ABase);
+    auto substituir = [&](const std::function<void(const std::function<void(const QByteArray&)>&)>& AGerar) {
         if (privado)
-            SubstituirArquivoPrivadoEmPartes(_APath, _AGerar);
+            SubstituirArquivoPrivadoEmPartes(APath, AGerar);
         else
-            SubstituirArquivoEmPartes(_APath, _AGerar);
+            SubstituirArquivoEmPartes(APath, AGerar);
     };
-    if (_AAppend && os::fileExists(ParaOs(_APath))) {
+    if (AAppend && os::fileExists(ParaOs(APath))) {
         // A view on the bytes read: for a long log a copy would cost as much as the read itself.
-        const std::string brutos = LerBytesBrutos(_APath);
+        const std::string brutos = LerBytesBrutos(APath);
         const QByteArray atuais = QByteArray::fromRawData(brutos.data(), qsizetype(brutos.size()));
         if (TnArquivoTexto::EhCanonico(atuais)) {
             // The rewrite would give back these same bytes followed by the new line: add only it.
             const TnCodificacao codificacao = TnArquivoTexto::DetectarCodificacao(atuais);
             const QByteArray linha =
-                TnArquivoTexto::CodificarSemMarca(_AConteudo + QStringLiteral("\r\n"), codificacao);
+                TnArquivoTexto::CodificarSemMarca(AConteudo + QStringLiteral("\r\n"), codificacao);
             if (privado)
-                AcrescentarBytesPrivado(_APath, linha, atuais.size());
+                AcrescentarBytesPrivado(APath, linha, atuais.size());
             else
-                AcrescentarBytes(_APath, linha, atuais.size());
+                AcrescentarBytes(APath, linha, atuais.size());
             return;
         }
         // Another form (LF line ends, a last line without a break): rewritten once, piece by
         // piece, into the form that later appends only add to.
-        substituir([&](const auto& _AEscrever) {
-            TnArquivoTexto::ReescreverEmPartes(atuais, _AConteudo + QStringLiteral("\r\n"), _AEscrever);
+        substituir([&](const auto& AEscrever) {
+            TnArquivoTexto::ReescreverEmPartes(atuais, AConteudo + QStringLiteral("\r\n"), AEscrever);
         });
         return;
     }
-    const QByteArray bytes = TnArquivoTexto::Codificar(TnArquivoTexto::SepararLinhas(_AConteudo), TnCodificacao::Ansi);
-    substituir([&](const auto& _AEscrever) { _AEscrever(bytes); });
+    const QByteArray bytes = TnArquivoTexto::Codificar(TnArquivoTexto::SepararLinhas(AConteudo), TnCodificacao::Ansi);
+    substituir([&](const auto& AEscrever) { AEscrever(bytes); });
 }
 
-QChar SeparadorDoFormato(const QString& _AFormato, QChar _APadrao)
+QChar SeparadorDoFormato(const QString& AFormato, QChar APadrao)
 {
     bool citado = false;
-    for (QChar c : _AFormato) {
+    for (QChar c : AFormato) {
         if (c == u'\'')
             citado = !citado;
         else if (!citado && (c.isPunct() || c.isSymbol()))
             return c;
     }
-    return _APadrao;
+    return APadrao;
 }
 
 // The log is a plain file anyone may read: access tokens are masked where an address carries
 // them, the chat login's path segment and a "token" query value, and nowhere else in the line.
-QString OcultarTokens(QString _AMsg)
+QString OcultarTokens(QString AMsg)
 {
     const QString mascara = QStringLiteral("***");
     const QString token = TnParserParameters::GetValue(QStringLiteral("token"));
@@ -245,12 +245,12 @@ QString OcultarTokens(QString _AMsg)
         static const QRegularExpression antesDoToken(QStringLiteral("/ChatWidget/Login/|[?&]token="),
                                                      QRegularExpression::CaseInsensitiveOption);
         for (qsizetype pos = 0;;) {
-            const QRegularExpressionMatch achado = antesDoToken.match(_AMsg, pos);
+            const QRegularExpressionMatch achado = antesDoToken.match(AMsg, pos);
             if (!achado.hasMatch())
                 break;
             pos = achado.capturedEnd();
-            if (QStringView(_AMsg).mid(pos).startsWith(token)) {
-                _AMsg.replace(pos, token.size(), mascara);
+            if (QStringView(AMsg).mid(pos).startsWith(token)) {
+                AMsg.replace(pos, token.size(), mascara);
                 pos += mascara.size();
             }
         }
@@ -258,10 +258,10 @@ QString OcultarTokens(QString _AMsg)
     // A generated token runs to the next query value.
     static const QRegularExpression tokenNaConsulta(QStringLiteral("([?&]token=)[^&]*"),
                                                     QRegularExpression::CaseInsensitiveOption);
-    return _AMsg.replace(tokenNaConsulta, QStringLiteral("\\1***"));
+    return AMsg.replace(tokenNaConsulta, QStringLiteral("\\1***"));
 }
 
-QString DoisDigitos(int _AValor) { return QStringLiteral("%1").arg(_AValor, 2, 10, QChar(u'0')); }
+QString DoisDigitos(int AValor) { return QStringLiteral("%1").arg(AValor, 2, 10, QChar(u'0')); }
 
 } // namespace
 
@@ -280,13 +280,13 @@ QString TnParvilonUtils::PegarPastaDadosUsuario()
     return ComSeparador(ComSeparador(base) + QStringLiteral("Parvilon"));
 }
 
-QString TnParvilonUtils::EscolherPastaDados(const QString& _APastaPrograma)
+QString TnParvilonUtils::EscolherPastaDados(const QString& APastaPrograma)
 {
     // A file actually made there is the only honest test: permissions alone miss read-only
     // mounts, and on Windows a protected folder can look writable.
-    QTemporaryFile sonda(ComSeparador(_APastaPrograma) + QStringLiteral(".parvilon-XXXXXX"));
+    QTemporaryFile sonda(ComSeparador(APastaPrograma) + QStringLiteral(".parvilon-XXXXXX"));
     if (sonda.open())
-        return ComSeparador(_APastaPrograma);
+        return ComSeparador(APastaPrograma);
     const QString pasta = PegarPastaDadosUsuario();
     // A failure shows where it matters: in the first write into it, with the folder named.
     QDir().mkpath(pasta);
@@ -299,14 +299,14 @@ QString TnParvilonUtils::PegarPastaDados()
     return pasta;
 }
 
-QString TnParvilonUtils::MensagemFalhaGravacao(const QString& _APath, const QString& _AMotivo)
+QString TnParvilonUtils::MensagemFalhaGravacao(const QString& APath, const QString& AMotivo)
 {
-    const QString pasta = QDir::toNativeSeparators(QFileInfo(_APath).absolutePath());
+    const QString pasta = QDir::toNativeSeparators(QFileInfo(APath).absolutePath());
     const QString motivoPasta = MotivoPastaSemGravacao(pasta);
     if (!motivoPasta.isEmpty())
         return QStringLiteral("Não foi possível gravar o arquivo \"%1\": não é possível gravar na pasta \"%2\": %3")
-            .arg(_APath, pasta, motivoPasta);
-    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(_APath, _AMotivo);
+            .arg(APath, pasta, motivoPasta);
+    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(APath, AMotivo);
 }
 
 QString TnParvilonUtils::PegarDirTemp()
@@ -322,11 +322,11 @@ QString TnParvilonUtils::PegarCriarPastaTemp()
     return pasta;
 }
 
-QString TnParvilonUtils::PegarCriarDiretorioPrivado(const QString& _ADir)
+QString TnParvilonUtils::PegarCriarDiretorioPrivado(const QString& ADir)
 {
     QString resultado = PegarPastaDados();
     bool ligado = false;
-    QString relativo = _ADir;
+    QString relativo = ADir;
     relativo.replace(u'/', u'\\');
     for (const QString& segmento : StrToStrArray(relativo, u'\\')) {
         if (nParvilonTexto::TrimBrancos(segmento).isEmpty())
@@ -342,10 +342,10 @@ QString TnParvilonUtils::PegarCriarDiretorioPrivado(const QString& _ADir)
     return resultado + Separador();
 }
 
-QString TnParvilonUtils::PegarCriarDiretorio(const QString& _ADir)
+QString TnParvilonUtils::PegarCriarDiretorio(const QString& ADir)
 {
     QString resultado = PegarPastaDados();
-    QString relativo = _ADir;
+    QString relativo = ADir;
     relativo.replace(u'/', u'\\');
     for (const QString& segmento : StrToStrArray(relativo, u'\\')) {
         if (nParvilonTexto::TrimBrancos(segmento).isEmpty())
@@ -357,63 +357,63 @@ QString TnParvilonUtils::PegarCriarDiretorio(const QString& _ADir)
     return resultado + Separador();
 }
 
-void TnParvilonUtils::GravarArquivo(const QString& _AConteudo, const QString& _APath, bool _AAppend)
+void TnParvilonUtils::GravarArquivo(const QString& AConteudo, const QString& APath, bool AAppend)
 {
-    GravarArquivoEm(_AConteudo, _APath, _AAppend, QString());
+    GravarArquivoEm(AConteudo, APath, AAppend, QString());
 }
 
-void TnParvilonUtils::GravarBytesPrivado(const QByteArray& _ABytes, const QString& _APath, const QString& _ABase)
+void TnParvilonUtils::GravarBytesPrivado(const QByteArray& ABytes, const QString& APath, const QString& ABase)
 {
-    RecusarLinks(_APath, _ABase);
-    os::PrivateFileWriter arquivo(ParaOs(_APath), os::PrivateFileWriter::Mode::Truncate);
+    RecusarLinks(APath, ABase);
+    os::PrivateFileWriter arquivo(ParaOs(APath), os::PrivateFileWriter::Mode::Truncate);
     if (!arquivo.isOpen())
-        throw EParvilonError(MensagemFalhaGravacao(_APath, DeOs(arquivo.error())));
+        throw EParvilonError(MensagemFalhaGravacao(APath, DeOs(arquivo.error())));
     // What was written of a file that failed is no file and goes.
-    if (!arquivo.write(_ABytes.constData(), std::size_t(_ABytes.size())) || !arquivo.close()) {
+    if (!arquivo.write(ABytes.constData(), std::size_t(ABytes.size())) || !arquivo.close()) {
         const QString motivo = DeOs(arquivo.error());
         arquivo.close();
-        QFile::remove(_APath);
-        throw EParvilonError(MensagemFalhaGravacao(_APath, motivo));
+        QFile::remove(APath);
+        throw EParvilonError(MensagemFalhaGravacao(APath, motivo));
     }
 }
 
-void TnParvilonUtils::GravarArquivoSemPerda(const QString& _AConteudo, const QString& _APath)
+void TnParvilonUtils::GravarArquivoSemPerda(const QString& AConteudo, const QString& APath)
 {
-    const bool cabeEmAnsi = os::fromAnsi(os::toAnsi(ParaOs(_AConteudo))) == ParaOs(_AConteudo);
-    SubstituirArquivo(_APath, TnArquivoTexto::Codificar(TnArquivoTexto::SepararLinhas(_AConteudo),
+    const bool cabeEmAnsi = os::fromAnsi(os::toAnsi(ParaOs(AConteudo))) == ParaOs(AConteudo);
+    SubstituirArquivo(APath, TnArquivoTexto::Codificar(TnArquivoTexto::SepararLinhas(AConteudo),
                                                         cabeEmAnsi ? TnCodificacao::Ansi : TnCodificacao::Utf8));
 }
 
-QString TnParvilonUtils::PegarConteudoArquivo(const QString& _ANomeArquivo)
+QString TnParvilonUtils::PegarConteudoArquivo(const QString& ANomeArquivo)
 {
     QString texto;
-    for (const QString& linha : TnArquivoTexto::Decodificar(LerBytes(_ANomeArquivo)).Linhas)
+    for (const QString& linha : TnArquivoTexto::Decodificar(LerBytes(ANomeArquivo)).Linhas)
         texto += linha + QStringLiteral("\r\n");
     return texto;
 }
 
-void TnParvilonUtils::DeleteFolder(const QString& FolderName, quintptr /*_AHandle*/)
+void TnParvilonUtils::DeleteFolder(const QString& FolderName, quintptr /*AHandle*/)
 {
     os::deleteTreeSilently(ParaOs(FolderName));
 }
 
-void TnParvilonUtils::LogarAcoesParvilon(const QString& _AMsg)
+void TnParvilonUtils::LogarAcoesParvilon(const QString& AMsg)
 {
-    LogarAcoesParvilon(_AMsg, QDateTime::currentDateTime(), QLocale::system());
+    LogarAcoesParvilon(AMsg, QDateTime::currentDateTime(), QLocale::system());
 }
 
-void TnParvilonUtils::LogarAcoesParvilon(const QString& _AMsg, const QDateTime& _AAgora, const QLocale& _ALocal)
+void TnParvilonUtils::LogarAcoesParvilon(const QString& AMsg, const QDateTime& AAgora, const QLocale& ALocal)
 {
     if (!os::fileExists(ParaOs(ProgramFolder() + QStringLiteral("logar_Parvilon"))))
         return;
-    const QChar barra = SeparadorDoFormato(_ALocal.dateFormat(QLocale::ShortFormat), u'/');
-    const QChar doisPontos = SeparadorDoFormato(_ALocal.timeFormat(QLocale::ShortFormat), u':');
-    const QDate data = _AAgora.date();
-    const QTime hora = _AAgora.time();
+    const QChar barra = SeparadorDoFormato(ALocal.dateFormat(QLocale::ShortFormat), u'/');
+    const QChar doisPontos = SeparadorDoFormato(ALocal.timeFormat(QLocale::ShortFormat), u':');
+    const QDate data = AAgora.date();
+    const QTime hora = AAgora.time();
     const QString linha = DoisDigitos(data.day()) + barra + DoisDigitos(data.month()) + barra
         + QStringLiteral("%1").arg(data.year(), 4, 10, QChar(u'0')) + u' ' + DoisDigitos(hora.hour())
         + doisPontos + DoisDigitos(hora.minute()) + doisPontos + DoisDigitos(hora.second())
-        + QStringLiteral(" - ") + OcultarTokens(_AMsg);
+        + QStringLiteral(" - ") + OcultarTokens(AMsg);
     // Under the current folder, which may be anyone's: never through a link, the user's alone.
     GravarArquivoEm(linha, PegarDirTemp() + Separador() + QStringLiteral("ParvilonLog.txt"), true, QDir::currentPath());
 }

@@ -14,7 +14,7 @@ QString TnParvilonUtils::MensagemDaExcecao(const std::exception& AErro)
     return QString::fromLocal8Bit(AErro.what());
 }
 
-QStringList TnParvilonUtils::StrToStrArray(const QString& AStr, QChar _ASep)
+QStringList TnParvilonUtils::StrToStrArray(const QString& AStr, QChar ASep)
 {
     QStringList resultado;
     const qsizetype n = AStr.size();
@@ -38,12 +38,12 @@ QStringList TnParvilonUtils::StrToStrArray(const QString& AStr, QChar _ASep)
             }
         } else {
             const qsizetype inicio = p;
-            while (p < n && AStr[p] != _ASep)
+            while (p < n && AStr[p] != ASep)
                 ++p;
             elemento = AStr.mid(inicio, p - inicio);
         }
         resultado.append(elemento);
-        if (p < n && AStr[p] == _ASep) {
+        if (p < n && AStr[p] == ASep) {
             ++p;
             if (p == n)
                 resultado.append(QString());

@@ -31,22 +31,22 @@ class TnParserParameters {
 public:
     TnParserParameters() = delete;
 
-    static QString GetValue(const QString& _ANome, const QString& _ADefault = QString());
-    static int GetValueInteger(const QString& _ANome, int _ADefault);
-    static bool TemValores(const QString& _ANomes);
+    static QString GetValue(const QString& ANome, const QString& ADefault = QString());
+    static int GetValueInteger(const QString& ANome, int ADefault);
+    static bool TemValores(const QString& ANomes);
 
     // The launch command line is cut into arguments once at start (tests set their own); reads
     // from any thread then see the same arguments. Argumentos() starts with argument 0, the program.
-    static void SetarLinhaDeComando(const QString& _ALinha);
+    static void SetarLinhaDeComando(const QString& ALinha);
     static QStringList Argumentos();
     // Arguments already cut, as another launch's handed over to this process.
-    static void SetarArgumentos(const QStringList& _AArgumentos);
+    static void SetarArgumentos(const QStringList& AArgumentos);
 };
 
 namespace TnParvilonUtils {
 
-QStringList StrToStrArray(const QString& AStr, QChar _ASep);
-QString GetValorParametro(const QString& _AChave, const QString& _ADic);
+QStringList StrToStrArray(const QString& AStr, QChar ASep);
+QString GetValorParametro(const QString& AChave, const QString& ADic);
 // The text of a caught error: the system's own message for EParvilonError, else the library's
 // text, read in the local 8-bit encoding as the system's libraries write it.
 QString MensagemDaExcecao(const std::exception& AErro);

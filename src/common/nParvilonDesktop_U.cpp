@@ -54,29 +54,29 @@ constexpr std::array<TBotaoPadrao, 12> CBotoesNaOrdem{{
 
 // The window's frame, creating its native window if need be. Qt knows it once the window is
 // shown (and on Windows from the start); before that, the system says what it will draw.
-QMargins MolduraDaJanela(QWidget* _AForm)
+QMargins MolduraDaJanela(QWidget* AForm)
 {
-    const WId nativa = _AForm->winId();
-    const QMargins qt = _AForm->windowHandle()->frameMargins();
+    const WId nativa = AForm->winId();
+    const QMargins qt = AForm->windowHandle()->frameMargins();
     if (!qt.isNull())
         return qt;
     const os::FrameExtents moldura = os::windowFrame(nativa);
-    const qreal escala = _AForm->devicePixelRatioF();
+    const qreal escala = AForm->devicePixelRatioF();
     return QMargins(qRound(moldura.left / escala), qRound(moldura.top / escala), qRound(moldura.right / escala),
                     qRound(moldura.bottom / escala));
 }
 
-QSize Espessura(const QMargins& _AMoldura)
+QSize Espessura(const QMargins& AMoldura)
 {
-    return QSize(_AMoldura.left() + _AMoldura.right(), _AMoldura.top() + _AMoldura.bottom());
+    return QSize(AMoldura.left() + AMoldura.right(), AMoldura.top() + AMoldura.bottom());
 }
 
 // The layout's minimum, kept on the window the first time it is turned into a client minimum.
 constexpr const char* CMinimoExterno = "parvilonMinimoExterno";
 
-QMessageBox::Icon IconeDoTipo(TnParvilonUtils::TMsgDlgType _ATipo)
+QMessageBox::Icon IconeDoTipo(TnParvilonUtils::TMsgDlgType ATipo)
 {
-    switch (_ATipo) {
+    switch (ATipo) {
     case TnParvilonUtils::mtWarning: return QMessageBox::Warning;
     case TnParvilonUtils::mtError: return QMessageBox::Critical;
     case TnParvilonUtils::mtInformation: return QMessageBox::Information;
@@ -88,35 +88,35 @@ QMessageBox::Icon IconeDoTipo(TnParvilonUtils::TMsgDlgType _ATipo)
 
 } // namespace
 
-void TnParvilonUtils::AbrirUrlNoBrowser(const QString& _AUrl)
+void TnParvilonUtils::AbrirUrlNoBrowser(const QString& AUrl)
 {
-    LogarAcoesParvilon(QStringLiteral("AbrirUrlNoBrowser ") + _AUrl);
-    os::openWithDesktop(_AUrl.toStdU16String());
+    LogarAcoesParvilon(QStringLiteral("AbrirUrlNoBrowser ") + AUrl);
+    os::openWithDesktop(AUrl.toStdU16String());
 }
 
 namespace {
 
 // The local socket of the window of this title, in the user's own runtime folder (closed to
 // other users); titles compare ignoring letter case, as the window lookup does.
-QString CanalDaJanela(const QString& _ANomeWindow)
+QString CanalDaJanela(const QString& ANomeWindow)
 {
     const QString pasta = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (pasta.isEmpty())
         return {};
     return pasta + QStringLiteral("/parvilon-")
         + QString::fromLatin1(
-              QCryptographicHash::hash(_ANomeWindow.toCaseFolded().toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
+              QCryptographicHash::hash(ANomeWindow.toCaseFolded().toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
 }
 
 constexpr int CEsperaCanalMs = 3000;
 
 } // namespace
 
-bool TnParvilonUtils::AchouProcessoJaExistente(const wchar_t* _ANomeWindow)
+bool TnParvilonUtils::AchouProcessoJaExistente(const wchar_t* ANomeWindow)
 {
-    if (_ANomeWindow == nullptr || *_ANomeWindow == L'\0')
+    if (ANomeWindow == nullptr || *ANomeWindow == L'\0')
         return false;
-    const QString titulo = QString::fromWCharArray(_ANomeWindow);
+    const QString titulo = QString::fromWCharArray(ANomeWindow);
     const os::WindowId janela = os::findWindowByTitle(titulo.toStdU16String());
     if (janela != 0) {
         os::restoreAndBringToFront(janela);
@@ -136,11 +136,11 @@ bool TnParvilonUtils::AchouProcessoJaExistente(const wchar_t* _ANomeWindow)
     return true;
 }
 
-void TnParvilonUtils::AnunciarJanela(QWidget* Form, const wchar_t* _ANomeWindow)
+void TnParvilonUtils::AnunciarJanela(QWidget* Form, const wchar_t* ANomeWindow)
 {
-    if (!Form || !_ANomeWindow || !TnSessaoGrafica::EhClienteWaylandNativo())
+    if (!Form || !ANomeWindow || !TnSessaoGrafica::EhClienteWaylandNativo())
         return;
-    const QString canal = CanalDaJanela(QString::fromWCharArray(_ANomeWindow));
+    const QString canal = CanalDaJanela(QString::fromWCharArray(ANomeWindow));
     if (canal.isEmpty())
         return;
     auto* servidor = new QLocalServer(Form);

@@ -20,11 +20,11 @@ using TMsgDlgButtons = QList<TMsgDlgBtn>;
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
                     mrYes = 6, mrNo = 7, mrClose = 8, mrHelp = 9, mrAll = 12, mrNoToAll = 13,
                     mrYesToAll = 14 };
-void AbrirUrlNoBrowser(const QString& _AUrl);
-bool AchouProcessoJaExistente(const wchar_t* _ANomeWindow);
+void AbrirUrlNoBrowser(const QString& AUrl);
+bool AchouProcessoJaExistente(const wchar_t* ANomeWindow);
 // Where windows of other programs cannot be found by their title (a native Wayland client), the
 // shown window of that title answers a later launch's AchouProcessoJaExistente from here on.
-void AnunciarJanela(QWidget* Form, const wchar_t* _ANomeWindow);
+void AnunciarJanela(QWidget* Form, const wchar_t* ANomeWindow);
 void MoveFormToTopOfRightmostMonitor(QWidget* Form);
 // Window sizes here are outer sizes, frame included, as are the minimum sizes of the window
 // layouts; Qt's are those of the client area. This sets the outer size and turns the

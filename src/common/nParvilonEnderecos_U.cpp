@@ -16,9 +16,9 @@
 
 namespace {
 
-QString Parametro(const char* _ANome, const QString& _ADefault = QString())
+QString Parametro(const char* ANome, const QString& ADefault = QString())
 {
-    return TnParserParameters::GetValue(QString::fromLatin1(_ANome), _ADefault);
+    return TnParserParameters::GetValue(QString::fromLatin1(ANome), ADefault);
 }
 
 QString FormatoDataCurtaDoSistema() { return QLocale::system().dateFormat(QLocale::ShortFormat); }
@@ -28,16 +28,16 @@ const QString CFormatoDataReserva = QStringLiteral("dd/MM/yyyy");
 
 } // namespace
 
-QString TnParvilonUtils::AjustarUrlHttp(const QString& _AUrl)
+QString TnParvilonUtils::AjustarUrlHttp(const QString& AUrl)
 {
-    const QString url = nParvilonTexto::TrimBrancos(_AUrl);
+    const QString url = nParvilonTexto::TrimBrancos(AUrl);
     const QString minusculas = nParvilonTexto::AsciiMinusculas(url);
     if (minusculas.startsWith(QStringLiteral("http://")) || minusculas.startsWith(QStringLiteral("https://")))
         return url;
     return QStringLiteral("http://") + url;
 }
 
-QString TnParvilonUtils::MontarUrlChat(bool /*_AEhBrenhal*/)
+QString TnParvilonUtils::MontarUrlChat(bool /*AEhBrenhal*/)
 {
     // Launch parameter values go in exactly as given, without escaping.
     const QString base = AjustarUrlHttp(Parametro("Url"));
@@ -65,13 +65,13 @@ QList<QUrl> TnParvilonUtils::OrigensDoServico()
     return origens;
 }
 
-QString TnParvilonUtils::ValidarMontarUrlParvilonServico(const QString& _AServico)
+QString TnParvilonUtils::ValidarMontarUrlParvilonServico(const QString& AServico)
 {
-    CriarCaixaTextoExterno(QMessageBox::NoIcon, QCoreApplication::applicationName(), _AServico, QMessageBox::Ok)
+    CriarCaixaTextoExterno(QMessageBox::NoIcon, QCoreApplication::applicationName(), AServico, QMessageBox::Ok)
         ->exec();
     if (!TnParserParameters::TemValores(CChavesObrigatorias))
         throw EParvilonError(QStringLiteral("Operação inválida"));
-    return AjustarUrlHttp(Parametro("Url")) + QStringLiteral("/api/servicos/") + _AServico
+    return AjustarUrlHttp(Parametro("Url")) + QStringLiteral("/api/servicos/") + AServico
         + QStringLiteral("?token=") + ResolverToken();
 }
 
@@ -80,7 +80,7 @@ QString TnParvilonUtils::ResolverToken()
     return ResolverToken(QDateTime::currentDateTime(), FormatoDataCurtaDoSistema());
 }
 
-QString TnParvilonUtils::ResolverToken(const QDateTime& _AAgora, const QString& _AFormatoData)
+QString TnParvilonUtils::ResolverToken(const QDateTime& AAgora, const QString& AFormatoData)
 {
     const QString token = Parametro("token");
     if (!token.isEmpty())
@@ -88,43 +88,43 @@ QString TnParvilonUtils::ResolverToken(const QDateTime& _AAgora, const QString& 
     const QStringList campos{Parametro("CodigoProduto"),  Parametro("NomeProdutoEVersao"),
                              Parametro("CnpjCliente"),    Parametro("EmailUsuario"),
                              Parametro("NomeUsuario"),    Parametro("NroSegundosExpira", QStringLiteral("10"))};
-    return ParvilonEncode(campos.join(u'|'), _AAgora, _AFormatoData);
+    return ParvilonEncode(campos.join(u'|'), AAgora, AFormatoData);
 }
 
-QString TnParvilonUtils::ParvilonEncode(const QString& _AText)
+QString TnParvilonUtils::ParvilonEncode(const QString& AText)
 {
-    return ParvilonEncode(_AText, QDateTime::currentDateTime(), FormatoDataCurtaDoSistema());
+    return ParvilonEncode(AText, QDateTime::currentDateTime(), FormatoDataCurtaDoSistema());
 }
 
-QString TnParvilonUtils::ParvilonEncode(const QString& _AText, const QDateTime& _AAgora,
-                                        const QString& _AFormatoData)
+QString TnParvilonUtils::ParvilonEncode(const QString& AText, const QDateTime& AAgora,
+                                        const QString& AFormatoData)
 {
-    const QString claro = FormatarDataToken(_AAgora, _AFormatoData) + u'|' + _AText;
+    const QString claro = FormatarDataToken(AAgora, AFormatoData) + u'|' + AText;
     const std::string ansi = os::toAnsi(claro.toStdU16String());
     return QString::fromLatin1(QByteArray(ansi.data(), qsizetype(ansi.size())).toBase64());
 }
 
-QString TnParvilonUtils::PreencherAEsquerda(const QString& _AText, int _ATamanho, const QString& _APad)
+QString TnParvilonUtils::PreencherAEsquerda(const QString& AText, int ATamanho, const QString& APad)
 {
-    if (_APad.isEmpty())
-        return _AText;
-    QString resultado = _AText;
-    while (resultado.size() + _APad.size() <= _ATamanho)
-        resultado.prepend(_APad);
+    if (APad.isEmpty())
+        return AText;
+    QString resultado = AText;
+    while (resultado.size() + APad.size() <= ATamanho)
+        resultado.prepend(APad);
     return resultado;
 }
 
-QString TnParvilonUtils::FormatarDataToken(const QDateTime& _AData)
+QString TnParvilonUtils::FormatarDataToken(const QDateTime& AData)
 {
-    return FormatarDataToken(_AData, FormatoDataCurtaDoSistema());
+    return FormatarDataToken(AData, FormatoDataCurtaDoSistema());
 }
 
-QString TnParvilonUtils::FormatarDataToken(const QDateTime& _AData, const QString& _AFormatoData)
+QString TnParvilonUtils::FormatarDataToken(const QDateTime& AData, const QString& AFormatoData)
 {
     const QLocale local = QLocale::system();
-    QStringList campos = StrToStrArray(local.toString(_AData.date(), _AFormatoData), u'/');
+    QStringList campos = StrToStrArray(local.toString(AData.date(), AFormatoData), u'/');
     if (campos.size() < 3)
-        campos = StrToStrArray(QLocale::c().toString(_AData.date(), CFormatoDataReserva), u'/');
+        campos = StrToStrArray(QLocale::c().toString(AData.date(), CFormatoDataReserva), u'/');
     return PreencherAEsquerda(campos[0], 2, QStringLiteral("0")) + u'/'
         + PreencherAEsquerda(campos[1], 2, QStringLiteral("0")) + u'/'
         + PreencherAEsquerda(campos[2], 4, QStringLiteral("0"));

@@ -14,20 +14,20 @@ inline const QString CFlagEhBrenhal = QStringLiteral("&isBrenhal=true");
 
 namespace TnParvilonUtils {
 
-QString AjustarUrlHttp(const QString& _AUrl);
-QString MontarUrlChat(bool _AEhBrenhal);
+QString AjustarUrlHttp(const QString& AUrl);
+QString MontarUrlChat(bool AEhBrenhal);
 // The addresses whose origins are the chat service's: the start address (`Url`) and, when
 // that is http, the same host over https.
 QList<QUrl> OrigensDoServico();
-QString ValidarMontarUrlParvilonServico(const QString& _AServico);
+QString ValidarMontarUrlParvilonServico(const QString& AServico);
 QString ResolverToken();
-QString ParvilonEncode(const QString& _AText);
-QString PreencherAEsquerda(const QString& _AText, int _ATamanho, const QString& _APad);
-QString FormatarDataToken(const QDateTime& _AData);
+QString ParvilonEncode(const QString& AText);
+QString PreencherAEsquerda(const QString& AText, int ATamanho, const QString& APad);
+QString FormatarDataToken(const QDateTime& AData);
 // The same with a given moment and short date format instead of the clock and the system's
 // locale. A format that does not give three fields split by "/" falls back to dd/MM/yyyy.
-QString ResolverToken(const QDateTime& _AAgora, const QString& _AFormatoData);
-QString ParvilonEncode(const QString& _AText, const QDateTime& _AAgora, const QString& _AFormatoData);
-QString FormatarDataToken(const QDateTime& _AData, const QString& _AFormatoData);
+QString ResolverToken(const QDateTime& AAgora, const QString& AFormatoData);
+QString ParvilonEncode(const QString& AText, const QDateTime& AAgora, const QString& AFormatoData);
+QString FormatarDataToken(const QDateTime& AData, const QString& AFormatoData);
 
 } // namespace TnParvilonUtils

@@ -7,33 +7,33 @@
 
 namespace nParvilonTexto {
 
-inline bool EhBranco(QChar _AC) { return _AC.unicode() <= 32; }
+inline bool EhBranco(QChar AC) { return AC.unicode() <= 32; }
 
-inline QString TrimBrancos(const QString& _AText)
+inline QString TrimBrancos(const QString& AText)
 {
     qsizetype inicio = 0;
-    qsizetype fim = _AText.size();
-    while (inicio < fim && EhBranco(_AText[inicio]))
+    qsizetype fim = AText.size();
+    while (inicio < fim && EhBranco(AText[inicio]))
         ++inicio;
-    while (fim > inicio && EhBranco(_AText[fim - 1]))
+    while (fim > inicio && EhBranco(AText[fim - 1]))
         --fim;
-    return _AText.mid(inicio, fim - inicio);
+    return AText.mid(inicio, fim - inicio);
 }
 
-inline QString AsciiMinusculas(QString _AText)
+inline QString AsciiMinusculas(QString AText)
 {
-    for (QChar& c : _AText)
+    for (QChar& c : AText)
         if (c >= u'A' && c <= u'Z')
             c = QChar(c.unicode() + 32);
-    return _AText;
+    return AText;
 }
 
-inline QString AsciiMaiusculas(QString _AText)
+inline QString AsciiMaiusculas(QString AText)
 {
-    for (QChar& c : _AText)
+    for (QChar& c : AText)
         if (c >= u'a' && c <= u'z')
             c = QChar(c.unicode() - 32);
-    return _AText;
+    return AText;
 }
 
 } // namespace nParvilonTexto

@@ -10,18 +10,18 @@ TnAmbiente AmbienteAtual()
     return {qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_SESSION_TYPE"), qgetenv("DISPLAY")};
 }
 
-bool EhSessaoWayland(const TnAmbiente& _AAmbiente)
+bool EhSessaoWayland(const TnAmbiente& AAmbiente)
 {
-    return !_AAmbiente.WaylandDisplay.isEmpty() || _AAmbiente.SessionType == "wayland";
+    return !AAmbiente.WaylandDisplay.isEmpty() || AAmbiente.SessionType == "wayland";
 }
 
 bool EhSessaoWayland() { return EhSessaoWayland(AmbienteAtual()); }
 
-QByteArray PlataformaQt(const TnAmbiente& _AAmbiente)
+QByteArray PlataformaQt(const TnAmbiente& AAmbiente)
 {
-    if (!_AAmbiente.QtQpaPlatform.isEmpty() || !EhSessaoWayland(_AAmbiente))
+    if (!AAmbiente.QtQpaPlatform.isEmpty() || !EhSessaoWayland(AAmbiente))
         return {};
-    return _AAmbiente.Display.isEmpty() ? QByteArrayLiteral("wayland") : QByteArrayLiteral("xcb");
+    return AAmbiente.Display.isEmpty() ? QByteArrayLiteral("wayland") : QByteArrayLiteral("xcb");
 }
 
 bool EhClienteWaylandNativo() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }

@@ -22,11 +22,11 @@ QStringList PastasDeTraducoes()
     return pastas;
 }
 
-bool Instalar(const QLocale& _ALocal, const QString& _ANome, const QStringList& _APastas)
+bool Instalar(const QLocale& ALocal, const QString& ANome, const QStringList& APastas)
 {
-    for (const QString& pasta : _APastas) {
+    for (const QString& pasta : APastas) {
         auto* tradutor = new QTranslator(QCoreApplication::instance());
-        if (tradutor->load(_ALocal, _ANome, QStringLiteral("_"), pasta) && QCoreApplication::installTranslator(tradutor))
+        if (tradutor->load(ALocal, ANome, QStringLiteral("_"), pasta) && QCoreApplication::installTranslator(tradutor))
             return true;
         delete tradutor;
     }
@@ -35,7 +35,7 @@ bool Instalar(const QLocale& _ALocal, const QString& _ANome, const QStringList& 
 
 } // namespace
 
-int nTraducoes::Carregar(const QLocale& _ALocal)
+int nTraducoes::Carregar(const QLocale& ALocal)
 {
 #ifdef LC_MESSAGES
     // strerror and the like speak the user's language where the system has their texts.
@@ -43,9 +43,9 @@ int nTraducoes::Carregar(const QLocale& _ALocal)
 #endif
     const QStringList pastas = PastasDeTraducoes();
     int instalados = 0;
-    instalados += Instalar(_ALocal, QStringLiteral("qtbase"), pastas) ? 1 : 0;
+    instalados += Instalar(ALocal, QStringLiteral("qtbase"), pastas) ? 1 : 0;
     // A catalogue of the system's wins over the launcher's own: the last installed is asked first.
-    instalados += Instalar(_ALocal, QStringLiteral("parvilon_qtwebengine"), {QStringLiteral(":/i18n")}) ? 1 : 0;
-    instalados += Instalar(_ALocal, QStringLiteral("qtwebengine"), pastas) ? 1 : 0;
+    instalados += Instalar(ALocal, QStringLiteral("parvilon_qtwebengine"), {QStringLiteral(":/i18n")}) ? 1 : 0;
+    instalados += Instalar(ALocal, QStringLiteral("qtwebengine"), pastas) ? 1 : 0;
     return instalados;
 }

@@ -8,6 +8,6 @@ namespace nTraducoes {
 
 // Installs Qt's and Qt WebEngine's catalogues for the locale, with the launcher's own for what the
 // system has none of; returns how many were installed. Call once, after the application object.
-int Carregar(const QLocale& _ALocal);
+int Carregar(const QLocale& ALocal);
 
 } // namespace nTraducoes

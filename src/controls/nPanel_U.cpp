@@ -6,9 +6,9 @@ namespace {
 
 constexpr int CCaptionFlags = Qt::TextSingleLine | Qt::AlignVCenter;
 
-Qt::Alignment horizontalOf(Qt::Alignment _AAlignment)
+Qt::Alignment horizontalOf(Qt::Alignment AAlignment)
 {
-    const Qt::Alignment horizontal = _AAlignment & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment horizontal = AAlignment & Qt::AlignHorizontal_Mask;
     if (horizontal & (Qt::AlignLeft | Qt::AlignRight))
         return horizontal & (Qt::AlignLeft | Qt::AlignRight);
     return Qt::AlignHCenter;
@@ -24,15 +24,15 @@ TnPanel::TnPanel(QWidget* parent)
     setLineWidth(1);
 }
 
-void TnPanel::SetRadius(int _ARadius)
+void TnPanel::SetRadius(int ARadius)
 {
-    FRadius = _ARadius;
+    FRadius = ARadius;
     repaint();
 }
 
-void TnPanel::SetBorderColor(const QColor& _AColor)
+void TnPanel::SetBorderColor(const QColor& AColor)
 {
-    FBorderColor = _AColor;
+    FBorderColor = AColor;
     repaint();
 }
 
@@ -41,34 +41,34 @@ QColor TnPanel::Color() const
     return FColor.isValid() ? FColor : palette().color(QPalette::Window);
 }
 
-void TnPanel::SetColor(const QColor& _AColor)
+void TnPanel::SetColor(const QColor& AColor)
 {
-    FColor = _AColor;
+    FColor = AColor;
     update();
 }
 
-void TnPanel::SetCaption(const QString& _ACaption)
+void TnPanel::SetCaption(const QString& ACaption)
 {
-    FCaption = _ACaption;
+    FCaption = ACaption;
     update();
 }
 
-void TnPanel::SetAlignment(Qt::Alignment _AAlignment)
+void TnPanel::SetAlignment(Qt::Alignment AAlignment)
 {
-    FAlignment = horizontalOf(_AAlignment);
+    FAlignment = horizontalOf(AAlignment);
     update();
 }
 
-QString TnPanel::TextoComReticencias(const QFontMetrics& _AMetrics, const QString& _ATexto, int _AWidth)
+QString TnPanel::TextoComReticencias(const QFontMetrics& AMetrics, const QString& ATexto, int AWidth)
 {
-    QString line = _ATexto;
+    QString line = ATexto;
     line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (_AMetrics.horizontalAdvance(line) <= _AWidth)
+    if (AMetrics.horizontalAdvance(line) <= AWidth)
         return line;
     const QString dots = QStringLiteral("...");
     for (qsizetype n = line.size() - 1; n > 0; --n) {
         const QString candidate = line.left(n) + dots;
-        if (_AMetrics.horizontalAdvance(candidate) <= _AWidth)
+        if (AMetrics.horizontalAdvance(candidate) <= AWidth)
             return candidate;
     }
     return dots;
@@ -89,13 +89,13 @@ void TnPanel::paintEvent(QPaintEvent*)
     FCanvas = nullptr;
 }
 
-void TnPanel::PintarPadrao(QPainter& _APainter)
+void TnPanel::PintarPadrao(QPainter& APainter)
 {
-    _APainter.fillRect(rect(), Color());
-    drawFrame(&_APainter);
-    _APainter.setPen(palette().color(QPalette::WindowText));
-    _APainter.setFont(font());
-    _APainter.drawText(contentsRect(), CCaptionFlags | horizontalOf(FAlignment), FCaption);
+    APainter.fillRect(rect(), Color());
+    drawFrame(&APainter);
+    APainter.setPen(palette().color(QPalette::WindowText));
+    APainter.setFont(font());
+    APainter.drawText(contentsRect(), CCaptionFlags | horizontalOf(FAlignment), FCaption);
 }
 
 QColor TnPanel::CorDoPai() const
@@ -106,40 +106,40 @@ QColor TnPanel::CorDoPai() const
     return parent->palette().color(parent->backgroundRole());
 }
 
-void TnPanel::PintarArredondado(QPainter& _APainter)
+void TnPanel::PintarArredondado(QPainter& APainter)
 {
     // Pixel-exact shapes like the classic canvas: no antialiasing, a one-pixel pen, the outline
     // on the last row and column inside the client area.
-    _APainter.setRenderHint(QPainter::Antialiasing, false);
+    APainter.setRenderHint(QPainter::Antialiasing, false);
     const QRect area(0, 0, width() - 1, height() - 1);
     if (parentWidget()) {
         const QColor parentColor = CorDoPai();
-        _APainter.setPen(QPen(parentColor, 1));
-        _APainter.setBrush(parentColor);
-        _APainter.drawRect(area);
+        APainter.setPen(QPen(parentColor, 1));
+        APainter.setBrush(parentColor);
+        APainter.drawRect(area);
     }
-    _APainter.setPen(QPen(FBorderColor.isValid() ? FBorderColor : Color(), 1));
-    _APainter.setBrush(Color());
+    APainter.setPen(QPen(FBorderColor.isValid() ? FBorderColor : Color(), 1));
+    APainter.setBrush(Color());
     const qreal corner = FRadius / 2.0;
-    _APainter.drawRoundedRect(area, corner, corner);
+    APainter.drawRoundedRect(area, corner, corner);
 
     if (OnPaintRadius)
         OnPaintRadius(this);
 
-    _APainter.setFont(font());
-    _APainter.setBrush(Qt::NoBrush);
-    _APainter.setPen(palette().color(QPalette::WindowText));
+    APainter.setFont(font());
+    APainter.setBrush(Qt::NoBrush);
+    APainter.setPen(palette().color(QPalette::WindowText));
     const QFontMetrics metrics(font());
-    _APainter.drawText(rect(), CCaptionFlags | horizontalOf(FAlignment), TextoComReticencias(metrics, FCaption, width()));
+    APainter.drawText(rect(), CCaptionFlags | horizontalOf(FAlignment), TextoComReticencias(metrics, FCaption, width()));
 }
 
-void TnPanel::PintarBorda(QPainter& _APainter)
+void TnPanel::PintarBorda(QPainter& APainter)
 {
     if (!FBorderColor.isValid())
         return;
     // Covers what the standard painting drew, caption included: a flat panel with an outline.
-    _APainter.setRenderHint(QPainter::Antialiasing, false);
-    _APainter.setPen(QPen(FBorderColor, 1));
-    _APainter.setBrush(Color());
-    _APainter.drawRect(0, 0, width() - 1, height() - 1);
+    APainter.setRenderHint(QPainter::Antialiasing, false);
+    APainter.setPen(QPen(FBorderColor, 1));
+    APainter.setBrush(Color());
+    APainter.drawRect(0, 0, width() - 1, height() - 1);
 }

@@ -30,25 +30,25 @@ public:
 
     int Radius() const { return FRadius; }
     // Repaints at once, also when the value is unchanged.
-    void SetRadius(int _ARadius);
+    void SetRadius(int ARadius);
     void ResetRadius() { SetRadius(0); }
 
     // An invalid colour stands for "none": the outline then takes the panel's Color.
     QColor BorderColor() const { return FBorderColor; }
-    void SetBorderColor(const QColor& _AColor);
+    void SetBorderColor(const QColor& AColor);
     void ResetBorderColor() { SetBorderColor(QColor()); }
 
     // The panel's own colour; by default the palette's window colour.
     QColor Color() const;
-    void SetColor(const QColor& _AColor);
+    void SetColor(const QColor& AColor);
     void ResetColor() { SetColor(QColor()); }
 
     QString Caption() const { return FCaption; }
-    void SetCaption(const QString& _ACaption);
+    void SetCaption(const QString& ACaption);
 
     // Horizontal placement of the caption: Qt::AlignLeft, Qt::AlignRight or Qt::AlignHCenter.
     Qt::Alignment Alignment() const { return FAlignment; }
-    void SetAlignment(Qt::Alignment _AAlignment);
+    void SetAlignment(Qt::Alignment AAlignment);
 
     // Called after every painting.
     TOnPaint OnPaint;
@@ -58,16 +58,16 @@ public:
     // The painter of the painting in progress (for the events' handlers), or nullptr.
     QPainter* Canvas() const { return FCanvas; }
 
-    // The caption cut to fit `_AWidth` pixels with a trailing "...", as a single line.
-    static QString TextoComReticencias(const QFontMetrics& _AMetrics, const QString& _ATexto, int _AWidth);
+    // The caption cut to fit `AWidth` pixels with a trailing "...", as a single line.
+    static QString TextoComReticencias(const QFontMetrics& AMetrics, const QString& ATexto, int AWidth);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void PintarPadrao(QPainter& _APainter);
-    void PintarArredondado(QPainter& _APainter);
-    void PintarBorda(QPainter& _APainter);
+    void PintarPadrao(QPainter& APainter);
+    void PintarArredondado(QPainter& APainter);
+    void PintarBorda(QPainter& APainter);
     QColor CorDoPai() const;
 
     int FRadius = 0;

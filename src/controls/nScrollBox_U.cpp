@@ -47,14 +47,14 @@ void TnScrollBox::SetarFocoPrimeiroControl()
     }
 }
 
-QWidget* TnScrollBox::ProximoControle(bool _AParaFrente) const
+QWidget* TnScrollBox::ProximoControle(bool AParaFrente) const
 {
     const QWidget* form = window();
-    QWidget* candidate = _AParaFrente ? nextInFocusChain() : previousInFocusChain();
+    QWidget* candidate = AParaFrente ? nextInFocusChain() : previousInFocusChain();
     while (candidate && candidate != this) {
         if (takesTabFocus(candidate, form))
             return candidate;
-        candidate = _AParaFrente ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        candidate = AParaFrente ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
     }
     return nullptr;
 }

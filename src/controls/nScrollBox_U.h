@@ -30,7 +30,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    QWidget* ProximoControle(bool _AParaFrente) const;
+    QWidget* ProximoControle(bool AParaFrente) const;
 
     bool FPassandoFoco = false;
 };

@@ -14,18 +14,18 @@ namespace {
 const QString CChaveIE = QStringLiteral("Software\\Microsoft\\Internet Explorer");
 constexpr int CVersaoIEMinimaPadrao = 11;
 
-QString LerValorIE(const QString& _ANome)
+QString LerValorIE(const QString& ANome)
 {
     return QString::fromStdU16String(
-        os::readMachineRegistryString(CChaveIE.toStdU16String(), _ANome.toStdU16String()));
+        os::readMachineRegistryString(CChaveIE.toStdU16String(), ANome.toStdU16String()));
 }
 } // namespace
 
-QString TnParvilonUtils::EscolherVersaoIE(const QString& _ASvcVersion, const QString& _AVersion)
+QString TnParvilonUtils::EscolherVersaoIE(const QString& ASvcVersion, const QString& AVersion)
 {
-    QString versao = nParvilonTexto::TrimBrancos(_ASvcVersion);
+    QString versao = nParvilonTexto::TrimBrancos(ASvcVersion);
     if (versao.isEmpty())
-        versao = nParvilonTexto::TrimBrancos(_AVersion);
+        versao = nParvilonTexto::TrimBrancos(AVersion);
     return versao.isEmpty() ? QStringLiteral("0") : versao;
 }
 
@@ -38,9 +38,9 @@ QString TnParvilonUtils::GetIEVersion()
     return EscolherVersaoIE(svcVersion, version);
 }
 
-int TnParvilonUtils::GetIEVersionPrincipal(const QString& _AVersao)
+int TnParvilonUtils::GetIEVersionPrincipal(const QString& AVersao)
 {
-    const QStringList partes = StrToStrArray(_AVersao, u'.');
+    const QStringList partes = StrToStrArray(AVersao, u'.');
     if (partes.isEmpty())
         return 0;
     bool ok = false;
@@ -74,14 +74,14 @@ bool TnParvilonUtils::EhNavegadorInternetExplorerVersaoInferior()
 #endif
 }
 
-QString TnParvilonUtils::MontarMensagemIEVersaoInferior(int _AMinima, int _APrincipal, const QString& _AVersao)
+QString TnParvilonUtils::MontarMensagemIEVersaoInferior(int AMinima, int APrincipal, const QString& AVersao)
 {
     QString msg = QStringLiteral("Este aplicativo não pode ser executado pois necessita do software Internet "
                                  "Explorer (versão ")
-        + QString::number(_AMinima) + QStringLiteral(" ou superior).\r\n")
+        + QString::number(AMinima) + QStringLiteral(" ou superior).\r\n")
         + QStringLiteral("Deseja abrir o atendimento diretamente em seu navegador padrão?\r\n");
-    if (_APrincipal > 0)
-        msg += QStringLiteral("Versão IE atual: ") + _AVersao;
+    if (APrincipal > 0)
+        msg += QStringLiteral("Versão IE atual: ") + AVersao;
     return msg;
 }
 

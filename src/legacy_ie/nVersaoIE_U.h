@@ -9,12 +9,12 @@ namespace TnParvilonUtils {
 QString GetIEVersion();
 // The version text from the two registry values: "svcVersion", else "Version", trimmed; "0"
 // when both are blank.
-QString EscolherVersaoIE(const QString& _ASvcVersion, const QString& _AVersion);
+QString EscolherVersaoIE(const QString& ASvcVersion, const QString& AVersion);
 int GetIEVersionPrincipal();
-int GetIEVersionPrincipal(const QString& _AVersao);
+int GetIEVersionPrincipal(const QString& AVersao);
 int GetVersaoIEMinima();
 bool EhNavegadorInternetExplorerVersaoInferior();
 int PromptIEVersaoInferior();
-QString MontarMensagemIEVersaoInferior(int _AMinima, int _APrincipal, const QString& _AVersao);
+QString MontarMensagemIEVersaoInferior(int AMinima, int APrincipal, const QString& AVersao);
 
 } // namespace TnParvilonUtils

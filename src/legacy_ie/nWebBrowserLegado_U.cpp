@@ -3,15 +3,15 @@
 #include "nParvilonClasses_U.h"
 #include "os.h"
 
-void TnCacheInternetSistema::ParaCadaEntrada(const std::function<void(const QString&)>& _AVisitar)
+void TnCacheInternetSistema::ParaCadaEntrada(const std::function<void(const QString&)>& AVisitar)
 {
     os::forEachInternetCacheEntry(
-        [&](const std::u16string& _AEndereco) { _AVisitar(QString::fromStdU16String(_AEndereco)); });
+        [&](const std::u16string& AEndereco) { AVisitar(QString::fromStdU16String(AEndereco)); });
 }
 
-bool TnCacheInternetSistema::ExcluirEntrada(const QString& _AEnderecoOrigem)
+bool TnCacheInternetSistema::ExcluirEntrada(const QString& AEnderecoOrigem)
 {
-    return os::deleteInternetCacheEntry(_AEnderecoOrigem.toStdU16String());
+    return os::deleteInternetCacheEntry(AEnderecoOrigem.toStdU16String());
 }
 
 void TnParvilonUtils::DeleteIECache()
@@ -20,32 +20,32 @@ void TnParvilonUtils::DeleteIECache()
     DeleteIECache(cache);
 }
 
-void TnParvilonUtils::DeleteIECache(TnCacheInternet& _ACache)
+void TnParvilonUtils::DeleteIECache(TnCacheInternet& ACache)
 {
     // An entry that cannot go (in use) stays; the others are still deleted.
-    _ACache.ParaCadaEntrada([&](const QString& _AEndereco) { _ACache.ExcluirEntrada(_AEndereco); });
+    ACache.ParaCadaEntrada([&](const QString& AEndereco) { ACache.ExcluirEntrada(AEndereco); });
 }
 
-void TnParvilonUtils::SetHtmlWebBrowser(TnWebBrowser* _AWebBrowser, const QString& _AHtml)
+void TnParvilonUtils::SetHtmlWebBrowser(TnWebBrowser* AWebBrowser, const QString& AHtml)
 {
-    if (!_AWebBrowser)
+    if (!AWebBrowser)
         return;
-    if (!_AWebBrowser->TemDocumento())
-        _AWebBrowser->Navigate(QStringLiteral("about:blank"));
+    if (!AWebBrowser->TemDocumento())
+        AWebBrowser->Navigate(QStringLiteral("about:blank"));
     // Writing into a document that is not there yet would fail inside the control.
-    if (!_AWebBrowser->TemDocumento())
+    if (!AWebBrowser->TemDocumento())
         throw EParvilonError(QStringLiteral("O navegador ainda não tem um documento para receber o HTML."));
-    _AWebBrowser->ChamarMetodoDocumento(QStringLiteral("Clear"));
-    _AWebBrowser->ChamarMetodoDocumento(QStringLiteral("Write"), _AHtml);
-    _AWebBrowser->ChamarMetodoDocumento(QStringLiteral("Close"));
+    AWebBrowser->ChamarMetodoDocumento(QStringLiteral("Clear"));
+    AWebBrowser->ChamarMetodoDocumento(QStringLiteral("Write"), AHtml);
+    AWebBrowser->ChamarMetodoDocumento(QStringLiteral("Close"));
 }
 
-void TnParvilonUtils::ExecCommandJS(TnWebBrowser* _AWebBrowser, const QString& _AJSCommand)
+void TnParvilonUtils::ExecCommandJS(TnWebBrowser* AWebBrowser, const QString& AJSCommand)
 {
-    if (!_AWebBrowser || !_AWebBrowser->TemJanelaDeDocumentoHtml())
+    if (!AWebBrowser || !AWebBrowser->TemJanelaDeDocumentoHtml())
         return;
     try {
-        _AWebBrowser->ExecScript(_AJSCommand, QStringLiteral("JavaScript"));
+        AWebBrowser->ExecScript(AJSCommand, QStringLiteral("JavaScript"));
     } catch (...) {
         // The page may have gone or refuse the script; nothing depends on the result.
     }

@@ -15,13 +15,13 @@ public:
 
     virtual bool TemDocumento() const = 0;
     // Starts loading an address and returns without waiting for it.
-    virtual void Navigate(const QString& _AUrl) = 0;
+    virtual void Navigate(const QString& AUrl) = 0;
     // Late-bound call of a method of the document ("Clear", "Write", "Close").
-    virtual void ChamarMetodoDocumento(const QString& _AMetodo, const QString& _AArgumento = QString()) = 0;
+    virtual void ChamarMetodoDocumento(const QString& AMetodo, const QString& AArgumento = QString()) = 0;
     // True when the document is an HTML document that has a parent window.
     virtual bool TemJanelaDeDocumentoHtml() const = 0;
     // Runs a script in that window (execScript); may raise an error.
-    virtual void ExecScript(const QString& _ACodigo, const QString& _ALinguagem) = 0;
+    virtual void ExecScript(const QString& ACodigo, const QString& ALinguagem) = 0;
 };
 
 // The system's internet cache.
@@ -29,24 +29,24 @@ class TnCacheInternet {
 public:
     virtual ~TnCacheInternet() = default;
 
-    // Hands each entry's source address to _AVisitar, which may delete that entry.
-    virtual void ParaCadaEntrada(const std::function<void(const QString&)>& _AVisitar) = 0;
-    virtual bool ExcluirEntrada(const QString& _AEnderecoOrigem) = 0;
+    // Hands each entry's source address to AVisitar, which may delete that entry.
+    virtual void ParaCadaEntrada(const std::function<void(const QString&)>& AVisitar) = 0;
+    virtual bool ExcluirEntrada(const QString& AEnderecoOrigem) = 0;
 };
 
 // The cache of this computer (WinINet on Windows; other systems have none).
 class TnCacheInternetSistema : public TnCacheInternet {
 public:
-    void ParaCadaEntrada(const std::function<void(const QString&)>& _AVisitar) override;
-    bool ExcluirEntrada(const QString& _AEnderecoOrigem) override;
+    void ParaCadaEntrada(const std::function<void(const QString&)>& AVisitar) override;
+    bool ExcluirEntrada(const QString& AEnderecoOrigem) override;
 };
 
 // The older web-browser control's and the internet cache's part of the shared helpers.
 namespace TnParvilonUtils {
 
 void DeleteIECache();
-void DeleteIECache(TnCacheInternet& _ACache);
-void SetHtmlWebBrowser(TnWebBrowser* _AWebBrowser, const QString& _AHtml);
-void ExecCommandJS(TnWebBrowser* _AWebBrowser, const QString& _AJSCommand);
+void DeleteIECache(TnCacheInternet& ACache);
+void SetHtmlWebBrowser(TnWebBrowser* AWebBrowser, const QString& AHtml);
+void ExecCommandJS(TnWebBrowser* AWebBrowser, const QString& AJSCommand);
 
 } // namespace TnParvilonUtils

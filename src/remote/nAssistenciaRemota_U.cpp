@@ -10,22 +10,22 @@ const QString TnAssistenciaRemota::CPerguntaCapturaTela =
     QStringLiteral("O atendente solicitou uma captura da sua tela. Permitir?");
 const QString TnAssistenciaRemota::CAvisoCapturaRecusada = QStringLiteral("O cliente recusou a captura de tela.");
 
-QString TnAssistenciaRemota::TipoVNCPedido(const QStringList& _ACampos)
+QString TnAssistenciaRemota::TipoVNCPedido(const QStringList& ACampos)
 {
-    if (_ACampos.size() == 2)
+    if (ACampos.size() == 2)
         return QStringLiteral("real");
-    if (_ACampos.size() >= 3 && (_ACampos.at(2) == u"real" || _ACampos.at(2) == u"tight"))
-        return _ACampos.at(2);
+    if (ACampos.size() >= 3 && (ACampos.at(2) == u"real" || ACampos.at(2) == u"tight"))
+        return ACampos.at(2);
     return QString();
 }
 
-QString TnAssistenciaRemota::ConectarAtendente(const QStringList& _ACampos, const TnExecutarScript& _AExecutarScript,
-                                               const TnPerguntarUsuario& _APerguntar)
+QString TnAssistenciaRemota::ConectarAtendente(const QStringList& ACampos, const TnExecutarScript& AExecutarScript,
+                                               const TnPerguntarUsuario& APerguntar)
 {
-    if (_ACampos.size() < 2)
+    if (ACampos.size() < 2)
         return QString();
-    const QString parametros = QStringLiteral("ip=") + _ACampos.at(1);
-    const QString tipoVNC = TipoVNCPedido(_ACampos);
+    const QString parametros = QStringLiteral("ip=") + ACampos.at(1);
+    const QString tipoVNC = TipoVNCPedido(ACampos);
     const TnProgramasDoSistema& programas = TnProgramasDoSistema::Atual();
     // Where no VNC server can serve the session the connector says why; nothing to agree to.
     const bool semServidor = !programas.SemServidorVNC().Vazio();
@@ -36,34 +36,34 @@ QString TnAssistenciaRemota::ConectarAtendente(const QStringList& _ACampos, cons
             return QString();
         if (!programas.ConectaSemHost() && lidos->Valor(QStringLiteral("ip")).trimmed().isEmpty())
             return QString();
-        if (!_APerguntar(CPerguntaAcessoRemoto)) {
-            _AExecutarScript(ScriptAvisarAtendente(CAvisoAcessoRecusado));
+        if (!APerguntar(CPerguntaAcessoRemoto)) {
+            AExecutarScript(ScriptAvisarAtendente(CAvisoAcessoRecusado));
             return QString();
         }
     }
-    auto conector = TnParvilonUtils::CriarObjVNC(_ACampos.size() == 2 ? tipoVNC : _ACampos.at(2));
+    auto conector = TnParvilonUtils::CriarObjVNC(ACampos.size() == 2 ? tipoVNC : ACampos.at(2));
     if (!conector)
         return QString();
     // Two fields: RealVNC without a callback, so the page hears nothing back, unless no VNC
     // server can serve the session: the attendant still learns why.
-    if (_ACampos.size() >= 3 || semServidor)
-        conector->SetDoNotificacao(CriarNotificacao(_AExecutarScript));
+    if (ACampos.size() >= 3 || semServidor)
+        conector->SetDoNotificacao(CriarNotificacao(AExecutarScript));
     conector->Conectar(parametros);
     if (tipoVNC.isEmpty() || !conector->ExecutouComandos())
         return QString();
     if (!conector->ServidorIniciado()) {
         // Whichever path asked, the attendant waits for a connection that will not come.
-        _AExecutarScript(ScriptAvisarAtendente(TnParvilonVNC::CServidorNaoIniciadoAtendente));
+        AExecutarScript(ScriptAvisarAtendente(TnParvilonVNC::CServidorNaoIniciadoAtendente));
         return QString();
     }
     return tipoVNC;
 }
 
-QString TnAssistenciaRemota::MarcaDoServidor(const QStringList& _ACampos)
+QString TnAssistenciaRemota::MarcaDoServidor(const QStringList& ACampos)
 {
-    if (_ACampos.size() < 2)
+    if (ACampos.size() < 2)
         return QString();
-    const std::optional<TnParametrosVNC> lidos = TnParametrosVNC::Ler(QStringLiteral("ip=") + _ACampos.at(1));
+    const std::optional<TnParametrosVNC> lidos = TnParametrosVNC::Ler(QStringLiteral("ip=") + ACampos.at(1));
     if (!lidos)
         return QString();
     return TnProgramasDoSistema::Atual().MarcaDoServidor(lidos->Valor(QStringLiteral("ip")));
@@ -74,29 +74,29 @@ void TnAssistenciaRemota::DesconectarAtendente()
     TnParvilonUtils::DesconectarVNC(QStringLiteral("real"), QString());
 }
 
-void TnAssistenciaRemota::EncerrarServidor(const QString& _ATipo)
+void TnAssistenciaRemota::EncerrarServidor(const QString& ATipo)
 {
-    TnParvilonUtils::DesconectarVNC(_ATipo, QString());
+    TnParvilonUtils::DesconectarVNC(ATipo, QString());
 }
 
-QString TnAssistenciaRemota::ScriptAvisarAtendente(const QString& _ATexto)
+QString TnAssistenciaRemota::ScriptAvisarAtendente(const QString& ATexto)
 {
-    return QStringLiteral("sendInteractionToAttendant(\"") + EscaparStringScript(_ATexto) + QStringLiteral("\")");
+    return QStringLiteral("sendInteractionToAttendant(\"") + EscaparStringScript(ATexto) + QStringLiteral("\")");
 }
 
-TnNotificacaoCallback TnAssistenciaRemota::CriarNotificacao(const TnExecutarScript& _AExecutarScript)
+TnNotificacaoCallback TnAssistenciaRemota::CriarNotificacao(const TnExecutarScript& AExecutarScript)
 {
-    return std::make_shared<std::function<void(const QString&)>>([_AExecutarScript](const QString& _ATexto) {
-        _AExecutarScript(QStringLiteral("notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false);"));
-        _AExecutarScript(ScriptAvisarAtendente(_ATexto));
+    return std::make_shared<std::function<void(const QString&)>>([AExecutarScript](const QString& ATexto) {
+        AExecutarScript(QStringLiteral("notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false);"));
+        AExecutarScript(ScriptAvisarAtendente(ATexto));
     });
 }
 
-QString TnAssistenciaRemota::EscaparStringScript(const QString& _ATexto)
+QString TnAssistenciaRemota::EscaparStringScript(const QString& ATexto)
 {
     QString escapado;
-    escapado.reserve(_ATexto.size());
-    for (QChar c : _ATexto) {
+    escapado.reserve(ATexto.size());
+    for (QChar c : ATexto) {
         const char16_t u = c.unicode();
         switch (u) {
         case u'\\': escapado += QStringLiteral("\\\\"); break;

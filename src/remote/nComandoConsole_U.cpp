@@ -11,14 +11,14 @@ QString TnParvilonUtils::AvisoTempoEsgotado()
         .arg(os::commandTimeLimitMs() / 1000.0);
 }
 
-QString TnParvilonUtils::GetDosOutput(const QString& CommandLine, const QString& Work, bool* _ATempoEsgotado)
+QString TnParvilonUtils::GetDosOutput(const QString& CommandLine, const QString& Work, bool* ATempoEsgotado)
 {
     bool tempoEsgotado = false;
     QString saida = nTextoOs::DeOs(
         os::runCommandCapturingOutput(nTextoOs::ParaOs(CommandLine), nTextoOs::ParaOs(Work), &tempoEsgotado));
     if (tempoEsgotado)
         saida += AvisoTempoEsgotado();
-    if (_ATempoEsgotado)
-        *_ATempoEsgotado = tempoEsgotado;
+    if (ATempoEsgotado)
+        *ATempoEsgotado = tempoEsgotado;
     return saida;
 }

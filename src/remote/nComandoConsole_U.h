@@ -7,7 +7,7 @@
 namespace TnParvilonUtils {
 
 // The output of a command line, ending with AvisoTempoEsgotado() when the time limit ended it.
-QString GetDosOutput(const QString& CommandLine, const QString& Work, bool* _ATempoEsgotado = nullptr);
+QString GetDosOutput(const QString& CommandLine, const QString& Work, bool* ATempoEsgotado = nullptr);
 QString AvisoTempoEsgotado();
 
 } // namespace TnParvilonUtils

@@ -3,10 +3,10 @@
 #include "nParvilonClasses_U.h"
 #include "nParvilonTexto_U.h"
 
-std::optional<TnParametrosVNC> TnParametrosVNC::Ler(const QString& _AParameters)
+std::optional<TnParametrosVNC> TnParametrosVNC::Ler(const QString& AParameters)
 {
     TnParametrosVNC lidos;
-    for (const QString& pedaco : TnParvilonUtils::StrToStrArray(_AParameters, u';')) {
+    for (const QString& pedaco : TnParvilonUtils::StrToStrArray(AParameters, u';')) {
         const QStringList par = TnParvilonUtils::StrToStrArray(pedaco, u'=');
         if (par.size() != 2)
             continue;
@@ -17,13 +17,13 @@ std::optional<TnParametrosVNC> TnParametrosVNC::Ler(const QString& _AParameters)
     return lidos;
 }
 
-bool TnParametrosVNC::EhValorSeguro(const QString& _AValor)
+bool TnParametrosVNC::EhValorSeguro(const QString& AValor)
 {
     // A leading "-" would reach the helper as an option of its own; no host name or address with
     // a port is longer than this.
-    if (_AValor.startsWith(u'-') || _AValor.size() > 255)
+    if (AValor.startsWith(u'-') || AValor.size() > 255)
         return false;
-    for (QChar c : _AValor) {
+    for (QChar c : AValor) {
         const char16_t u = c.unicode();
         const bool letraOuDigito = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
         if (!letraOuDigito && !QStringView(u".-_:[]").contains(c))
@@ -32,18 +32,18 @@ bool TnParametrosVNC::EhValorSeguro(const QString& _AValor)
     return true;
 }
 
-QString TnParametrosVNC::Valor(const QString& _AChave) const
+QString TnParametrosVNC::Valor(const QString& AChave) const
 {
-    const QString chave = nParvilonTexto::AsciiMaiusculas(nParvilonTexto::TrimBrancos(_AChave));
+    const QString chave = nParvilonTexto::AsciiMaiusculas(nParvilonTexto::TrimBrancos(AChave));
     for (const auto& [nome, valor] : FPares)
         if (nParvilonTexto::AsciiMaiusculas(nParvilonTexto::TrimBrancos(nome)) == chave)
             return valor;
     return QString();
 }
 
-QString TnParametrosVNC::SubstituirParametros(const QString& _AComando) const
+QString TnParametrosVNC::SubstituirParametros(const QString& AComando) const
 {
-    QString comando = _AComando;
+    QString comando = AComando;
     for (const auto& [chave, valor] : FPares) {
         const QString token = u'{' + chave + u'}';
         const qsizetype pos = comando.indexOf(token);
@@ -53,15 +53,15 @@ QString TnParametrosVNC::SubstituirParametros(const QString& _AComando) const
     return comando;
 }
 
-QString TnParametrosVNC::EnderecoComPortaVNC(const QString& _AEndereco)
+QString TnParametrosVNC::EnderecoComPortaVNC(const QString& AEndereco)
 {
     qsizetype inicio = 0;
-    if (_AEndereco.startsWith(u'[')) {
-        const qsizetype fecha = _AEndereco.indexOf(u']');
+    if (AEndereco.startsWith(u'[')) {
+        const qsizetype fecha = AEndereco.indexOf(u']');
         if (fecha > 0)
             inicio = fecha + 1;
     }
-    QString endereco = _AEndereco;
+    QString endereco = AEndereco;
     const qsizetype pos = endereco.indexOf(u':', inicio);
     if (pos >= 0)
         endereco.insert(pos, u':');

@@ -15,9 +15,9 @@ const os::Text CTituloJanela = u"AnyDesk";
 
 bool AnyDeskAberto() { return os::findWindowByTitle(CTituloJanela) != 0; }
 
-QString Citado(const QString& _AText)
+QString Citado(const QString& AText)
 {
-    return QString::fromStdU16String(os::quoteForCommandInterpreter(_AText.toStdU16String()));
+    return QString::fromStdU16String(os::quoteForCommandInterpreter(AText.toStdU16String()));
 }
 
 } // namespace

@@ -12,41 +12,41 @@ QString TnParvilonRemoteConnection::PegarPastaAplicativo()
     return TnParvilonUtils::PegarPathPasta(PegarPathsPossiveis(), cache, nome, exe);
 }
 
-void TnParvilonRemoteConnection::Notificar(const QString& _ATexto) const
+void TnParvilonRemoteConnection::Notificar(const QString& ATexto) const
 {
     if (FDoNotificacao && *FDoNotificacao)
-        (*FDoNotificacao)(_ATexto);
+        (*FDoNotificacao)(ATexto);
 }
 
-std::unique_ptr<TnParvilonRemoteConnection> TnParvilonUtils::CriarObjVNC(const QString& _ATipo)
+std::unique_ptr<TnParvilonRemoteConnection> TnParvilonUtils::CriarObjVNC(const QString& ATipo)
 {
-    if (_ATipo == u"tight")
+    if (ATipo == u"tight")
         return std::make_unique<TnParvilonVNCTightVNC>();
-    if (_ATipo == u"real")
+    if (ATipo == u"real")
         return std::make_unique<TnParvilonVNCRealVNC>();
-    if (_ATipo == u"anydesk")
+    if (ATipo == u"anydesk")
         return std::make_unique<TnParvilonAnyDesk>();
     return nullptr;
 }
 
-void TnParvilonUtils::ConectarVNC(const QString& _ATipo, const QString& _AParameters)
+void TnParvilonUtils::ConectarVNC(const QString& ATipo, const QString& AParameters)
 {
-    if (auto conector = CriarObjVNC(_ATipo))
-        conector->Conectar(_AParameters);
+    if (auto conector = CriarObjVNC(ATipo))
+        conector->Conectar(AParameters);
 }
 
-void TnParvilonUtils::DesconectarVNC(const QString& _ATipo, const QString& _AParameters)
+void TnParvilonUtils::DesconectarVNC(const QString& ATipo, const QString& AParameters)
 {
-    if (auto conector = CriarObjVNC(_ATipo))
-        conector->Desconectar(_AParameters);
+    if (auto conector = CriarObjVNC(ATipo))
+        conector->Desconectar(AParameters);
 }
 
-QString TnParvilonUtils::ConectarRemoto(const QString& _ATipo, const QString& _AStringConexao,
-                                        TnNotificacaoCallback _ADoNotificacao)
+QString TnParvilonUtils::ConectarRemoto(const QString& ATipo, const QString& AStringConexao,
+                                        TnNotificacaoCallback ADoNotificacao)
 {
-    if (auto conector = CriarObjVNC(_ATipo)) {
-        conector->SetDoNotificacao(std::move(_ADoNotificacao));
-        conector->Conectar(_AStringConexao);
+    if (auto conector = CriarObjVNC(ATipo)) {
+        conector->SetDoNotificacao(std::move(ADoNotificacao));
+        conector->Conectar(AStringConexao);
     }
     return QString();
 }

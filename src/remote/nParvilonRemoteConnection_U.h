@@ -15,14 +15,14 @@
 
 class TnParvilonRemoteConnection {
 public:
-    explicit TnParvilonRemoteConnection(const TnProgramasDoSistema& _AProgramas) : FProgramas(_AProgramas) {}
+    explicit TnParvilonRemoteConnection(const TnProgramasDoSistema& AProgramas) : FProgramas(AProgramas) {}
     virtual ~TnParvilonRemoteConnection() = default;
 
     TnNotificacaoCallback DoNotificacao() const { return FDoNotificacao; }
-    void SetDoNotificacao(TnNotificacaoCallback _ADoNotificacao) { FDoNotificacao = std::move(_ADoNotificacao); }
+    void SetDoNotificacao(TnNotificacaoCallback ADoNotificacao) { FDoNotificacao = std::move(ADoNotificacao); }
 
-    virtual void Conectar(const QString& _AParameters) = 0;
-    virtual void Desconectar(const QString& _AParameters) = 0;
+    virtual void Conectar(const QString& AParameters) = 0;
+    virtual void Desconectar(const QString& AParameters) = 0;
 
     // Whether the last Conectar or Desconectar ran the program's commands (the program was
     // found and the parameters passed the safe set).
@@ -39,7 +39,7 @@ protected:
     virtual QString PegarNomeAplicativo() = 0;
     virtual QString PegarExeObrigatorio() = 0;
 
-    void Notificar(const QString& _ATexto) const;
+    void Notificar(const QString& ATexto) const;
 
     const TnProgramasDoSistema& FProgramas;
     bool FExecutouComandos = false;
@@ -53,8 +53,8 @@ class TnParvilonVNC : public TnParvilonRemoteConnection {
 public:
     using TnParvilonRemoteConnection::TnParvilonRemoteConnection;
 
-    void Conectar(const QString& _AParameters) override;
-    void Desconectar(const QString& _AParameters) override;
+    void Conectar(const QString& AParameters) override;
+    void Desconectar(const QString& AParameters) override;
 
     virtual bool EhTightVNC() { return false; }
 
@@ -68,14 +68,14 @@ protected:
 
     // Where no VNC server can serve this session: tells the user and the attendant why, and true.
     bool RecusarSemServidor();
-    void ExecutarComandos(const QStringList& _AComandos);
-    void ExecutarComandosNaPasta(const QStringList& _AComandos);
+    void ExecutarComandos(const QStringList& AComandos);
+    void ExecutarComandosNaPasta(const QStringList& AComandos);
     // Before a connect command runs: the server's old log goes, the time limit starts.
     void PrepararSaidaServidor();
     // After it: whether the server reports its connection made, waiting for its log within the
-    // command's time limit; the log is appended to _ASaida. A server that did not start is ended
+    // command's time limit; the log is appended to ASaida. A server that did not start is ended
     // if still trying, and the user is told.
-    bool AguardarInicioServidor(QString* _ASaida);
+    bool AguardarInicioServidor(QString* ASaida);
 
     QString FPathPastaVNC;
     QString FParameters;
@@ -85,16 +85,16 @@ protected:
 
 class TnParvilonVNCRealVNC : public TnParvilonVNC {
 public:
-    explicit TnParvilonVNCRealVNC(const TnProgramasDoSistema& _AProgramas = TnProgramasDoSistema::Atual())
-        : TnParvilonVNC(_AProgramas)
+    explicit TnParvilonVNCRealVNC(const TnProgramasDoSistema& AProgramas = TnProgramasDoSistema::Atual())
+        : TnParvilonVNC(AProgramas)
     {
     }
 
     // Its own connect step, logged; disconnecting uses the list runner.
-    void Conectar(const QString& _AParameters) override;
+    void Conectar(const QString& AParameters) override;
 
 protected:
-    void GravarLogConexao(const QString& _ALog);
+    void GravarLogConexao(const QString& ALog);
     QStringList PegarPathsPossiveis() override { return FProgramas.RealVNC().Pastas; }
     QString PegarNomeArqCache() override { return QStringLiteral("pathvnc.txt"); }
     QString PegarNomeAplicativo() override { return FProgramas.RealVNC().Nome; }
@@ -105,8 +105,8 @@ protected:
 
 class TnParvilonVNCTightVNC : public TnParvilonVNC {
 public:
-    explicit TnParvilonVNCTightVNC(const TnProgramasDoSistema& _AProgramas = TnProgramasDoSistema::Atual())
-        : TnParvilonVNC(_AProgramas)
+    explicit TnParvilonVNCTightVNC(const TnProgramasDoSistema& AProgramas = TnProgramasDoSistema::Atual())
+        : TnParvilonVNC(AProgramas)
     {
     }
 
@@ -123,13 +123,13 @@ protected:
 
 class TnParvilonAnyDesk : public TnParvilonRemoteConnection {
 public:
-    explicit TnParvilonAnyDesk(const TnProgramasDoSistema& _AProgramas = TnProgramasDoSistema::Atual())
-        : TnParvilonRemoteConnection(_AProgramas)
+    explicit TnParvilonAnyDesk(const TnProgramasDoSistema& AProgramas = TnProgramasDoSistema::Atual())
+        : TnParvilonRemoteConnection(AProgramas)
     {
     }
 
-    void Conectar(const QString& _AParameters) override;
-    void Desconectar(const QString& _AParameters) override;
+    void Conectar(const QString& AParameters) override;
+    void Desconectar(const QString& AParameters) override;
 
 protected:
     QStringList PegarPathsPossiveis() override { return FProgramas.AnyDesk().Pastas; }
@@ -141,9 +141,9 @@ protected:
 // The connectors' part of the shared helpers: one connector per request, by its kind's name.
 namespace TnParvilonUtils {
 
-std::unique_ptr<TnParvilonRemoteConnection> CriarObjVNC(const QString& _ATipo);
-void ConectarVNC(const QString& _ATipo, const QString& _AParameters);
-void DesconectarVNC(const QString& _ATipo, const QString& _AParameters);
-QString ConectarRemoto(const QString& _ATipo, const QString& _AStringConexao, TnNotificacaoCallback _ADoNotificacao);
+std::unique_ptr<TnParvilonRemoteConnection> CriarObjVNC(const QString& ATipo);
+void ConectarVNC(const QString& ATipo, const QString& AParameters);
+void DesconectarVNC(const QString& ATipo, const QString& AParameters);
+QString ConectarRemoto(const QString& ATipo, const QString& AStringConexao, TnNotificacaoCallback ADoNotificacao);
 
 } // namespace TnParvilonUtils

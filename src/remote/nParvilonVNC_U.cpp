@@ -26,10 +26,10 @@ QString PastaDoLauncher() { return TnParvilonUtils::PegarPastaDados(); }
 // A host the parameters give for the connect step: the value that fills "{ip}" in a command
 // list, or the "ip" value the RealVNC step reads. A pair the reader cannot use ("ip=a=b")
 // gives none.
-bool TemHost(const TnParametrosVNC& _AParametros, bool _AMarcador)
+bool TemHost(const TnParametrosVNC& AParametros, bool AMarcador)
 {
-    const QString host = _AMarcador ? _AParametros.SubstituirParametros(QStringLiteral("{ip}"))
-                                    : _AParametros.Valor(QStringLiteral("ip"));
+    const QString host = AMarcador ? AParametros.SubstituirParametros(QStringLiteral("{ip}"))
+                                    : AParametros.Valor(QStringLiteral("ip"));
     return !host.trimmed().isEmpty() && host != QStringLiteral("{ip}");
 }
 
@@ -38,13 +38,13 @@ enum class TnInicio { Iniciado, NaoIniciado, SemResposta };
 // What the server's log says of its start so far. The reverse connection's "OK" is only the
 // TCP connection: what answers may not be a VNC viewer at all, so the server counts as started
 // once the viewer has taken part in the protocol's greeting.
-TnInicio LerInicio(const QByteArray& _ASaida)
+TnInicio LerInicio(const QByteArray& ASaida)
 {
     static const QRegularExpression saudado(QStringLiteral("client progressed=[1-9]"));
     static const QRegularExpression falhou(
         QStringLiteral("reverse_connect: \\S+ failed$|exiting under -connect_or_exit|client progressed=0 "),
         QRegularExpression::MultilineOption);
-    const QString saida = QString::fromLocal8Bit(_ASaida);
+    const QString saida = QString::fromLocal8Bit(ASaida);
     if (saudado.match(saida).hasMatch())
         return TnInicio::Iniciado;
     if (falhou.match(saida).hasMatch())
@@ -66,7 +66,7 @@ void TnParvilonVNC::PrepararSaidaServidor()
     FPrazoInicio = QDeadlineTimer(os::commandTimeLimitMs());
 }
 
-bool TnParvilonVNC::AguardarInicioServidor(QString* _ASaida)
+bool TnParvilonVNC::AguardarInicioServidor(QString* ASaida)
 {
     const QString arquivo = FProgramas.ArquivoSaidaServidorVNC();
     if (arquivo.isEmpty())
@@ -83,8 +83,8 @@ bool TnParvilonVNC::AguardarInicioServidor(QString* _ASaida)
             break;
         QThread::msleep(20);
     }
-    if (_ASaida)
-        *_ASaida += QString::fromLocal8Bit(saida);
+    if (ASaida)
+        *ASaida += QString::fromLocal8Bit(saida);
     if (inicio == TnInicio::Iniciado)
         return true;
     // A server in the background that has not ended (still trying when the time ran out, or
@@ -113,12 +113,12 @@ bool TnParvilonVNC::RecusarSemServidor()
     return true;
 }
 
-void TnParvilonVNC::Conectar(const QString& _AParameters)
+void TnParvilonVNC::Conectar(const QString& AParameters)
 {
     if (RecusarSemServidor())
         return;
     FConectando = true;
-    FParameters = _AParameters;
+    FParameters = AParameters;
     if (!FProgramas.ConectaSemHost()) {
         const std::optional<TnParametrosVNC> parametros = TnParametrosVNC::Ler(FParameters);
         if (!parametros || !TemHost(*parametros, true))
@@ -127,30 +127,30 @@ void TnParvilonVNC::Conectar(const QString& _AParameters)
     ExecutarComandos(PegarComandosConectar());
 }
 
-void TnParvilonVNC::Desconectar(const QString& _AParameters)
+void TnParvilonVNC::Desconectar(const QString& AParameters)
 {
     // Nothing can have connected, and nothing is to be located for it.
     if (!FProgramas.SemServidorVNC().Vazio())
         return;
-    FParameters = _AParameters;
+    FParameters = AParameters;
     ExecutarComandos(PegarComandosDesconectar());
 }
 
-void TnParvilonVNC::ExecutarComandos(const QStringList& _AComandos)
+void TnParvilonVNC::ExecutarComandos(const QStringList& AComandos)
 {
     FPathPastaVNC = PegarPastaAplicativo();
     if (FPathPastaVNC.isEmpty())
         return;
-    ExecutarComandosNaPasta(_AComandos);
+    ExecutarComandosNaPasta(AComandos);
 }
 
-void TnParvilonVNC::ExecutarComandosNaPasta(const QStringList& _AComandos)
+void TnParvilonVNC::ExecutarComandosNaPasta(const QStringList& AComandos)
 {
     const std::optional<TnParametrosVNC> parametros = TnParametrosVNC::Ler(FParameters);
     if (!parametros)
         return;
     QStringList preenchidos;
-    for (const QString& comando : _AComandos)
+    for (const QString& comando : AComandos)
         preenchidos << parametros->SubstituirParametros(comando);
     FExecutouComandos = true;
     if (FConectando)
@@ -174,11 +174,11 @@ QStringList TnParvilonVNCRealVNC::PegarComandosDesconectar()
     return FProgramas.ComandosDesconectarRealVNC();
 }
 
-void TnParvilonVNCRealVNC::Conectar(const QString& _AParameters)
+void TnParvilonVNCRealVNC::Conectar(const QString& AParameters)
 {
     if (RecusarSemServidor())
         return;
-    const std::optional<TnParametrosVNC> parametros = TnParametrosVNC::Ler(_AParameters);
+    const std::optional<TnParametrosVNC> parametros = TnParametrosVNC::Ler(AParameters);
     // Nothing to connect to: no program is looked for and nothing runs.
     if (parametros && !FProgramas.ConectaSemHost() && !TemHost(*parametros, false))
         return;
@@ -201,10 +201,10 @@ void TnParvilonVNCRealVNC::Conectar(const QString& _AParameters)
     GravarLogConexao(log);
 }
 
-void TnParvilonVNCRealVNC::GravarLogConexao(const QString& _ALog)
+void TnParvilonVNCRealVNC::GravarLogConexao(const QString& ALog)
 {
     try {
-        TnParvilonUtils::GravarArquivo(_ALog, PastaDoLauncher() + QStringLiteral("logvnc.txt"), false);
+        TnParvilonUtils::GravarArquivo(ALog, PastaDoLauncher() + QStringLiteral("logvnc.txt"), false);
     } catch (const EParvilonError& e) {
         CriarCaixaTextoExterno(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), e.Message(),
                                QMessageBox::Ok)

@@ -29,8 +29,8 @@ public:
 
     // The RealVNC connect step's command for an address that passed the safe set, and the list
     // form the connector also answers (nothing runs it).
-    virtual QString ComandoConectarRealVNC(const QString& _AEndereco) const = 0;
-    virtual QString ComandoListaConectarRealVNC(const QString& _AEndereco) const = 0;
+    virtual QString ComandoConectarRealVNC(const QString& AEndereco) const = 0;
+    virtual QString ComandoListaConectarRealVNC(const QString& AEndereco) const = 0;
     virtual QStringList ComandosDesconectarRealVNC() const = 0;
     // The TightVNC lists, "{ip}" filled from the request's parameters.
     virtual QStringList ComandosConectarTightVNC() const = 0;
@@ -54,9 +54,9 @@ public:
     virtual QString ArquivoSaidaServidorVNC() const { return {}; }
     // What the command line of the VNC server serving this address holds, to tell whether it
     // still runs; empty where the server runs apart (a Windows service) and this cannot be seen.
-    virtual QString MarcaDoServidor(const QString& _AEndereco) const
+    virtual QString MarcaDoServidor(const QString& AEndereco) const
     {
-        Q_UNUSED(_AEndereco);
+        Q_UNUSED(AEndereco);
         return QString();
     }
 };

@@ -63,13 +63,13 @@ public:
                 PastasDoPath() << QString::fromStdU16String(os::executableDir())};
     }
 
-    QString ComandoConectarRealVNC(const QString& _AEndereco) const override
+    QString ComandoConectarRealVNC(const QString& AEndereco) const override
     {
-        return CX11vncConectar + _AEndereco + OpcaoSaida();
+        return CX11vncConectar + AEndereco + OpcaoSaida();
     }
-    QString ComandoListaConectarRealVNC(const QString& _AEndereco) const override
+    QString ComandoListaConectarRealVNC(const QString& AEndereco) const override
     {
-        return CX11vncConectar + _AEndereco + OpcaoSaida();
+        return CX11vncConectar + AEndereco + OpcaoSaida();
     }
     QStringList ComandosDesconectarRealVNC() const override { return {CX11vncDesconectar}; }
     QStringList ComandosConectarTightVNC() const override
@@ -85,10 +85,10 @@ public:
     }
     bool ConectaSemHost() const override { return false; }
     QString ArquivoSaidaServidorVNC() const override { return TnParvilonUtils::PegarPastaDados() + CArquivoSaidaX11vnc; }
-    QString MarcaDoServidor(const QString& _AEndereco) const override
+    QString MarcaDoServidor(const QString& AEndereco) const override
     {
         // Up to the option that follows, so that one address is never taken for a longer one.
-        return QStringLiteral("-connect_or_exit ") + _AEndereco + QStringLiteral(" -o ");
+        return QStringLiteral("-connect_or_exit ") + AEndereco + QStringLiteral(" -o ");
     }
 
 private:

@@ -18,29 +18,29 @@ namespace {
 QChar separador() { return QChar(os::nativeSeparator()); }
 
 // The cache file's folder: its text up to and including its last separator or drive colon.
-QString PastaDoCache(const QString& _AConteudo)
+QString PastaDoCache(const QString& AConteudo)
 {
-    for (qsizetype i = _AConteudo.size() - 1; i >= 0; --i) {
-        QChar c = _AConteudo.at(i);
+    for (qsizetype i = AConteudo.size() - 1; i >= 0; --i) {
+        QChar c = AConteudo.at(i);
         if (c == u'\\' || c == u'/' || c == u':' || c == separador())
-            return _AConteudo.left(i + 1);
+            return AConteudo.left(i + 1);
     }
     return QString();
 }
 
-bool TemExecutavel(const QString& _APasta, const QString& _AExe)
+bool TemExecutavel(const QString& APasta, const QString& AExe)
 {
-    return !_APasta.isEmpty() && os::usableAsCommandFolder(_APasta.toStdU16String())
-        && os::directoryExists(_APasta.toStdU16String())
-        && os::fileExists((_APasta + separador() + _AExe).toStdU16String());
+    return !APasta.isEmpty() && os::usableAsCommandFolder(APasta.toStdU16String())
+        && os::directoryExists(APasta.toStdU16String())
+        && os::fileExists((APasta + separador() + AExe).toStdU16String());
 }
 
-QString EscolherExecutavel(const QString& _ANome, const QString& _AExe)
+QString EscolherExecutavel(const QString& ANome, const QString& AExe)
 {
     QMessageBox::warning(nullptr, QGuiApplication::applicationDisplayName(),
                          QStringLiteral("Será necessário informar a localização do aplicativo \"%1\" em seu computador.")
-                             .arg(_ANome));
-    QFileDialog dialogo(nullptr, QStringLiteral("Selecione o executável do software \"%1\"").arg(_ANome));
+                             .arg(ANome));
+    QFileDialog dialogo(nullptr, QStringLiteral("Selecione o executável do software \"%1\"").arg(ANome));
     dialogo.setAcceptMode(QFileDialog::AcceptOpen);
     dialogo.setFileMode(QFileDialog::ExistingFile);
 #ifdef _WIN32
@@ -50,7 +50,7 @@ QString EscolherExecutavel(const QString& _ANome, const QString& _AExe)
 #else
     // Programs here have no extension: the filter names the program and nothing is added to a
     // typed name.
-    dialogo.setNameFilter(_AExe + QStringLiteral(" (*)"));
+    dialogo.setNameFilter(AExe + QStringLiteral(" (*)"));
 #endif
     dialogo.setOption(QFileDialog::HideNameFilterDetails);
     if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
@@ -60,17 +60,17 @@ QString EscolherExecutavel(const QString& _ANome, const QString& _AExe)
 
 } // namespace
 
-QString TnParvilonUtils::PegarPathPasta(const QStringList& _APathsPossiveis, const QString& _APathArqCache,
-                                        const QString& _ANome, const QString& _AExeObrigatorio)
+QString TnParvilonUtils::PegarPathPasta(const QStringList& APathsPossiveis, const QString& APathArqCache,
+                                        const QString& ANome, const QString& AExeObrigatorio)
 {
-    QStringList candidatos = _APathsPossiveis;
-    if (os::fileExists(_APathArqCache.toStdU16String()))
-        candidatos << PastaDoCache(PegarConteudoArquivo(_APathArqCache));
+    QStringList candidatos = APathsPossiveis;
+    if (os::fileExists(APathArqCache.toStdU16String()))
+        candidatos << PastaDoCache(PegarConteudoArquivo(APathArqCache));
     for (const QString& candidato : candidatos)
-        if (TemExecutavel(candidato, _AExeObrigatorio))
+        if (TemExecutavel(candidato, AExeObrigatorio))
             return candidato;
 
-    QString escolhido = EscolherExecutavel(_ANome, _AExeObrigatorio);
+    QString escolhido = EscolherExecutavel(ANome, AExeObrigatorio);
     if (escolhido.isEmpty())
         return QString();
     escolhido = QDir::toNativeSeparators(escolhido);
@@ -79,13 +79,13 @@ QString TnParvilonUtils::PegarPathPasta(const QStringList& _APathsPossiveis, con
         CriarCaixaTextoExterno(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
                                QStringLiteral("O aplicativo \"%1\" não pode ser executado da pasta \"%2\": o nome da pasta "
                                               "não pode conter \":\". Instale-o em outra pasta.")
-                                   .arg(_ANome, pasta),
+                                   .arg(ANome, pasta),
                                QMessageBox::Ok)
             ->exec();
         return QString();
     }
-    if (!TemExecutavel(pasta, _AExeObrigatorio))
+    if (!TemExecutavel(pasta, AExeObrigatorio))
         return QString();
-    GravarArquivoSemPerda(pasta, _APathArqCache);
+    GravarArquivoSemPerda(pasta, APathArqCache);
     return pasta;
 }

@@ -7,7 +7,7 @@
 
 namespace TnParvilonUtils {
 
-QString PegarPathPasta(const QStringList& _APathsPossiveis, const QString& _APathArqCache, const QString& _ANome,
-                       const QString& _AExeObrigatorio);
+QString PegarPathPasta(const QStringList& APathsPossiveis, const QString& APathArqCache, const QString& ANome,
+                       const QString& AExeObrigatorio);
 
 } // namespace TnParvilonUtils

@@ -33,13 +33,13 @@ public:
                  QString::fromStdU16String(os::executableDir())}};
     }
 
-    QString ComandoConectarRealVNC(const QString& _AEndereco) const override
+    QString ComandoConectarRealVNC(const QString& AEndereco) const override
     {
-        return QStringLiteral("vncserver.exe -iconnect ") + TnParametrosVNC::EnderecoComPortaVNC(_AEndereco);
+        return QStringLiteral("vncserver.exe -iconnect ") + TnParametrosVNC::EnderecoComPortaVNC(AEndereco);
     }
-    QString ComandoListaConectarRealVNC(const QString& _AEndereco) const override
+    QString ComandoListaConectarRealVNC(const QString& AEndereco) const override
     {
-        return QStringLiteral("vncserver.exe -connect ") + TnParametrosVNC::EnderecoComPortaVNC(_AEndereco);
+        return QStringLiteral("vncserver.exe -connect ") + TnParametrosVNC::EnderecoComPortaVNC(AEndereco);
     }
     QStringList ComandosDesconectarRealVNC() const override { return {QStringLiteral("vncserver.exe -disconnect")}; }
     QStringList ComandosConectarTightVNC() const override

@@ -15,16 +15,16 @@
 
 namespace {
 
-void MostrarErro(const QString& _AMensagem)
+void MostrarErro(const QString& AMensagem)
 {
-    TnParvilonUtils::MyMessageDlg(_AMensagem, TnParvilonUtils::mtError, {TnParvilonUtils::mbOK}, {},
+    TnParvilonUtils::MyMessageDlg(AMensagem, TnParvilonUtils::mtError, {TnParvilonUtils::mbOK}, {},
                                   QCoreApplication::applicationName());
 }
 
 } // namespace
 
-TnFrmWebBrowserPadrao::TnFrmWebBrowserPadrao(QWidget* _AParent)
-    : QWidget(_AParent)
+TnFrmWebBrowserPadrao::TnFrmWebBrowserPadrao(QWidget* AParent)
+    : QWidget(AParent)
     , FUi(std::make_unique<Ui::nFrmWebBrowserPadrao>())
 {
     FUi->setupUi(this);
@@ -44,34 +44,34 @@ void TnFrmWebBrowserPadrao::FormCreate()
     FChromiumWindow->AlignClient();
 }
 
-QString TnFrmWebBrowserPadrao::PaginaInicial(const QString& _AUrl)
+QString TnFrmWebBrowserPadrao::PaginaInicial(const QString& AUrl)
 {
     return QStringLiteral("data:text/html;charset=utf-8,<head><meta http-equiv=\"refresh\" content=\"0; url=")
-        + _AUrl + QStringLiteral("/\"/>")
+        + AUrl + QStringLiteral("/\"/>")
         + QStringLiteral("</head><body><strong>Aguarde...</strong></body><!---->");
 }
 
-QString TnFrmWebBrowserPadrao::UrlParaNavegador(const QString& _AUrl)
+QString TnFrmWebBrowserPadrao::UrlParaNavegador(const QString& AUrl)
 {
-    QString url = _AUrl;
+    QString url = AUrl;
     const qsizetype pos = url.indexOf(CFlagEhBrenhal);
     if (pos >= 0)
         url.remove(pos, CFlagEhBrenhal.size());
     return url;
 }
 
-void TnFrmWebBrowserPadrao::Abrir(const QString& _AUrl)
+void TnFrmWebBrowserPadrao::Abrir(const QString& AUrl)
 {
-    FUrl = _AUrl;
+    FUrl = AUrl;
     Timer1->start(0);
     TChromium* browser = FChromiumWindow->ChromiumBrowser();
-    browser->DefaultUrl = PaginaInicial(_AUrl);
+    browser->DefaultUrl = PaginaInicial(AUrl);
     browser->LimitLoadTime = true;
     browser->ServiceOrigins = TnParvilonUtils::OrigensDoServico();
     // A link of the service's page that asks for a new window opens in the default browser.
-    browser->OnBeforePopup = [](TChromium*, TCefBrowser*, TCefFrame*, const QString& _AEndereco, bool) {
+    browser->OnBeforePopup = [](TChromium*, TCefBrowser*, TCefFrame*, const QString& AEndereco, bool) {
         try {
-            TnParvilonUtils::AbrirUrlNoBrowser(_AEndereco);
+            TnParvilonUtils::AbrirUrlNoBrowser(AEndereco);
         } catch (const EParvilonError& e) {
             MostrarErro(e.Message());
         } catch (const std::exception& e) {
@@ -81,8 +81,8 @@ void TnFrmWebBrowserPadrao::Abrir(const QString& _AUrl)
     browser->OnLoadError = [this](TChromium*, TCefBrowser*, TCefFrame*, int, const QString&,
                                   const QString&) { OnLoadError(); };
     // Once the service page itself has loaded, its own later loads take as long as they take.
-    browser->OnLoadEnd = [browser](TChromium*, TCefBrowser*, TCefFrame* _AFrame, int) {
-        if (!_AFrame->GetUrl().startsWith(QLatin1String("data:")))
+    browser->OnLoadEnd = [browser](TChromium*, TCefBrowser*, TCefFrame* AFrame, int) {
+        if (!AFrame->GetUrl().startsWith(QLatin1String("data:")))
             browser->LimitLoadTime = false;
     };
 }
@@ -99,13 +99,13 @@ void TnFrmWebBrowserPadrao::OnLoadError()
     QCoreApplication::postEvent(this, new QEvent(CMensagemLoadError));
 }
 
-bool TnFrmWebBrowserPadrao::event(QEvent* _AEvent)
+bool TnFrmWebBrowserPadrao::event(QEvent* AEvent)
 {
-    if (_AEvent->type() == CMensagemLoadError) {
+    if (AEvent->type() == CMensagemLoadError) {
         DoLoadError();
         return true;
     }
-    return QWidget::event(_AEvent);
+    return QWidget::event(AEvent);
 }
 
 void TnFrmWebBrowserPadrao::DoLoadError()

@@ -18,20 +18,20 @@ class TnFrmWebBrowserPadrao : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TnFrmWebBrowserPadrao(QWidget* _AParent = nullptr);
+    explicit TnFrmWebBrowserPadrao(QWidget* AParent = nullptr);
     ~TnFrmWebBrowserPadrao() override;
 
-    void Abrir(const QString& _AUrl);
+    void Abrir(const QString& AUrl);
 
     // The local page shown first; it forwards at once to the address followed by "/".
-    static QString PaginaInicial(const QString& _AUrl);
+    static QString PaginaInicial(const QString& AUrl);
     // The address offered to the default browser after a load error.
-    static QString UrlParaNavegador(const QString& _AUrl);
+    static QString UrlParaNavegador(const QString& AUrl);
 
     TChromiumWindow* FChromiumWindow = nullptr;
 
 protected:
-    bool event(QEvent* _AEvent) override;
+    bool event(QEvent* AEvent) override;
 
 private:
     void FormCreate();

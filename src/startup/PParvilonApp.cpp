@@ -60,8 +60,8 @@ void IniciarAplicativo()
     auto* dono = new TnDonoPastaEngine(dirDadosEngine, qApp);
     if (dono->EntregarAoDono(TnParserParameters::Argumentos()))
         return;
-    dono->AoReceberLancamento = [](const QStringList& _AArgumentos) {
-        TnRequestHandler::LancamentoRecebido(_AArgumentos);
+    dono->AoReceberLancamento = [](const QStringList& AArgumentos) {
+        TnRequestHandler::LancamentoRecebido(AArgumentos);
     };
 
     GlobalCEFApp = new TCefApplication();

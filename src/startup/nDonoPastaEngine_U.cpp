@@ -28,21 +28,21 @@ QString NomeDoUsuario()
 
 } // namespace
 
-TnDonoPastaEngine::TnDonoPastaEngine(const QString& _APastaEngine, QObject* _AParent)
-    : QObject(_AParent)
-    , FPasta(_APastaEngine)
+TnDonoPastaEngine::TnDonoPastaEngine(const QString& APastaEngine, QObject* AParent)
+    : QObject(AParent)
+    , FPasta(APastaEngine)
 {
 }
 
-QString TnDonoPastaEngine::NomeDoSocket(const QString& _APastaEngine)
+QString TnDonoPastaEngine::NomeDoSocket(const QString& APastaEngine)
 {
-    const QString pasta = QFileInfo(_APastaEngine).absoluteFilePath();
+    const QString pasta = QFileInfo(APastaEngine).absoluteFilePath();
     const QByteArray chave = (NomeDoUsuario() + QLatin1Char('|') + QDir::cleanPath(pasta)).toUtf8();
     return QStringLiteral("parvilon-") +
            QString::fromLatin1(QCryptographicHash::hash(chave, QCryptographicHash::Sha256).toHex().left(24));
 }
 
-bool TnDonoPastaEngine::EntregarAoDono(const QStringList& _AArgumentos)
+bool TnDonoPastaEngine::EntregarAoDono(const QStringList& AArgumentos)
 {
     QDir().mkpath(FPasta);
     const QDeadlineTimer prazo(CEsperaDonoMs);
@@ -57,7 +57,7 @@ bool TnDonoPastaEngine::EntregarAoDono(const QStringList& _AArgumentos)
         }
         if (trava->error() != QLockFile::LockFailedError)
             return false; // no lock can be made there: nothing to share it with
-        switch (Enviar(_AArgumentos)) {
+        switch (Enviar(AArgumentos)) {
         case TnEntrega::Entregue: return true;
         // Sent but never answered: sending again could open the request twice.
         case TnEntrega::SemResposta: return false;
@@ -69,7 +69,7 @@ bool TnDonoPastaEngine::EntregarAoDono(const QStringList& _AArgumentos)
     }
 }
 
-TnDonoPastaEngine::TnEntrega TnDonoPastaEngine::Enviar(const QStringList& _AArgumentos)
+TnDonoPastaEngine::TnEntrega TnDonoPastaEngine::Enviar(const QStringList& AArgumentos)
 {
     QLocalSocket socket;
     socket.connectToServer(NomeDoSocket(FPasta));
@@ -77,7 +77,7 @@ TnDonoPastaEngine::TnEntrega TnDonoPastaEngine::Enviar(const QStringList& _AArgu
         return TnEntrega::SemDono;
     QByteArray mensagem;
     QDataStream escrita(&mensagem, QIODevice::WriteOnly);
-    escrita << _AArgumentos;
+    escrita << AArgumentos;
     socket.write(mensagem);
     if (!socket.waitForBytesWritten(5000))
         return TnEntrega::SemDono;

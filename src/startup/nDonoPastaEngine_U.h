@@ -15,25 +15,25 @@
 
 class TnDonoPastaEngine : public QObject {
 public:
-    explicit TnDonoPastaEngine(const QString& _APastaEngine, QObject* _AParent = nullptr);
+    explicit TnDonoPastaEngine(const QString& APastaEngine, QObject* AParent = nullptr);
 
     // True when another process owns the folder and took these arguments: this launch is done.
     // Otherwise this process is the owner (or nobody answered, and the launch goes on as it
     // would without the lock).
-    bool EntregarAoDono(const QStringList& _AArgumentos);
+    bool EntregarAoDono(const QStringList& AArgumentos);
 
     // As the owner: called on the main thread with the arguments of each later launch.
     std::function<void(const QStringList&)> AoReceberLancamento;
 
     // The socket's name for a user and folder; only that user can reach it.
-    static QString NomeDoSocket(const QString& _APastaEngine);
+    static QString NomeDoSocket(const QString& APastaEngine);
 
     // No later launch is taken any more: the owner is ending.
     void DeixarDeServir();
 
 private:
     enum class TnEntrega { Entregue, SemDono, SemResposta };
-    TnEntrega Enviar(const QStringList& _AArgumentos);
+    TnEntrega Enviar(const QStringList& AArgumentos);
     void Servir();
 
     QString FPasta;

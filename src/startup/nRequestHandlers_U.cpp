@@ -23,17 +23,17 @@ constexpr const wchar_t* CTituloChat = L"Parvilon - Atendimento";
 constexpr const wchar_t* CTituloNovo = L"Solicitação de Serviços";
 constexpr const wchar_t* CTituloListar = L"Consultar Serviços";
 
-void MostrarMensagem(const QString& _AMsg)
+void MostrarMensagem(const QString& AMsg)
 {
-    CriarCaixaTextoExterno(QMessageBox::NoIcon, QApplication::applicationName(), _AMsg, QMessageBox::Ok)->exec();
+    CriarCaixaTextoExterno(QMessageBox::NoIcon, QApplication::applicationName(), AMsg, QMessageBox::Ok)->exec();
 }
 
 // A request's own errors end the request with their message; nothing else is told.
 template <typename TPassos>
-void ExecutarComGuarda(TPassos&& _APassos)
+void ExecutarComGuarda(TPassos&& APassos)
 {
     try {
-        _APassos();
+        APassos();
     } catch (const EParvilonError& e) {
         MostrarMensagem(e.Message());
     } catch (const std::exception& e) {
@@ -62,12 +62,12 @@ bool HaJanelaAberta()
 
 } // namespace
 
-void TnRequestHandler::LancamentoRecebido(const QStringList& _AArgumentos)
+void TnRequestHandler::LancamentoRecebido(const QStringList& AArgumentos)
 {
     if (FAtendendo)
-        AtenderLancamento(_AArgumentos);
+        AtenderLancamento(AArgumentos);
     else
-        FLancamentosPendentes.append(_AArgumentos);
+        FLancamentosPendentes.append(AArgumentos);
 }
 
 void TnRequestHandler::ComecarAAtender()
@@ -90,7 +90,7 @@ void TnRequestHandler::AtenderRestantes()
         QApplication::exec();
 }
 
-void TnRequestHandler::AtenderLancamento(const QStringList& _AArgumentos)
+void TnRequestHandler::AtenderLancamento(const QStringList& AArgumentos)
 {
     if (nEncerramento::Encerrando())
         return;
@@ -98,7 +98,7 @@ void TnRequestHandler::AtenderLancamento(const QStringList& _AArgumentos)
     // own, since it reads them for as long as it runs.
     const QStringList anteriores = TnParserParameters::Argumentos();
     const bool haviaChat = HaChatAberto();
-    TnParserParameters::SetarArgumentos(_AArgumentos);
+    TnParserParameters::SetarArgumentos(AArgumentos);
     ExecutarComGuarda([] {
         const std::unique_ptr<TnRequestHandler> handler(CriarHandler());
         if (TnParserParameters::GetValue(QStringLiteral("abrir_browser")) == QLatin1String("true"))
@@ -196,14 +196,14 @@ void TnChatRequestHandler::AbrirNoDono()
 
 // Service pages
 
-TnRequestHandlerBrowser::TnRequestHandlerBrowser(const QString& _AUrl, const wchar_t* _ANomeWindow,
-                                                 int _AWidth, int _AHeight,
-                                                 bool _AIncluirFlagEhBrenhalBrowser)
-    : FUrl(_AUrl)
-    , FWidth(_AWidth)
-    , FHeight(_AHeight)
-    , FNomeWindow(_ANomeWindow)
-    , FIncluirFlagEhBrenhalBrowser(_AIncluirFlagEhBrenhalBrowser)
+TnRequestHandlerBrowser::TnRequestHandlerBrowser(const QString& AUrl, const wchar_t* ANomeWindow,
+                                                 int AWidth, int AHeight,
+                                                 bool AIncluirFlagEhBrenhalBrowser)
+    : FUrl(AUrl)
+    , FWidth(AWidth)
+    , FHeight(AHeight)
+    , FNomeWindow(ANomeWindow)
+    , FIncluirFlagEhBrenhalBrowser(AIncluirFlagEhBrenhalBrowser)
 {
 }
 

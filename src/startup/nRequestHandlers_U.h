@@ -18,7 +18,7 @@ public:
     // In the process that owns the engine folder: the arguments of a later launch, acted on as
     // that launch would have been (its window raised or opened, its address handed to the
     // browser), once this process's own window is open.
-    static void LancamentoRecebido(const QStringList& _AArgumentos);
+    static void LancamentoRecebido(const QStringList& AArgumentos);
     // Acts on the launches received while this process's own request opened nothing, and runs
     // the windows they opened.
     static void AtenderRestantes();
@@ -30,7 +30,7 @@ protected:
     static void ComecarAAtender();
 
 private:
-    static void AtenderLancamento(const QStringList& _AArgumentos);
+    static void AtenderLancamento(const QStringList& AArgumentos);
 };
 
 class TnChatRequestHandler : public TnRequestHandler {
@@ -47,8 +47,8 @@ protected:
 
 class TnRequestHandlerBrowser : public TnRequestHandler {
 public:
-    TnRequestHandlerBrowser(const QString& _AUrl, const wchar_t* _ANomeWindow, int _AWidth,
-                            int _AHeight, bool _AIncluirFlagEhBrenhalBrowser);
+    TnRequestHandlerBrowser(const QString& AUrl, const wchar_t* ANomeWindow, int AWidth,
+                            int AHeight, bool AIncluirFlagEhBrenhalBrowser);
 
     void Exec() override;
     QString GetUrlParaAbrirBrowser() override;

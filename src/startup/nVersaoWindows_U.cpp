@@ -14,9 +14,9 @@ const QString CTextoWindowsNaoSuportado =
     QStringLiteral("Este aplicativo não pode ser executado pois necessita do Windows 7 ou superior.\n"
                    "Deseja abrir o atendimento diretamente em seu navegador padrão?");
 
-QString MinusculasAscii(const QString& _AText)
+QString MinusculasAscii(const QString& AText)
 {
-    QString result = _AText;
+    QString result = AText;
     for (QChar& c : result)
         if (c >= u'A' && c <= u'Z')
             c = QChar(c.unicode() + (u'a' - u'A'));
@@ -34,9 +34,9 @@ bool EhVersaoWindowsSuportada()
     return EhVersaoWindowsSuportada(QString::fromStdU16String(os::productName()));
 }
 
-bool EhVersaoWindowsSuportada(const QString& _ANomeProduto)
+bool EhVersaoWindowsSuportada(const QString& ANomeProduto)
 {
-    const QString nome = MinusculasAscii(_ANomeProduto);
+    const QString nome = MinusculasAscii(ANomeProduto);
     if (nome.contains(QLatin1String("xp")))
         return false;
     return !nome.contains(QLatin1String("vista"));

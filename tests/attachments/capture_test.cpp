@@ -16,16 +16,16 @@
 namespace {
 
 // A plain coloured window at a place of a screen.
-std::unique_ptr<QWidget> Marca(QScreen* _ATela, const QColor& _ACor)
+std::unique_ptr<QWidget> Marca(QScreen* ATela, const QColor& ACor)
 {
     auto marca = std::make_unique<QWidget>();
     marca->setWindowFlag(Qt::FramelessWindowHint);
     marca->setAutoFillBackground(true);
     QPalette p = marca->palette();
-    p.setColor(QPalette::Window, _ACor);
+    p.setColor(QPalette::Window, ACor);
     marca->setPalette(p);
-    marca->setScreen(_ATela);
-    marca->setGeometry(QRect(_ATela->geometry().topLeft() + QPoint(200, 150), QSize(320, 240)));
+    marca->setScreen(ATela);
+    marca->setGeometry(QRect(ATela->geometry().topLeft() + QPoint(200, 150), QSize(320, 240)));
     marca->show();
     return marca;
 }

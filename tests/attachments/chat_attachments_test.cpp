@@ -35,7 +35,7 @@ private:
     QTemporaryDir FDir;
 
     QStringList Chamadas() const { return FServidor->Events(QStringLiteral("page-call ")); }
-    QString CriarArquivo(const QString& _ANome, qint64 _ATamanho) { return CriarArquivoDeTamanho(FDir, _ANome, _ATamanho); }
+    QString CriarArquivo(const QString& ANome, qint64 ATamanho) { return CriarArquivoDeTamanho(FDir, ANome, ATamanho); }
     int ArquivosScreenshot() const
     {
         return int(QDir(PastaScreenshots()).entryList({QStringLiteral("ScreenShot_*.jpg")}, QDir::Files).size());

@@ -19,17 +19,17 @@
 
 class DevServer {
 public:
-    // _AOpcoesTls: further switches of the certificate, such as --cert-expired. _ANomes: further
+    // AOpcoesTls: further switches of the certificate, such as --cert-expired. ANomes: further
     // names it answers to, besides its address and localhost (a proxy's names).
-    explicit DevServer(bool _AHttps = false, const QStringList& _AOpcoesTls = {}, const QStringList& _ANomes = {})
+    explicit DevServer(bool AHttps = false, const QStringList& AOpcoesTls = {}, const QStringList& ANomes = {})
     {
         QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--storage"), FStorage.path()};
-        for (const QString& nome : _ANomes)
+        for (const QString& nome : ANomes)
             args << QStringLiteral("--name") << nome;
-        if (_AHttps)
-            args << QStringLiteral("--https") << _AOpcoesTls;
+        if (AHttps)
+            args << QStringLiteral("--https") << AOpcoesTls;
         // A certificate made to be refused cannot be checked when the test reads the log.
-        FVerificarTls = _AOpcoesTls.isEmpty();
+        FVerificarTls = AOpcoesTls.isEmpty();
         FProcess.setProgram(QStringLiteral(PARVILON_DEVSERVER));
         FProcess.setArguments(args);
         FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -40,7 +40,7 @@ public:
         if (!linha.startsWith(prefixo))
             qFatal("development service did not start: %s", linha.constData());
         FUrl = QString::fromUtf8(linha.mid(prefixo.size()));
-        if (_AHttps) {
+        if (AHttps) {
             const QByteArray cert = LerLinha();
             FCertificado = QString::fromUtf8(cert.mid(QByteArray("certificate ").size()));
         }
@@ -58,11 +58,11 @@ public:
     QString Certificado() const { return FCertificado; }
     QString Storage() const { return FStorage.path(); }
 
-    QByteArray Get(const QString& _APath) const
+    QByteArray Get(const QString& APath) const
     {
         QByteArray corpo;
         CURL* h = curl_easy_init();
-        const QByteArray url = (FUrl + _APath).toUtf8();
+        const QByteArray url = (FUrl + APath).toUtf8();
         const QByteArray ca = FCertificado.toUtf8();
         curl_easy_setopt(h, CURLOPT_URL, url.constData());
         curl_easy_setopt(h, CURLOPT_PROXY, "");
@@ -85,13 +85,13 @@ public:
     }
 
     QStringList Events() const { return QString::fromUtf8(Get(QStringLiteral("/_events"))).split(u'\n', Qt::SkipEmptyParts); }
-    QStringList Events(const QString& _APrefixo) const { return Events().filter(QRegularExpression(u'^' + QRegularExpression::escape(_APrefixo))); }
-    void SetUpload(const QString& _AModo) const { Get(QStringLiteral("/_control?upload=") + _AModo); }
+    QStringList Events(const QString& APrefixo) const { return Events().filter(QRegularExpression(u'^' + QRegularExpression::escape(APrefixo))); }
+    void SetUpload(const QString& AModo) const { Get(QStringLiteral("/_control?upload=") + AModo); }
 
     // Waits, with a deadline, until an event starting with the prefix is in the log.
-    bool AguardarEvento(const QString& _APrefixo, int _AMs = 30000) const
+    bool AguardarEvento(const QString& APrefixo, int AMs = 30000) const
     {
-        return QTest::qWaitFor([&] { return !Events(_APrefixo).isEmpty(); }, _AMs);
+        return QTest::qWaitFor([&] { return !Events(APrefixo).isEmpty(); }, AMs);
     }
 
 private:

@@ -21,11 +21,11 @@ struct RespostaDialogo {
     QTimer Timer;
 };
 
-inline std::unique_ptr<RespostaDialogo> ResponderEscolha(const QString& _APath)
+inline std::unique_ptr<RespostaDialogo> ResponderEscolha(const QString& APath)
 {
     auto resposta = std::make_unique<RespostaDialogo>();
     RespostaDialogo* r = resposta.get();
-    QObject::connect(&r->Timer, &QTimer::timeout, [r, _APath] {
+    QObject::connect(&r->Timer, &QTimer::timeout, [r, APath] {
         auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialogo || !dialogo->isVisible())
             return;
@@ -35,13 +35,13 @@ inline std::unique_ptr<RespostaDialogo> ResponderEscolha(const QString& _APath)
         r->Filtros = dialogo->nameFilters();
         r->Extensao = dialogo->defaultSuffix();
         r->Dono = dialogo->parentWidget();
-        if (_APath.isEmpty()) {
+        if (APath.isEmpty()) {
             dialogo->reject();
             return;
         }
         // Typed into the name field and confirmed, as a user would.
         auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        nome->setText(_APath);
+        nome->setText(APath);
         QTest::keyClick(nome, Qt::Key_Return);
     });
     r->Timer.start(10);

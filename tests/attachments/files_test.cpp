@@ -21,7 +21,7 @@ class FilesTest : public QObject {
 private:
     QTemporaryDir FDir;
 
-    QString CriarArquivo(const QString& _ANome, qint64 _ATamanho) { return CriarArquivoDeTamanho(FDir, _ANome, _ATamanho); }
+    QString CriarArquivo(const QString& ANome, qint64 ATamanho) { return CriarArquivoDeTamanho(FDir, ANome, ATamanho); }
 
 private slots:
     void padronizarString_data()

@@ -24,7 +24,7 @@ struct JpegInfo {
     QImage Imagem;
 };
 
-inline std::array<unsigned, DCTSIZE2> TabelaLuminanciaDaQualidade(int _AQualidade)
+inline std::array<unsigned, DCTSIZE2> TabelaLuminanciaDaQualidade(int AQualidade)
 {
     jpeg_compress_struct c;
     jpeg_error_mgr erro;
@@ -33,7 +33,7 @@ inline std::array<unsigned, DCTSIZE2> TabelaLuminanciaDaQualidade(int _AQualidad
     c.in_color_space = JCS_RGB;
     c.input_components = 3;
     jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, _AQualidade, TRUE);
+    jpeg_set_quality(&c, AQualidade, TRUE);
     std::array<unsigned, DCTSIZE2> t{};
     for (int i = 0; i < DCTSIZE2; ++i)
         t[i] = c.quant_tbl_ptrs[0]->quantval[i];
@@ -41,16 +41,16 @@ inline std::array<unsigned, DCTSIZE2> TabelaLuminanciaDaQualidade(int _AQualidad
     return t;
 }
 
-inline JpegInfo LerJpeg(const QByteArray& _ABytes)
+inline JpegInfo LerJpeg(const QByteArray& ABytes)
 {
     JpegInfo info;
-    if (_ABytes.size() < 4 || !_ABytes.startsWith("\xFF\xD8"))
+    if (ABytes.size() < 4 || !ABytes.startsWith("\xFF\xD8"))
         return info;
     jpeg_decompress_struct d;
     jpeg_error_mgr erro;
     d.err = jpeg_std_error(&erro);
     jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(_ABytes.constData()), static_cast<unsigned long>(_ABytes.size()));
+    jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(ABytes.constData()), static_cast<unsigned long>(ABytes.size()));
     jpeg_read_header(&d, TRUE);
     info.Largura = static_cast<int>(d.image_width);
     info.Altura = static_cast<int>(d.image_height);
@@ -75,8 +75,8 @@ inline JpegInfo LerJpeg(const QByteArray& _ABytes)
 }
 
 // JPEG blurs edges and shifts colours a little.
-inline bool Perto(QColor _AA, QColor _AB, int _ATolerancia = 24)
+inline bool Perto(QColor AA, QColor AB, int ATolerancia = 24)
 {
-    return std::abs(_AA.red() - _AB.red()) <= _ATolerancia && std::abs(_AA.green() - _AB.green()) <= _ATolerancia
-        && std::abs(_AA.blue() - _AB.blue()) <= _ATolerancia;
+    return std::abs(AA.red() - AB.red()) <= ATolerancia && std::abs(AA.green() - AB.green()) <= ATolerancia
+        && std::abs(AA.blue() - AB.blue()) <= ATolerancia;
 }

@@ -16,10 +16,10 @@ struct Resultado {
 };
 
 // Posts on a real worker while this thread's event loop keeps the servers of the test going.
-inline Resultado Postar(const QString& _AUrl, const QString& _APath)
+inline Resultado Postar(const QString& AUrl, const QString& APath)
 {
     TThreadHttpPost worker;
-    worker.SetMetodo(std::make_shared<std::function<QString()>>([=] { return TnParvilonUtils::SendPostData(_AUrl, _APath); }));
+    worker.SetMetodo(std::make_shared<std::function<QString()>>([=] { return TnParvilonUtils::SendPostData(AUrl, APath); }));
     bool fim = false;
     worker.OnTerminate = [&](TThreadHttpPost&) { fim = true; };
     worker.Start();
@@ -29,11 +29,11 @@ inline Resultado Postar(const QString& _AUrl, const QString& _APath)
 }
 
 // A file of the given bytes in the folder.
-inline QString CriarArquivoComBytes(const QTemporaryDir& _ADir, const QString& _ANome, const QByteArray& _ABytes)
+inline QString CriarArquivoComBytes(const QTemporaryDir& ADir, const QString& ANome, const QByteArray& ABytes)
 {
-    const QString path = _ADir.filePath(_ANome);
+    const QString path = ADir.filePath(ANome);
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(_ABytes) != _ABytes.size())
+    if (!f.open(QIODevice::WriteOnly) || f.write(ABytes) != ABytes.size())
         qFatal("cannot write %s", qPrintable(path));
     return path;
 }

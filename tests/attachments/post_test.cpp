@@ -27,7 +27,7 @@ namespace {
 // Accepts one request, keeps it whole and answers with a fixed response.
 class RawServer {
 public:
-    explicit RawServer(QByteArray _AResposta) : FResposta(std::move(_AResposta))
+    explicit RawServer(QByteArray AResposta) : FResposta(std::move(AResposta))
     {
         FServer.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&FServer, &QTcpServer::newConnection, [this] {
@@ -77,7 +77,7 @@ class PostTest : public QObject {
 private:
     QTemporaryDir FDir;
 
-    QString CriarArquivo(const QString& _ANome, const QByteArray& _ABytes) { return CriarArquivoComBytes(FDir, _ANome, _ABytes); }
+    QString CriarArquivo(const QString& ANome, const QByteArray& ABytes) { return CriarArquivoComBytes(FDir, ANome, ABytes); }
 
 private slots:
     void initTestCase()

@@ -22,7 +22,7 @@ class ProxyTest : public QObject {
 private:
     QTemporaryDir FDir;
 
-    QString CriarArquivo(const QString& _ANome, const QByteArray& _ABytes) { return CriarArquivoComBytes(FDir, _ANome, _ABytes); }
+    QString CriarArquivo(const QString& ANome, const QByteArray& ABytes) { return CriarArquivoComBytes(FDir, ANome, ABytes); }
 
 private slots:
     void initTestCase()

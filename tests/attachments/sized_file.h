@@ -6,11 +6,11 @@
 
 // A file of the given size in the folder, sparse where the file system allows it, so that sizes
 // above 4 GB cost nothing.
-inline QString CriarArquivoDeTamanho(const QTemporaryDir& _ADir, const QString& _ANome, qint64 _ATamanho)
+inline QString CriarArquivoDeTamanho(const QTemporaryDir& ADir, const QString& ANome, qint64 ATamanho)
 {
-    const QString path = _ADir.filePath(_ANome);
+    const QString path = ADir.filePath(ANome);
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || !f.resize(_ATamanho))
+    if (!f.open(QIODevice::WriteOnly) || !f.resize(ATamanho))
         qFatal("cannot create the test file %s", qPrintable(path));
     return path;
 }

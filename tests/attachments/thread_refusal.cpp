@@ -22,16 +22,16 @@ TCriar CriarReal()
 }
 
 // Only std::thread: Qt's and the page engine's own threads are started from their libraries.
-bool DaBibliotecaCpp(void* _AEndereco)
+bool DaBibliotecaCpp(void* AEndereco)
 {
     Dl_info info;
-    return dladdr(_AEndereco, &info) && info.dli_fname && std::strstr(info.dli_fname, "libstdc++");
+    return dladdr(AEndereco, &info) && info.dli_fname && std::strstr(info.dli_fname, "libstdc++");
 }
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) int pthread_create(pthread_t* _AThread, const pthread_attr_t* _AAttr,
-                                                                      void* (*_AInicio)(void*), void* _AArg)
+extern "C" __attribute__((visibility("default"))) int pthread_create(pthread_t* AThread, const pthread_attr_t* AAttr,
+                                                                      void* (*AInicio)(void*), void* AArg)
 {
     if (GArmada.load(std::memory_order_acquire) && pthread_equal(pthread_self(), GDono)
         && DaBibliotecaCpp(__builtin_return_address(0))) {
@@ -41,7 +41,7 @@ extern "C" __attribute__((visibility("default"))) int pthread_create(pthread_t* 
             return EAGAIN;
         }
     }
-    return CriarReal()(_AThread, _AAttr, _AInicio, _AArg);
+    return CriarReal()(AThread, AAttr, AInicio, AArg);
 }
 
 namespace thread_refusal {

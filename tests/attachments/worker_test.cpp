@@ -13,9 +13,9 @@
 
 namespace {
 
-TThreadHttpPost::TMetodo Metodo(std::function<QString()> _AFuncao)
+TThreadHttpPost::TMetodo Metodo(std::function<QString()> AFuncao)
 {
-    return std::make_shared<std::function<QString()>>(std::move(_AFuncao));
+    return std::make_shared<std::function<QString()>>(std::move(AFuncao));
 }
 
 } // namespace

@@ -128,9 +128,9 @@ void ChatBridgeTest::receiverTakesTheMessageNameWithoutBlanksAround()
     QFETCH(bool, tratada);
     JanelaChat& chat = AbrirChatCarregado();
     TChromium* chromium = chat.Janela->FChromiumWindow->ChromiumBrowser();
-    auto receber = [&](const QString& _ANome, const QString& _ATexto) {
-        ICefProcessMessage mensagem = TCefProcessMessage::New(_ANome);
-        mensagem->SetString(0, _ATexto);
+    auto receber = [&](const QString& ANome, const QString& ATexto) {
+        ICefProcessMessage mensagem = TCefProcessMessage::New(ANome);
+        mensagem->SetString(0, ATexto);
         bool resultado = false;
         chromium->OnProcessMessageReceived(chromium, chromium->Browser(), TCefProcessId::PID_BROWSER, mensagem,
                                            resultado);
@@ -215,9 +215,9 @@ void ChatBridgeTest::nothingQueuedRunsAfterTheClose()
     // A screenshot hides the window and shows it again.
     struct ContarExibicoes : QObject {
         int Exibicoes = 0;
-        bool eventFilter(QObject*, QEvent* _AEvent) override
+        bool eventFilter(QObject*, QEvent* AEvent) override
         {
-            Exibicoes += _AEvent->type() == QEvent::Show;
+            Exibicoes += AEvent->type() == QEvent::Show;
             return false;
         }
     } contagem;

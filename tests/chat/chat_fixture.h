@@ -62,8 +62,8 @@ function chamada(nome, args) {
 // /erro500/, and the page's record, where the record "lento" takes a second to be taken.
 class ServidorChat {
 public:
-    explicit ServidorChat(const QString& _APagina = QString::fromUtf8(PaginaChat()))
-        : FPagina(_APagina.toStdString())
+    explicit ServidorChat(const QString& APagina = QString::fromUtf8(PaginaChat()))
+        : FPagina(APagina.toStdString())
     {
         FServer.Get(R"(/erro500/ChatWidget/Login/.*)", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
@@ -137,12 +137,12 @@ inline void IniciarRuntime()
     QVERIFY(app->StartMainProcess());
 }
 
-inline void SetarParametros(const QString& _AUrl)
+inline void SetarParametros(const QString& AUrl)
 {
     TnParserParameters::SetarLinhaDeComando(
         QStringLiteral("\"PParvilonApp\" -Url %1 -IDAplicativo app7 -Name Ana -Email ana@example.com "
                        "-OrganizationCodeReference org9")
-            .arg(_AUrl));
+            .arg(AUrl));
 }
 
 // The chat window as the request handler opens it, with a probe that records each notification
@@ -151,9 +151,9 @@ struct JanelaChat {
     std::unique_ptr<TnFrmChatParvilonClient> Janela;
     std::shared_ptr<QStringList> Recebidas = std::make_shared<QStringList>();
 
-    explicit JanelaChat(const QString& _AUrl)
+    explicit JanelaChat(const QString& AUrl)
     {
-        SetarParametros(_AUrl);
+        SetarParametros(AUrl);
         Janela = std::make_unique<TnFrmChatParvilonClient>();
         Janela->Iniciar();
         TChromium* chromium = Janela->FChromiumWindow->ChromiumBrowser();
@@ -169,7 +169,7 @@ struct JanelaChat {
         Janela->Abrir();
     }
 
-    QWidget* Pagina(const char* _ANome) const { return Janela->findChild<QWidget*>(_ANome); }
+    QWidget* Pagina(const char* ANome) const { return Janela->findChild<QWidget*>(ANome); }
     bool EmModoChat() const
     {
         auto* pgc1 = Janela->findChild<QStackedWidget*>(QStringLiteral("pgc1"));
@@ -186,18 +186,18 @@ struct JanelaChat {
         return b ? b->View()->page() : nullptr;
     }
     // Page script, as the page itself would run it.
-    void Executar(const QString& _AScript) const { PaginaWeb()->runJavaScript(_AScript); }
-    QVariant Avaliar(const QString& _AScript) const
+    void Executar(const QString& AScript) const { PaginaWeb()->runJavaScript(AScript); }
+    QVariant Avaliar(const QString& AScript) const
     {
-        return test_support::runJavaScriptAndWait(*PaginaWeb(), _AScript, PRAZO_MS).value_or(QVariant());
+        return test_support::runJavaScriptAndWait(*PaginaWeb(), AScript, PRAZO_MS).value_or(QVariant());
     }
-    void Notificar(const QString& _ATexto) const
+    void Notificar(const QString& ATexto) const
     {
-        Executar(QStringLiteral("external.Notificar(%1);").arg(Literal(_ATexto)));
+        Executar(QStringLiteral("external.Notificar(%1);").arg(Literal(ATexto)));
     }
-    static QString Literal(const QString& _ATexto)
+    static QString Literal(const QString& ATexto)
     {
-        QString s = _ATexto;
+        QString s = ATexto;
         s.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
         return u'\'' + s + u'\'';
     }
@@ -217,16 +217,16 @@ struct DialogoVisto {
     int Quantos = 0;
 };
 
-inline QString SemAtalho(QString _ATexto) { return _ATexto.remove(u'&'); }
+inline QString SemAtalho(QString ATexto) { return ATexto.remove(u'&'); }
 
-// Answers the next modal message box by the label of one of its buttons, once `_APronto` holds.
+// Answers the next modal message box by the label of one of its buttons, once `APronto` holds.
 // The dialog runs its own loop inside the window's code, so the answer comes from a timer.
-inline std::shared_ptr<DialogoVisto> ResponderDialogo(const QString& _ARotulo,
-                                                      std::function<bool()> _APronto = {})
+inline std::shared_ptr<DialogoVisto> ResponderDialogo(const QString& ARotulo,
+                                                      std::function<bool()> APronto = {})
 {
     auto visto = std::make_shared<DialogoVisto>();
     auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, visto, _ARotulo, _APronto] {
+    QObject::connect(timer, &QTimer::timeout, [timer, visto, ARotulo, APronto] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
@@ -241,10 +241,10 @@ inline std::shared_ptr<DialogoVisto> ResponderDialogo(const QString& _ARotulo,
             for (QAbstractButton* b : box->buttons())
                 visto->Botoes << SemAtalho(b->text());
         }
-        if (_APronto && !_APronto())
+        if (APronto && !APronto())
             return;
         for (QAbstractButton* b : box->buttons())
-            if (SemAtalho(b->text()) == _ARotulo) {
+            if (SemAtalho(b->text()) == ARotulo) {
                 timer->stop();
                 timer->deleteLater();
                 b->click();

@@ -64,9 +64,9 @@ public:
         FThread.join();
     }
 
-    QString Url(const QString& _ACaminho = QString()) const
+    QString Url(const QString& ACaminho = QString()) const
     {
-        return QStringLiteral("http://127.0.0.1:%1").arg(FPorta) + _ACaminho;
+        return QStringLiteral("http://127.0.0.1:%1").arg(FPorta) + ACaminho;
     }
     QStringList Registros() const
     {
@@ -76,26 +76,26 @@ public:
 
 private:
     // A link filling a horizontal half; a click on it reports itself, in a frame to the parent.
-    static std::string Param(const httplib::Request& req, const char* _ANome)
+    static std::string Param(const httplib::Request& req, const char* ANome)
     {
-        return req.has_param(_ANome) ? req.get_param_value(_ANome) : std::string();
+        return req.has_param(ANome) ? req.get_param_value(ANome) : std::string();
     }
-    static std::string Link(const httplib::Request& req, const char* _AHref, const std::string& target,
-                            const char* _ARotulo, const char* _ATopo)
+    static std::string Link(const httplib::Request& req, const char* AHref, const std::string& target,
+                            const char* ARotulo, const char* ATopo)
     {
-        if (!req.has_param(_AHref))
+        if (!req.has_param(AHref))
             return {};
-        return "<a id=\"" + std::string(_ARotulo) + "\" href=\"" + req.get_param_value(_AHref) + "\""
+        return "<a id=\"" + std::string(ARotulo) + "\" href=\"" + req.get_param_value(AHref) + "\""
                + (target.empty() ? "" : " target=\"" + target + "\"")
                + " onclick=\"" + Param(req, "acao") + "; if (window.top === window) document.title = 'clicado'; else parent.postMessage('clicado', '*');\""
                  " style=\"position:fixed;left:0;width:100%;height:"
-               + (req.has_param("quadro") ? "100%" : "50%") + ";top:" + _ATopo + "\">" + _ARotulo + "</a>";
+               + (req.has_param("quadro") ? "100%" : "50%") + ";top:" + ATopo + "\">" + ARotulo + "</a>";
     }
-    static std::string Pagina(const std::string& _ACorpo, const std::string& _AScript)
+    static std::string Pagina(const std::string& ACorpo, const std::string& AScript)
     {
         return "<!doctype html><html><head><meta charset=\"utf-8\"><script>"
                "function registrar(t) { var x = new XMLHttpRequest(); x.open('POST', '/registro', false); x.send(t); }"
-               + _AScript + "</script></head><body style=\"margin:0\">" + _ACorpo + "</body></html>";
+               + AScript + "</script></head><body style=\"margin:0\">" + ACorpo + "</body></html>";
     }
 
     httplib::Server FServer;
@@ -105,10 +105,10 @@ private:
     QStringList FRegistros;
 };
 
-QString Query(const QList<QPair<QString, QString>>& _AItens)
+QString Query(const QList<QPair<QString, QString>>& AItens)
 {
     QUrlQuery q;
-    for (const auto& [chave, valor] : _AItens)
+    for (const auto& [chave, valor] : AItens)
         q.addQueryItem(chave, QString::fromLatin1(QUrl::toPercentEncoding(valor)));
     return q.toString(QUrl::FullyEncoded);
 }
@@ -133,8 +133,8 @@ private slots:
 
 private:
     JanelaChat& Abrir();
-    void Ir(const QString& _AUrl, const QString& _ATitulo = QStringLiteral("pronta"));
-    void Clicar(bool _ACima);
+    void Ir(const QString& AUrl, const QString& ATitulo = QStringLiteral("pronta"));
+    void Clicar(bool ACima);
     void ClicarAteVer();
     QString Titulo() { return FChat->Avaliar(QStringLiteral("document.title")).toString(); }
 
@@ -159,19 +159,19 @@ JanelaChat& ChatTrustTest::Abrir()
     return *FChat;
 }
 
-void ChatTrustTest::Ir(const QString& _AUrl, const QString& _ATitulo)
+void ChatTrustTest::Ir(const QString& AUrl, const QString& ATitulo)
 {
     // Replaced, not added to the history: the engine lets a script close only a window of one entry.
-    FChat->Executar(QStringLiteral("location.replace(%1);").arg(JanelaChat::Literal(_AUrl)));
-    QTRY_COMPARE_WITH_TIMEOUT(Titulo(), _ATitulo, PRAZO_MS);
+    FChat->Executar(QStringLiteral("location.replace(%1);").arg(JanelaChat::Literal(AUrl)));
+    QTRY_COMPARE_WITH_TIMEOUT(Titulo(), ATitulo, PRAZO_MS);
 }
 
 // A real click of the mouse, in the middle of the top or the bottom half of the page.
-void ChatTrustTest::Clicar(bool _ACima)
+void ChatTrustTest::Clicar(bool ACima)
 {
     QWidget* alvo = FChat->Janela->FChromiumWindow->ChromiumBrowser()->Browser()->View()->focusProxy();
     QVERIFY(alvo);
-    QTest::mouseClick(alvo, Qt::LeftButton, {}, QPoint(alvo->width() / 2, alvo->height() * (_ACima ? 1 : 3) / 4));
+    QTest::mouseClick(alvo, Qt::LeftButton, {}, QPoint(alvo->width() / 2, alvo->height() * (ACima ? 1 : 3) / 4));
 }
 
 // The link in the top half, clicked until the page has seen the click: a frame just loaded may

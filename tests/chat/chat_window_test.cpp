@@ -50,7 +50,7 @@ private slots:
 private:
     // Shortens the limit of a load for one case; the shipped one comes back at its end.
     struct LimiteCurto {
-        explicit LimiteCurto(int _AMs) { TChromium::SetLoadTimeLimitMsForTests(_AMs); }
+        explicit LimiteCurto(int AMs) { TChromium::SetLoadTimeLimitMsForTests(AMs); }
         ~LimiteCurto() { TChromium::SetLoadTimeLimitMsForTests(30000); }
     };
 };
@@ -66,12 +66,12 @@ struct ServidorMudo {
 
 // Returns once a timer started now has fired as often as given: a timer of the window with that
 // interval, had it kept running, would have fired by then too.
-void AguardarTiques(int _AIntervaloMs, int _AVezes)
+void AguardarTiques(int AIntervaloMs, int AVezes)
 {
     QTimer timer;
     QSignalSpy tiques(&timer, &QTimer::timeout);
-    timer.start(_AIntervaloMs);
-    QTRY_VERIFY_WITH_TIMEOUT(tiques.size() >= _AVezes, PRAZO_MS);
+    timer.start(AIntervaloMs);
+    QTRY_VERIFY_WITH_TIMEOUT(tiques.size() >= AVezes, PRAZO_MS);
 }
 
 } // namespace

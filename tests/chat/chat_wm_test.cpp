@@ -40,7 +40,7 @@ private:
     QList<QTcpSocket*> FConexoes;
 };
 
-long LerLong(WId _AJanela, const char* _APropriedade, int _AIndice)
+long LerLong(WId AJanela, const char* APropriedade, int AIndice)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -50,11 +50,11 @@ long LerLong(WId _AJanela, const char* _APropriedade, int _AIndice)
     unsigned long itens = 0, resto = 0;
     unsigned char* dados = nullptr;
     long valor = -1;
-    if (XGetWindowProperty(display, static_cast<Window>(_AJanela), XInternAtom(display, _APropriedade, False), 0, 16,
+    if (XGetWindowProperty(display, static_cast<Window>(AJanela), XInternAtom(display, APropriedade, False), 0, 16,
                            False, AnyPropertyType, &tipo, &formato, &itens, &resto, &dados)
             == Success
-        && dados && formato == 32 && itens > unsigned(_AIndice))
-        valor = reinterpret_cast<long*>(dados)[_AIndice];
+        && dados && formato == 32 && itens > unsigned(AIndice))
+        valor = reinterpret_cast<long*>(dados)[AIndice];
     if (dados)
         XFree(dados);
     XCloseDisplay(display);
@@ -62,25 +62,25 @@ long LerLong(WId _AJanela, const char* _APropriedade, int _AIndice)
 }
 
 // The window manager's state of the client: NormalState (1) or IconicState (3).
-long EstadoWm(WId _AJanela) { return LerLong(_AJanela, "WM_STATE", 0); }
+long EstadoWm(WId AJanela) { return LerLong(AJanela, "WM_STATE", 0); }
 
 // Whether the title bar offers maximising: the Motif hints' functions (first long: flags).
-bool OfereceMaximizar(WId _AJanela)
+bool OfereceMaximizar(WId AJanela)
 {
     constexpr long FUNCOES = 1L << 0, TODAS = 1L << 0, MAXIMIZAR = 1L << 4;
-    const long flags = LerLong(_AJanela, "_MOTIF_WM_HINTS", 0);
-    const long funcoes = LerLong(_AJanela, "_MOTIF_WM_HINTS", 1);
+    const long flags = LerLong(AJanela, "_MOTIF_WM_HINTS", 0);
+    const long funcoes = LerLong(AJanela, "_MOTIF_WM_HINTS", 1);
     if (flags < 0 || !(flags & FUNCOES))
         return true;
     return (funcoes & TODAS) ? !(funcoes & MAXIMIZAR) : (funcoes & MAXIMIZAR) != 0;
 }
 
-void Minimizar(WId _AJanela)
+void Minimizar(WId AJanela)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return;
-    XIconifyWindow(display, static_cast<Window>(_AJanela), DefaultScreen(display));
+    XIconifyWindow(display, static_cast<Window>(AJanela), DefaultScreen(display));
     XCloseDisplay(display);
 }
 
@@ -88,9 +88,9 @@ void Minimizar(WId _AJanela)
 // window is unmapped: a restore asked meanwhile is lost.
 class VigiaRetirada {
 public:
-    explicit VigiaRetirada(WId _AJanela)
+    explicit VigiaRetirada(WId AJanela)
         : FDisplay(XOpenDisplay(nullptr))
-        , FJanela(static_cast<Window>(_AJanela))
+        , FJanela(static_cast<Window>(AJanela))
     {
         XSelectInput(FDisplay, FJanela, PropertyChangeMask);
         XSync(FDisplay, False);
@@ -112,10 +112,10 @@ private:
     bool FRetirada = false;
 };
 
-QString PaginaComFoto(const QString& _AFoto)
+QString PaginaComFoto(const QString& AFoto)
 {
     QString pagina = QString::fromUtf8(PaginaChat());
-    pagina.replace(QStringLiteral("<body>"), QStringLiteral("<body><img src=\"%1\">").arg(_AFoto));
+    pagina.replace(QStringLiteral("<body>"), QStringLiteral("<body><img src=\"%1\">").arg(AFoto));
     return pagina;
 }
 

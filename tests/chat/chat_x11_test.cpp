@@ -10,13 +10,13 @@ using namespace chat_test;
 
 namespace {
 
-bool Urgente(WId _AJanela)
+bool Urgente(WId AJanela)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return false;
     bool urgente = false;
-    if (XWMHints* hints = XGetWMHints(display, static_cast<Window>(_AJanela))) {
+    if (XWMHints* hints = XGetWMHints(display, static_cast<Window>(AJanela))) {
         urgente = (hints->flags & XUrgencyHint) != 0;
         XFree(hints);
     }

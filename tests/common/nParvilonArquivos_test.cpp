@@ -24,28 +24,28 @@ namespace {
 
 QString ProgramFolder() { return QString::fromStdU16String(os::executableDir()); }
 
-QByteArray Ler(const QString& _APath)
+QByteArray Ler(const QString& APath)
 {
-    QFile f(_APath);
+    QFile f(APath);
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray("<missing>");
     return f.readAll();
 }
 
-void Escrever(const QString& _APath, const QByteArray& _ABytes)
+void Escrever(const QString& APath, const QByteArray& ABytes)
 {
-    QFile f(_APath);
+    QFile f(APath);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(_ABytes), _ABytes.size());
+    QCOMPARE(f.write(ABytes), ABytes.size());
 }
 
-QByteArray Utf16(const QString& _AText, bool _ABigEndian)
+QByteArray Utf16(const QString& AText, bool ABigEndian)
 {
     QByteArray b;
-    for (QChar c : _AText) {
+    for (QChar c : AText) {
         const char alto = char(c.unicode() >> 8), baixo = char(c.unicode() & 0xFF);
-        b += _ABigEndian ? alto : baixo;
-        b += _ABigEndian ? baixo : alto;
+        b += ABigEndian ? alto : baixo;
+        b += ABigEndian ? baixo : alto;
     }
     return b;
 }
@@ -104,7 +104,7 @@ private slots:
 private:
     QTemporaryDir FPasta;
     QString FDiretorioAnterior;
-    QString Caminho(const QString& _ANome) const { return FPasta.filePath(_ANome); }
+    QString Caminho(const QString& ANome) const { return FPasta.filePath(ANome); }
     void LimparPastaDoPrograma();
 };
 

@@ -16,9 +16,9 @@ namespace {
 const QString Todos = "p -Url h -IDAplicativo i -Name n -Email e -OrganizationCodeReference o";
 
 // The seven fields of a generated token's plain text.
-QStringList CamposDoToken(const QString& _AToken)
+QStringList CamposDoToken(const QString& AToken)
 {
-    const QByteArray bytes = QByteArray::fromBase64(_AToken.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray bytes = QByteArray::fromBase64(AToken.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     return QString::fromStdU16String(os::fromAnsi(std::string_view(bytes.constData(), size_t(bytes.size()))))
         .split(u'|');
 }
@@ -30,17 +30,17 @@ struct TCaixaVista {
 };
 
 // Answers the next modal message box with its OK button, noting what it showed.
-void ResponderCaixaComOk(TCaixaVista& _AVista)
+void ResponderCaixaComOk(TCaixaVista& AVista)
 {
     auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, &_AVista] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, &AVista] {
         auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!caixa)
             return;
-        _AVista.Vista = true;
-        _AVista.Texto = caixa->text();
+        AVista.Vista = true;
+        AVista.Texto = caixa->text();
         for (QAbstractButton* botao : caixa->buttons())
-            _AVista.Botoes << botao->text();
+            AVista.Botoes << botao->text();
         caixa->button(QMessageBox::Ok)->click();
         timer->deleteLater();
     });

@@ -16,15 +16,15 @@
 
 namespace {
 
-QString ComBarra(const QString& _APasta) { return QDir::toNativeSeparators(_APasta) + QDir::separator(); }
+QString ComBarra(const QString& APasta) { return QDir::toNativeSeparators(APasta) + QDir::separator(); }
 
-void CriarArquivo(const QString& _APath)
+void CriarArquivo(const QString& APath)
 {
-    QFile f(_APath);
+    QFile f(APath);
     QVERIFY(f.open(QIODevice::WriteOnly));
 }
 
-QString Motivo(std::errc _ACodigo) { return QString::fromLocal8Bit(std::make_error_code(_ACodigo).message()); }
+QString Motivo(std::errc ACodigo) { return QString::fromLocal8Bit(std::make_error_code(ACodigo).message()); }
 
 } // namespace
 

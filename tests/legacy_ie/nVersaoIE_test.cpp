@@ -9,10 +9,10 @@
 #include <QTimer>
 
 namespace {
-QString LinhaDeComando(const QString& _AMinima)
+QString LinhaDeComando(const QString& AMinima)
 {
-    return _AMinima.isNull() ? QStringLiteral("\"app\"")
-                             : QStringLiteral("\"app\" \"-VersaoIEMinima\" \"%1\"").arg(_AMinima);
+    return AMinima.isNull() ? QStringLiteral("\"app\"")
+                             : QStringLiteral("\"app\" \"-VersaoIEMinima\" \"%1\"").arg(AMinima);
 }
 } // namespace
 

@@ -21,35 +21,35 @@ public:
     QJSEngine FJanela;
 
     bool TemDocumento() const override { return FDocumento; }
-    void Navigate(const QString& _AUrl) override
+    void Navigate(const QString& AUrl) override
     {
-        if (!FDocumentoAoNavegar || _AUrl != QLatin1String("about:blank"))
+        if (!FDocumentoAoNavegar || AUrl != QLatin1String("about:blank"))
             return;
         FDocumento = true;
         FConteudo.clear();
         FEscrevendo = false;
     }
-    void ChamarMetodoDocumento(const QString& _AMetodo, const QString& _AArgumento) override
+    void ChamarMetodoDocumento(const QString& AMetodo, const QString& AArgumento) override
     {
         if (!FDocumento)
             throw std::runtime_error("no document");
-        if (_AMetodo == QLatin1String("Write")) {
+        if (AMetodo == QLatin1String("Write")) {
             if (!FEscrevendo)
                 FConteudo.clear();
             FEscrevendo = true;
-            FConteudo += _AArgumento;
-        } else if (_AMetodo == QLatin1String("Close")) {
+            FConteudo += AArgumento;
+        } else if (AMetodo == QLatin1String("Close")) {
             FEscrevendo = false;
-        } else if (_AMetodo != QLatin1String("Clear")) { // clear() does nothing in browsers
+        } else if (AMetodo != QLatin1String("Clear")) { // clear() does nothing in browsers
             throw std::runtime_error("no such method");
         }
     }
     bool TemJanelaDeDocumentoHtml() const override { return FDocumento && FJanelaHtml; }
-    void ExecScript(const QString& _ACodigo, const QString& _ALinguagem) override
+    void ExecScript(const QString& ACodigo, const QString& ALinguagem) override
     {
-        if (_ALinguagem != QLatin1String("JavaScript"))
+        if (ALinguagem != QLatin1String("JavaScript"))
             throw std::runtime_error("unknown language");
-        if (FJanela.evaluate(_ACodigo).isError())
+        if (FJanela.evaluate(ACodigo).isError())
             throw std::runtime_error("script error");
     }
 };
@@ -61,19 +61,19 @@ public:
     QStringList FExcluidas;
     QStringList FTentativas;
 
-    void ParaCadaEntrada(const std::function<void(const QString&)>& _AVisitar) override
+    void ParaCadaEntrada(const std::function<void(const QString&)>& AVisitar) override
     {
         const QStringList entradas = FEntradas;
         for (const QString& e : entradas)
-            _AVisitar(e);
+            AVisitar(e);
     }
-    bool ExcluirEntrada(const QString& _AEnderecoOrigem) override
+    bool ExcluirEntrada(const QString& AEnderecoOrigem) override
     {
-        FTentativas << _AEnderecoOrigem;
-        if (FPresas.contains(_AEnderecoOrigem))
+        FTentativas << AEnderecoOrigem;
+        if (FPresas.contains(AEnderecoOrigem))
             return false;
-        FEntradas.removeOne(_AEnderecoOrigem);
-        FExcluidas << _AEnderecoOrigem;
+        FEntradas.removeOne(AEnderecoOrigem);
+        FExcluidas << AEnderecoOrigem;
         return true;
     }
 };

@@ -40,19 +40,19 @@ const QString kTold = QStringLiteral("page-call sendInteractionToAttendant(\"Cli
 const QString kRecusado = QStringLiteral("page-call sendInteractionToAttendant(\"O cliente recusou o acesso remoto.\")");
 const QString kX11vncConnect = QStringLiteral("-norc -nopw -once -rfbport 0 -rfbportv6 0 -bg -connect_or_exit ");
 // The same as the command line has it, the log's path quoted.
-QString X11vncComando(const QString& _AHost)
+QString X11vncComando(const QString& AHost)
 {
     const QString log = remote_test::launcherDir() + QStringLiteral("logx11vnc.txt");
-    return kX11vncConnect + _AHost + QStringLiteral(" -o ") + QString::fromStdU16String(os::quoteForCommandInterpreter(log.toStdU16String()));
+    return kX11vncConnect + AHost + QStringLiteral(" -o ") + QString::fromStdU16String(os::quoteForCommandInterpreter(log.toStdU16String()));
 }
 // The arguments x11vnc gets for a connect to the host, its log in the launcher's folder.
-QString X11vncCall(const QString& _AHost)
+QString X11vncCall(const QString& AHost)
 {
-    return kX11vncConnect + _AHost + QStringLiteral(" -o ") + remote_test::launcherDir() + QStringLiteral("logx11vnc.txt");
+    return kX11vncConnect + AHost + QStringLiteral(" -o ") + remote_test::launcherDir() + QStringLiteral("logx11vnc.txt");
 }
 
 // The processes whose command line holds the text, by their ids.
-QList<pid_t> ProcessesWith(const QByteArray& _ATexto)
+QList<pid_t> ProcessesWith(const QByteArray& ATexto)
 {
     QList<pid_t> pids;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -61,7 +61,7 @@ QList<pid_t> ProcessesWith(const QByteArray& _ATexto)
         if (!numero)
             continue;
         QByteArray linha = remote_test::readAll(QStringLiteral("/proc/%1/cmdline").arg(entry));
-        if (linha.replace('\0', ' ').contains(_ATexto))
+        if (linha.replace('\0', ' ').contains(ATexto))
             pids << pid;
     }
     return pids;
@@ -73,9 +73,9 @@ public:
     int Vezes = 0;
 
 protected:
-    bool eventFilter(QObject*, QEvent* _AEvento) override
+    bool eventFilter(QObject*, QEvent* AEvento) override
     {
-        if (_AEvento->type() == QEvent::Show)
+        if (AEvento->type() == QEvent::Show)
             ++Vezes;
         return false;
     }
@@ -110,13 +110,13 @@ private:
         FChat->Notificar(QStringLiteral("OnOpenCall"));
         QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call buildRemoteButton"), PRAZO_MS));
     }
-    void AnyDeskFalso(const QByteArray& _AEndereco, bool _AComJanela)
+    void AnyDeskFalso(const QByteArray& AEndereco, bool AComJanela)
     {
         const QString exe = FAnyDesk.filePath(QStringLiteral("anydesk"));
-        QByteArray script = "#!/bin/sh\n[ \"$1\" = --get-id ] && { printf '%s' '" + _AEndereco + "'; exit 0; }\nexit 0\n";
+        QByteArray script = "#!/bin/sh\n[ \"$1\" = --get-id ] && { printf '%s' '" + AEndereco + "'; exit 0; }\nexit 0\n";
         QVERIFY(remote_test::writeProgram(exe, script));
         QVERIFY(remote_test::writeAll(remote_test::launcherDir() + QStringLiteral("pathanydesk.txt"), FAnyDesk.path().toUtf8() + "/\r\n"));
-        if (_AComJanela) {
+        if (AComJanela) {
             FJanelaAnyDesk.start(QStringLiteral(FAKE_ANYDESK_WINDOW), {QStringLiteral("0")});
             QTRY_VERIFY_WITH_TIMEOUT(os::findWindowByTitle(u"AnyDesk") != 0, 30000);
         }
@@ -344,9 +344,9 @@ private slots:
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible())
                 return;
-            auto botao = [box](const char* _ARotulo) {
+            auto botao = [box](const char* ARotulo) {
                 for (QAbstractButton* b : box->buttons())
-                    if (b->text() == QLatin1String(_ARotulo))
+                    if (b->text() == QLatin1String(ARotulo))
                         return b;
                 return static_cast<QAbstractButton*>(nullptr);
             };
@@ -507,9 +507,9 @@ private slots:
         visualizador.start(QStringLiteral("vncviewer"), {QStringLiteral("-listen"), porta});
         QByteArray saida;
         // Until the viewer has printed one of the texts.
-        auto aguardarSaida = [&](const QList<QByteArray>& _ATextos) {
+        auto aguardarSaida = [&](const QList<QByteArray>& ATextos) {
             const auto visto = [&] {
-                for (const QByteArray& t : _ATextos)
+                for (const QByteArray& t : ATextos)
                     if (saida.contains(t))
                         return true;
                 return false;

@@ -19,7 +19,7 @@ namespace {
 // A local service that hands each readable connection to its answerer.
 class ServicoLocal {
 public:
-    explicit ServicoLocal(std::function<void(QTcpSocket*)> _AResponder) : FResponder(std::move(_AResponder))
+    explicit ServicoLocal(std::function<void(QTcpSocket*)> AResponder) : FResponder(std::move(AResponder))
     {
         FServidor.listen(QHostAddress::LocalHost);
         QObject::connect(&FServidor, &QTcpServer::newConnection, [this] {

@@ -22,11 +22,11 @@ inline void LinhasCriacaoDoBrowser()
     QTest::newRow("runtime not ready for two ticks: retried until it is") << 2;
 }
 
-// _AJanela is set up (shown or not) with no event-loop pass since; the runtime stays unavailable
-// for _ATicksSemRuntime ticks.
-inline void VerificarCriacaoDoBrowser(QWidget& _AJanela, TChromiumWindow& _AChromium, int _ATicksSemRuntime)
+// AJanela is set up (shown or not) with no event-loop pass since; the runtime stays unavailable
+// for ATicksSemRuntime ticks.
+inline void VerificarCriacaoDoBrowser(QWidget& AJanela, TChromiumWindow& AChromium, int ATicksSemRuntime)
 {
-    auto* timer = _AJanela.findChild<QTimer*>(QStringLiteral("Timer1"));
+    auto* timer = AJanela.findChild<QTimer*>(QStringLiteral("Timer1"));
     QVERIFY(timer);
     QSignalSpy ticks(timer, &QTimer::timeout);
     // Given back however the checks end.
@@ -34,23 +34,23 @@ inline void VerificarCriacaoDoBrowser(QWidget& _AJanela, TChromiumWindow& _AChro
         TCefApplication* Pronto = GlobalCEFApp;
         ~Runtime() { GlobalCEFApp = Pronto; }
     } runtime;
-    if (_ATicksSemRuntime > 0)
+    if (ATicksSemRuntime > 0)
         GlobalCEFApp = nullptr;
 
-    _AJanela.show();
+    AJanela.show();
     QCoreApplication::processEvents();
     QCOMPARE(ticks.count(), 1);
-    for (int tick = 1; tick <= _ATicksSemRuntime; ++tick) {
-        QCOMPARE(_AChromium.ChromiumBrowser()->Browser(), nullptr);
+    for (int tick = 1; tick <= ATicksSemRuntime; ++tick) {
+        QCOMPARE(AChromium.ChromiumBrowser()->Browser(), nullptr);
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 500);
-        if (tick == _ATicksSemRuntime)
+        if (tick == ATicksSemRuntime)
             GlobalCEFApp = runtime.Pronto;
         QVERIFY(ticks.wait(30000));
         QCOMPARE(ticks.count(), tick + 1);
     }
-    QVERIFY(_AChromium.ChromiumBrowser()->Browser() != nullptr);
-    QVERIFY(_AChromium.Initialized());
+    QVERIFY(AChromium.ChromiumBrowser()->Browser() != nullptr);
+    QVERIFY(AChromium.Initialized());
     QVERIFY(!timer->isActive());
 }
 

@@ -24,7 +24,7 @@ namespace test_support {
 
 class TestProxy {
 public:
-    explicit TestProxy(QStringList _ANomes) : FNomes(std::move(_ANomes))
+    explicit TestProxy(QStringList ANomes) : FNomes(std::move(ANomes))
     {
         FNomes << QStringLiteral("127.0.0.1") << QStringLiteral("localhost");
         FEscuta = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -63,11 +63,11 @@ public:
     }
 
 private:
-    static sockaddr_in Loopback(quint16 _APorta)
+    static sockaddr_in Loopback(quint16 APorta)
     {
         sockaddr_in endereco{};
         endereco.sin_family = AF_INET;
-        endereco.sin_port = htons(_APorta);
+        endereco.sin_port = htons(APorta);
         endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         return endereco;
     }
@@ -87,10 +87,10 @@ private:
         }
     }
 
-    static bool EnviarTudo(int _AFd, const std::string& _ADados)
+    static bool EnviarTudo(int AFd, const std::string& ADados)
     {
-        for (size_t enviado = 0; enviado < _ADados.size();) {
-            const ssize_t n = ::send(_AFd, _ADados.data() + enviado, _ADados.size() - enviado, MSG_NOSIGNAL);
+        for (size_t enviado = 0; enviado < ADados.size();) {
+            const ssize_t n = ::send(AFd, ADados.data() + enviado, ADados.size() - enviado, MSG_NOSIGNAL);
             if (n <= 0)
                 return false;
             enviado += size_t(n);
@@ -98,24 +98,24 @@ private:
         return true;
     }
 
-    void Atender(int _ACliente)
+    void Atender(int ACliente)
     {
         std::string pedido;
         char bloco[16384];
         size_t fimCabecalho;
         while ((fimCabecalho = pedido.find("\r\n\r\n")) == std::string::npos && pedido.size() < 65536) {
-            const ssize_t n = ::recv(_ACliente, bloco, sizeof bloco, 0);
+            const ssize_t n = ::recv(ACliente, bloco, sizeof bloco, 0);
             if (n <= 0)
-                return Fechar(_ACliente, -1);
+                return Fechar(ACliente, -1);
             pedido.append(bloco, size_t(n));
         }
         if (fimCabecalho == std::string::npos)
-            return Fechar(_ACliente, -1);
+            return Fechar(ACliente, -1);
         const std::string linha = pedido.substr(0, pedido.find("\r\n"));
         const size_t espaco1 = linha.find(' ');
         const size_t espaco2 = espaco1 == std::string::npos ? espaco1 : linha.find(' ', espaco1 + 1);
         if (espaco2 == std::string::npos)
-            return Recusar(_ACliente);
+            return Recusar(ACliente);
         const std::string metodo = linha.substr(0, espaco1);
         const std::string alvo = linha.substr(espaco1 + 1, espaco2 - espaco1 - 1);
         {
@@ -128,7 +128,7 @@ private:
         std::string caminho;
         if (!tunel) {
             if (alvo.rfind("http://", 0) != 0)
-                return Recusar(_ACliente);
+                return Recusar(ACliente);
             autoridade = alvo.substr(7, alvo.find('/', 7) - 7);
             caminho = alvo.substr(7 + autoridade.size());
             if (caminho.empty())
@@ -138,14 +138,14 @@ private:
         const std::string host = autoridade.substr(0, doisPontos);
         const int porta = doisPontos == std::string::npos ? 80 : std::atoi(autoridade.c_str() + doisPontos + 1);
         if (!FNomes.contains(QString::fromStdString(host)) || porta <= 0 || porta > 65535)
-            return Recusar(_ACliente);
+            return Recusar(ACliente);
 
         const int servidor = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in destino = Loopback(quint16(porta));
         if (servidor < 0 || ::connect(servidor, reinterpret_cast<sockaddr*>(&destino), sizeof destino) != 0) {
             if (servidor >= 0)
                 ::close(servidor);
-            return Recusar(_ACliente);
+            return Recusar(ACliente);
         }
         {
             QMutexLocker trava(&FMutex);
@@ -154,7 +154,7 @@ private:
         const std::string resto = pedido.substr(fimCabecalho + 4);
         bool ok;
         if (tunel) {
-            ok = EnviarTudo(_ACliente, "HTTP/1.1 200 Connection established\r\n\r\n") && EnviarTudo(servidor, resto);
+            ok = EnviarTudo(ACliente, "HTTP/1.1 200 Connection established\r\n\r\n") && EnviarTudo(servidor, resto);
         } else {
             // One request per connection: the server closes after its answer, and so do we.
             std::string cabecalho = metodo + ' ' + caminho + linha.substr(espaco2) + "\r\n";
@@ -173,14 +173,14 @@ private:
             ok = EnviarTudo(servidor, cabecalho + resto);
         }
         if (ok)
-            Bombear(_ACliente, servidor);
-        Fechar(_ACliente, servidor);
+            Bombear(ACliente, servidor);
+        Fechar(ACliente, servidor);
     }
 
     // Copies both ways until both sides have ended.
-    static void Bombear(int _AA, int _AB)
+    static void Bombear(int AA, int AB)
     {
-        pollfd fds[2] = {{_AA, POLLIN, 0}, {_AB, POLLIN, 0}};
+        pollfd fds[2] = {{AA, POLLIN, 0}, {AB, POLLIN, 0}};
         bool aberto[2] = {true, true};
         char bloco[65536];
         while (aberto[0] || aberto[1]) {
@@ -195,22 +195,22 @@ private:
                         return;
                     aberto[i] = false;
                     fds[i].fd = -1;
-                    ::shutdown(i == 0 ? _AB : _AA, SHUT_WR);
+                    ::shutdown(i == 0 ? AB : AA, SHUT_WR);
                 }
             }
         }
     }
 
-    void Recusar(int _ACliente)
+    void Recusar(int ACliente)
     {
-        EnviarTudo(_ACliente, "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        Fechar(_ACliente, -1);
+        EnviarTudo(ACliente, "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        Fechar(ACliente, -1);
     }
 
-    void Fechar(int _ACliente, int _AServidor)
+    void Fechar(int ACliente, int AServidor)
     {
         QMutexLocker trava(&FMutex);
-        for (int fd : {_ACliente, _AServidor}) {
+        for (int fd : {ACliente, AServidor}) {
             if (fd >= 0 && FAbertos.erase(fd))
                 ::close(fd);
         }

@@ -24,9 +24,9 @@ const QString CObjetoPortal = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString CInterfaceScreenshot = QStringLiteral("org.freedesktop.portal.Screenshot");
 const QString CInterfaceRequest = QStringLiteral("org.freedesktop.portal.Request");
 
-[[noreturn]] void Falhar(const QString& _AMotivo)
+[[noreturn]] void Falhar(const QString& AMotivo)
 {
-    throw EParvilonErroCaptura(QStringLiteral("Não foi possível capturar a tela: ") + _AMotivo);
+    throw EParvilonErroCaptura(QStringLiteral("Não foi possível capturar a tela: ") + AMotivo);
 }
 
 } // namespace
@@ -43,16 +43,16 @@ signals:
     void Recebida();
 
 public slots:
-    void Response(uint _ACodigo, const QVariantMap& _AResultados)
+    void Response(uint ACodigo, const QVariantMap& AResultados)
     {
         Chegou = true;
-        Codigo = _ACodigo;
-        Resultados = _AResultados;
+        Codigo = ACodigo;
+        Resultados = AResultados;
         emit Recebida();
     }
 };
 
-QImage TnAnexos::CapturarTelaPeloPortal(int _ALimiteMs)
+QImage TnAnexos::CapturarTelaPeloPortal(int ALimiteMs)
 {
     QDBusConnection barramento = QDBusConnection::sessionBus();
     if (!barramento.isConnected())
@@ -64,8 +64,8 @@ QImage TnAnexos::CapturarTelaPeloPortal(int _ALimiteMs)
     const QString remetente = barramento.baseService().mid(1).replace(u'.', u'_');
     QString caminho = QStringLiteral("/org/freedesktop/portal/desktop/request/") + remetente + u'/' + token;
     TnRespostaPortal resposta;
-    const auto ouvir = [&](const QString& _ACaminho) {
-        return barramento.connect(CServicoPortal, _ACaminho, CInterfaceRequest, QStringLiteral("Response"),
+    const auto ouvir = [&](const QString& ACaminho) {
+        return barramento.connect(CServicoPortal, ACaminho, CInterfaceRequest, QStringLiteral("Response"),
                                   &resposta, SLOT(Response(uint, QVariantMap)));
     };
     ouvir(caminho);
@@ -88,7 +88,7 @@ QImage TnAnexos::CapturarTelaPeloPortal(int _ALimiteMs)
     QObject::connect(&resposta, &TnRespostaPortal::Recebida, &laco, &QEventLoop::quit);
     QString erroChamada;
     bool chamadaRespondida = false;
-    QDBusPendingCallWatcher observador(barramento.asyncCall(chamada, _ALimiteMs));
+    QDBusPendingCallWatcher observador(barramento.asyncCall(chamada, ALimiteMs));
     QObject::connect(&observador, &QDBusPendingCallWatcher::finished, &laco, [&] {
         chamadaRespondida = true;
         const QDBusPendingReply<QDBusObjectPath> retorno = observador;
@@ -105,7 +105,7 @@ QImage TnAnexos::CapturarTelaPeloPortal(int _ALimiteMs)
             ouvir(caminho);
         }
     });
-    limite.start(_ALimiteMs);
+    limite.start(ALimiteMs);
     laco.exec(QEventLoop::ExcludeUserInputEvents);
     deixarDeOuvir();
 
@@ -122,7 +122,7 @@ QImage TnAnexos::CapturarTelaPeloPortal(int _ALimiteMs)
         if (chamadaRespondida)
             barramento.asyncCall(QDBusMessage::createMethodCall(CServicoPortal, caminho, CInterfaceRequest,
                                                                 QStringLiteral("Close")));
-        Falhar(QStringLiteral("o portal da área de trabalho não respondeu em %1 segundos.").arg(_ALimiteMs / 1000));
+        Falhar(QStringLiteral("o portal da área de trabalho não respondeu em %1 segundos.").arg(ALimiteMs / 1000));
     }
     if (resposta.Codigo == 1)
         Falhar(QStringLiteral("a captura foi cancelada no portal da área de trabalho."));

@@ -25,11 +25,11 @@ bool HasData(const QString& path)
     return file.open(QIODevice::ReadOnly) && !file.read(1).isEmpty();
 }
 
-QString FileProblem(const QString& path, bool (*_AIntact)(const QString&))
+QString FileProblem(const QString& path, bool (*AIntact)(const QString&))
 {
     if (!QFileInfo(path).isFile())
         return QStringLiteral("arquivo ausente: %1").arg(QDir::toNativeSeparators(path));
-    if (!_AIntact(path))
+    if (!AIntact(path))
         return QStringLiteral("arquivo danificado: %1").arg(QDir::toNativeSeparators(path));
     return QString();
 }
