@@ -7,10 +7,7 @@
 
 namespace {
 
-QString Citado(QString ACampo)
-{
-    return u'"' + ACampo.replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
+QString Citado(QString ACampo) { return u'"' + ACampo.replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
 void SepararNotificacao(const QString& ATexto)
 {

@@ -18,8 +18,8 @@ inline QString TextoDosBytes(const uint8_t* ADados, size_t ATamanho)
 }
 
 // A broken property is a finding: stop as a crash does, so libFuzzer keeps the input.
-#define FUZZ_ASSERT(cond)                                                                          \
-    do {                                                                                           \
-        if (!(cond))                                                                               \
-            std::abort();                                                                          \
+#define FUZZ_ASSERT(cond)                                                                                              \
+    do {                                                                                                               \
+        if (!(cond))                                                                                                   \
+            std::abort();                                                                                              \
     } while (false)

@@ -33,7 +33,8 @@ void Retorno(const QByteArray& ACorpo, bool AComErro)
     if (!erro.isEmpty())
         FUZZ_ASSERT(r.MensagemErro == prefixo + u' ' + erro);
     if (!r.ScriptUploadFile.isEmpty())
-        FUZZ_ASSERT(r.ScriptUploadFile.startsWith(QStringLiteral("uploadFile(\"")) && r.ScriptUploadFile.endsWith(QStringLiteral("\")")));
+        FUZZ_ASSERT(r.ScriptUploadFile.startsWith(QStringLiteral("uploadFile(\""))
+                    && r.ScriptUploadFile.endsWith(QStringLiteral("\")")));
 }
 
 } // namespace
@@ -43,12 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     switch (data[0] % 3) {
-    case 0:
-        TextoEntre(TextoDosBytes(data + 1, size - 1));
-        break;
-    default:
-        Retorno(QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)), data[0] % 3 == 2);
-        break;
+    case 0: TextoEntre(TextoDosBytes(data + 1, size - 1)); break;
+    default: Retorno(QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)), data[0] % 3 == 2); break;
     }
     return 0;
 }

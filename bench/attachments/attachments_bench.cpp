@@ -60,8 +60,8 @@ double Cronometrar(const std::function<void()>& AFuncao)
 
 void Comparar(const char* AOque, const QList<double>& ANossa, const char* AReferencia, const QList<double>& ARef)
 {
-    std::printf("%-34s ours %8.2f ms   %s %8.2f ms   ratio %.2f\n", AOque, Mediana(ANossa), AReferencia,
-                Mediana(ARef), Mediana(ANossa) / Mediana(ARef));
+    std::printf("%-34s ours %8.2f ms   %s %8.2f ms   ratio %.2f\n", AOque, Mediana(ANossa), AReferencia, Mediana(ARef),
+                Mediana(ANossa) / Mediana(ARef));
 }
 
 qint64 CampoStatusKb(const char* ACampo)
@@ -98,7 +98,9 @@ protected:
 class GrabX11 {
 public:
     GrabX11(int ALargura, int AAltura)
-        : FDisplay(XOpenDisplay(nullptr)), FLargura(ALargura), FAltura(AAltura)
+        : FDisplay(XOpenDisplay(nullptr))
+        , FLargura(ALargura)
+        , FAltura(AAltura)
     {
         FShm = XShmQueryExtension(FDisplay);
         if (!FShm)
@@ -191,9 +193,9 @@ private:
                 if (fim < 0)
                     continue;
                 const qsizetype campo = cabecalho.toLower().indexOf("content-length:");
-                const qint64 tamanho =
-                    campo < 0 ? 0
-                              : cabecalho.mid(campo + 15, cabecalho.indexOf('\r', campo) - campo - 15).trimmed().toLongLong();
+                const qint64 tamanho = campo < 0
+                    ? 0
+                    : cabecalho.mid(campo + 15, cabecalho.indexOf('\r', campo) - campo - 15).trimmed().toLongLong();
                 restante = tamanho - (cabecalho.size() - fim - 4);
             }
             if (write(conexao, resposta.constData(), size_t(resposta.size())) < 0)
@@ -212,10 +214,10 @@ void EnviarComCurl(const QString& AArquivo, const QString& AUrl)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                                     QStringLiteral("--noproxy"), QStringLiteral("*"), QStringLiteral("-H"),
-                                     QStringLiteral("Expect:"), QStringLiteral("-F"),
-                                     QStringLiteral("File1=@%1;type=application/octet-stream").arg(AArquivo), AUrl});
+    p.start(QStringLiteral("curl"),
+            {QStringLiteral("-sS"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("--noproxy"),
+             QStringLiteral("*"), QStringLiteral("-H"), QStringLiteral("Expect:"), QStringLiteral("-F"),
+             QStringLiteral("File1=@%1;type=application/octet-stream").arg(AArquivo), AUrl});
     if (!p.waitForFinished(120000) || p.exitCode() != 0)
         qFatal("curl failed");
 }
@@ -344,8 +346,9 @@ int main(int argc, char** argv)
 
     QProcess servidor;
     servidor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    servidor.start(devserver, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--storage"),
-                               dir.filePath(QStringLiteral("storage"))});
+    servidor.start(devserver,
+                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--storage"),
+                    dir.filePath(QStringLiteral("storage"))});
     servidor.waitForReadyRead(20000);
     const QString base = QString::fromUtf8(servidor.readLine().trimmed().mid(10));
     CompararUploads("the dev service", base + TnAnexos::CUploadPath, arquivo, rodadas);

@@ -33,10 +33,7 @@ long RssKiB()
     return -1;
 }
 
-bool Esperar(const std::function<bool()>& ACondicao, int AMs)
-{
-    return QTest::qWaitFor(ACondicao, AMs);
-}
+bool Esperar(const std::function<bool()>& ACondicao, int AMs) { return QTest::qWaitFor(ACondicao, AMs); }
 
 } // namespace
 

@@ -33,7 +33,10 @@ long RssKb(qint64 pid)
 
 class Servico {
 public:
-    explicit Servico(const QString& base) : FBase(base) {}
+    explicit Servico(const QString& base)
+        : FBase(base)
+    {
+    }
 
     QByteArray Get(const QString& path) { return Esperar(FRede.get(QNetworkRequest(QUrl(FBase + path)))); }
     QByteArray Post(const QString& path, const QUrlQuery& fields)
@@ -106,7 +109,8 @@ int main(int argc, char** argv)
     launcher.start(QString::fromLocal8Bit(argv[1]),
                    {QStringLiteral("-Url"), base, QStringLiteral("-IDAplicativo"), QStringLiteral("bench"),
                     QStringLiteral("-Name"), QStringLiteral("Ana"), QStringLiteral("-Email"),
-                    QStringLiteral("ana@example.com"), QStringLiteral("-OrganizationCodeReference"), QStringLiteral("7")});
+                    QStringLiteral("ana@example.com"), QStringLiteral("-OrganizationCodeReference"),
+                    QStringLiteral("7")});
     // The page's live stream is open: the attendant's requests reach it.
     if (!launcher.waitForStarted(kPrazoMs) || !servico.EsperarEventos("chat-connected ", 1)) {
         std::fprintf(stderr, "the chat page did not open\n");

@@ -43,7 +43,10 @@ QString PaginaEco()
 class Eco : public QObject {
     Q_OBJECT
 public:
-    explicit Eco(QWebEnginePage* APage) : FPage(APage) {}
+    explicit Eco(QWebEnginePage* APage)
+        : FPage(APage)
+    {
+    }
     Q_INVOKABLE void ping() { FPage->runJavaScript(QStringLiteral("pong()")); }
 
 private:
@@ -101,8 +104,9 @@ int main(int argc, char** argv)
     QWebEngineScript canal;
     canal.setInjectionPoint(QWebEngineScript::DocumentCreation);
     canal.setWorldId(QWebEngineScript::MainWorld);
-    canal.setSourceCode(QString::fromUtf8(biblioteca.readAll())
-                        + QStringLiteral("\nnew QWebChannel(qt.webChannelTransport, function (c) { window.eco = c.objects.eco; });"));
+    canal.setSourceCode(
+        QString::fromUtf8(biblioteca.readAll())
+        + QStringLiteral("\nnew QWebChannel(qt.webChannelTransport, function (c) { window.eco = c.objects.eco; });"));
     pagina->scripts().insert(canal);
     QWebChannel webChannel;
     Eco eco(pagina);
@@ -115,7 +119,10 @@ int main(int argc, char** argv)
     prazo = QDeadlineTimer(60000);
     while (!prazo.hasExpired()) {
         bool pronto = false, temEco = false;
-        pagina->runJavaScript(QStringLiteral("!!window.eco"), [&](const QVariant& v) { temEco = v.toBool(); pronto = true; });
+        pagina->runJavaScript(QStringLiteral("!!window.eco"), [&](const QVariant& v) {
+            temEco = v.toBool();
+            pronto = true;
+        });
         while (!pronto)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         if (temEco)
@@ -139,7 +146,8 @@ int main(int argc, char** argv)
     const double c = Mediana(usChat), e = Mediana(usEco);
     std::printf("round trips: %d per run, %d runs (median)\n", quantas, rodadas);
     std::printf("notification round trip (page -> launcher -> page script): chat %.1f us, "
-                "bare Qt WebChannel echo %.1f us, ratio %.2f\n", c, e, c / e);
+                "bare Qt WebChannel echo %.1f us, ratio %.2f\n",
+                c, e, c / e);
     chat.Janela->SetConfirmarSair(false);
     chat.Janela->close();
     return 0;

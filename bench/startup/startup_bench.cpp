@@ -45,19 +45,21 @@ double AnswerKindBox(bool& answered, WindowProbe& probe, const QProcess& process
 int main(int argc, char** argv)
 {
     auto probe = std::make_shared<WindowProbe>();
-    return Run(argc, argv, {"startup_bench", "Servicos", "novo",
-        "process start to service page loaded (kind box wait left out)",
-        [probe](const QString& launcher, const QString& reference, quint16 port) {
-            const QString root = QStringLiteral("127.0.0.1:%1").arg(port);
-            return std::pair{
-                Launch{.Program = launcher,
-                       .Arguments = {"-servico_tipo", "novo", "-Url", root, "-IDAplicativo", "1", "-Name", "Ana",
-                                     "-Email", "ana@example.com", "-OrganizationCodeReference", "7", "-token", "T"},
-                       .WhileWaiting = [answered = false, probe](QProcess& process) mutable {
-                           return AnswerKindBox(answered, *probe, process);
-                       }},
-                Launch{.Program = reference,
-                       .Arguments = MinimalWebEngineArguments(
-                           launcher, "http://" + root + "/api/servicos/novo?token=T&isBrenhal=true/")}};
-        }});
+    return Run(
+        argc, argv,
+        {"startup_bench", "Servicos", "novo", "process start to service page loaded (kind box wait left out)",
+         [probe](const QString& launcher, const QString& reference, quint16 port) {
+             const QString root = QStringLiteral("127.0.0.1:%1").arg(port);
+             return std::pair{
+                 Launch{.Program = launcher,
+                        .Arguments = {"-servico_tipo", "novo", "-Url", root, "-IDAplicativo", "1", "-Name", "Ana",
+                                      "-Email", "ana@example.com", "-OrganizationCodeReference", "7", "-token", "T"},
+                        .WhileWaiting =
+                            [answered = false, probe](QProcess& process) mutable {
+                                return AnswerKindBox(answered, *probe, process);
+                            }},
+                 Launch{.Program = reference,
+                        .Arguments = MinimalWebEngineArguments(
+                            launcher, "http://" + root + "/api/servicos/novo?token=T&isBrenhal=true/")}};
+         }});
 }

@@ -26,10 +26,10 @@ struct Launch {
 QStringList MinimalWebEngineArguments(const QString& launcher, const QString& address);
 
 struct Benchmark {
-    const char* Name;  // for the usage line
-    QByteArray Title;  // of the page served
-    QByteArray Text;   // in the page's body
-    const char* What;  // the timed figure's label
+    const char* Name; // for the usage line
+    QByteArray Title; // of the page served
+    QByteArray Text; // in the page's body
+    const char* What; // the timed figure's label
     // The launcher's launch and the reference's, given the two programs and the page server's port.
     std::function<std::pair<Launch, Launch>(const QString& launcher, const QString& reference, quint16 port)> Launches;
     const char* Reference = "minimal Qt WebEngine";

@@ -45,7 +45,8 @@ bool ShowsTheBlueBox(Display* display, int x, int y, int width, int height)
 
 } // namespace
 
-WindowProbe::WindowProbe() : FDisplay(XOpenDisplay(nullptr))
+WindowProbe::WindowProbe()
+    : FDisplay(XOpenDisplay(nullptr))
 {
     // Windows come and go while they are looked at.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -57,8 +58,7 @@ WindowProbe::~WindowProbe()
         XCloseDisplay(FDisplay);
 }
 
-template <typename Test>
-unsigned long WindowProbe::FindWindow(qint64 pid, Test test)
+template <typename Test> unsigned long WindowProbe::FindWindow(qint64 pid, Test test)
 {
     if (!FDisplay)
         return 0;
@@ -86,9 +86,10 @@ unsigned long WindowProbe::MappedWindow(qint64 pid)
 
 bool WindowProbe::Painted(qint64 pid)
 {
-    return FindWindow(pid, [this](const XWindowAttributes& a) {
-        return ShowsTheBlueBox(FDisplay, a.x, a.y, a.width, a.height);
-    }) != 0;
+    return FindWindow(
+               pid,
+               [this](const XWindowAttributes& a) { return ShowsTheBlueBox(FDisplay, a.x, a.y, a.width, a.height); })
+        != 0;
 }
 
 } // namespace launch_bench

@@ -25,8 +25,7 @@ public:
 
 private:
     // The first mapped top-level window of the process that passes the test, or 0.
-    template <typename Test>
-    unsigned long FindWindow(qint64 pid, Test test);
+    template <typename Test> unsigned long FindWindow(qint64 pid, Test test);
 
     _XDisplay* FDisplay;
 };

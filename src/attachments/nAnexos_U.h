@@ -33,8 +33,7 @@ public:
     static inline const QString CBotaoScreenshot = QStringLiteral(".screenshot-button");
     static inline const QString CBotaoArquivo = QStringLiteral(".fileinput-button");
     static inline const QString CPrefixoErroUpload = QStringLiteral("Ocorreu um erro ao enviar a imagem:");
-    static inline const QString CTituloEscolhaArquivo =
-        QStringLiteral("Selecione um arquivo para enviar ao atendente");
+    static inline const QString CTituloEscolhaArquivo = QStringLiteral("Selecione um arquivo para enviar ao atendente");
     static constexpr qint32 CLimiteArquivoMb = 10;
     static constexpr int CQualidadeJpeg = 90;
 
@@ -61,8 +60,8 @@ public:
     // Posts AArquivo to the service root followed by the upload path and, however the post
     // ends, marks AWorker terminated before returning or passing the error on. The service
     // root is read on the worker's thread.
-    static TThreadHttpPost::TMetodo MetodoUpload(std::function<QString()> APegarUrlRoot,
-                                                const QString& AArquivo, TThreadHttpPost& AWorker);
+    static TThreadHttpPost::TMetodo MetodoUpload(std::function<QString()> APegarUrlRoot, const QString& AArquivo,
+                                                 TThreadHttpPost& AWorker);
 
     // What one post may take: connecting (proxy included), a transfer below 1 byte/s, and the
     // size of the answer read.
@@ -80,11 +79,10 @@ public:
 
     // What the page or the user learns from an ended upload worker.
     struct TnRetornoUpload {
-        QString MensagemErro;     // not empty: show it in the error box
+        QString MensagemErro; // not empty: show it in the error box
         QString ScriptUploadFile; // otherwise: run it in the page
     };
-    static TnRetornoUpload LerRetornoUpload(const QString& ARetorno, const QString& AErro,
-                                            const QString& APrefixoErro);
+    static TnRetornoUpload LerRetornoUpload(const QString& ARetorno, const QString& AErro, const QString& APrefixoErro);
 };
 
 // The attachments' part of the shared helpers.

@@ -37,8 +37,8 @@ struct TnErroJpeg {
 
 // Kept free of C++ objects with destructors: libjpeg reports errors by the long jump. The pixels
 // are 32 bits each, blue first in memory (QImage::Format_RGB32 on little-endian machines).
-bool Comprimir(const unsigned char* APixels, int ALargura, int AAltura, int ALinha,
-               int AQualidade, unsigned char** ASaida, unsigned long* ATamanho, char* AMensagem)
+bool Comprimir(const unsigned char* APixels, int ALargura, int AAltura, int ALinha, int AQualidade,
+               unsigned char** ASaida, unsigned long* ATamanho, char* AMensagem)
 {
     jpeg_compress_struct info;
     TnErroJpeg erro;
@@ -97,9 +97,8 @@ QByteArray TnAnexos::CodificarJpeg(const QImage& AImagem, int AQualidade)
     unsigned char* saida = nullptr;
     unsigned long tamanho = 0;
     char mensagem[JMSG_LENGTH_MAX] = {};
-    const bool ok = Comprimir(rgb.constBits(), rgb.width(), rgb.height(),
-                              static_cast<int>(rgb.bytesPerLine()), AQualidade, &saida, &tamanho,
-                              mensagem);
+    const bool ok = Comprimir(rgb.constBits(), rgb.width(), rgb.height(), static_cast<int>(rgb.bytesPerLine()),
+                              AQualidade, &saida, &tamanho, mensagem);
     QByteArray jpeg;
     if (ok)
         jpeg = QByteArray(reinterpret_cast<const char*>(saida), static_cast<qsizetype>(tamanho));
@@ -125,8 +124,8 @@ void TnAnexos::CapturarTelaPrincipal(const std::function<void(const QImage&)>& A
     const qreal escala = tela->devicePixelRatio();
     const QRect area(tela->geometry().topLeft() * escala, tela->size() * escala);
     const auto usarPixels = [&](const std::uint8_t* APixels, std::size_t ABytesPorLinha) {
-        AUsar(QImage(APixels, area.width(), area.height(), static_cast<qsizetype>(ABytesPorLinha),
-                      QImage::Format_RGB32));
+        AUsar(
+            QImage(APixels, area.width(), area.height(), static_cast<qsizetype>(ABytesPorLinha), QImage::Format_RGB32));
     };
     // The system's own grab reads the display the toolkit draws on only under X11.
     if (plataforma == QLatin1String("xcb")
@@ -147,8 +146,7 @@ QByteArray TnParvilonUtils::CapturaTelaJpg(QWidget* AWinControl)
 
 QString TnAnexos::NomeArquivoScreenshot(const QDateTime& AMomento)
 {
-    return QStringLiteral("ScreenShot_") + AMomento.toString(QStringLiteral("ddMMyyyyHHmmss"))
-        + QStringLiteral(".jpg");
+    return QStringLiteral("ScreenShot_") + AMomento.toString(QStringLiteral("ddMMyyyyHHmmss")) + QStringLiteral(".jpg");
 }
 
 void TnAnexos::GravarBytes(const QByteArray& ABytes, const QString& APath)

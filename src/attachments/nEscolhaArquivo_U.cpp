@@ -23,10 +23,7 @@ QString TnParvilonUtils::PromptOpenFile(const QStringList& AExtensoesPermitidas,
     return dialogo.selectedFiles().first();
 }
 
-qint64 TnParvilonUtils::GetFileSize(const QString& AFileName)
-{
-    return os::fileSize(AFileName.toStdU16String());
-}
+qint64 TnParvilonUtils::GetFileSize(const QString& AFileName) { return os::fileSize(AFileName.toStdU16String()); }
 
 qint64 TnParvilonUtils::ConvertMbToBytes(qint32 AMb)
 {

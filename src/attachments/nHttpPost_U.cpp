@@ -47,7 +47,11 @@ struct TnArquivoEnviado {
     qint64 Posicao = 0;
     QString Falha;
 
-    explicit TnArquivoEnviado(const QString& APath) : Nome(APath), Arquivo(APath.toStdU16String()) {}
+    explicit TnArquivoEnviado(const QString& APath)
+        : Nome(APath)
+        , Arquivo(APath.toStdU16String())
+    {
+    }
 
     QString ErroDoSistema() const { return QString::fromStdU16String(Arquivo.error()); }
     size_t Desistir(const QString& AMotivo)
@@ -167,7 +171,8 @@ QString TnParvilonUtils::SendPostData(const QString& AUrl, const QString& APath)
     const QFileInfo info(APath);
     // Only a regular file has a size to announce; opening a pipe would wait for its writer.
     if (info.exists() && !info.isFile())
-        throw EParvilonError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": não é um arquivo comum.").arg(APath));
+        throw EParvilonError(
+            QStringLiteral("Não foi possível abrir o arquivo \"%1\": não é um arquivo comum.").arg(APath));
     TnArquivoEnviado arquivo(APath);
     arquivo.Tamanho = arquivo.Arquivo.isOpen() ? arquivo.Arquivo.size() : -1;
     if (arquivo.Tamanho < 0)
@@ -192,8 +197,8 @@ QString TnParvilonUtils::SendPostData(const QString& AUrl, const QString& APath)
     Verificar(curl_mime_name(parte, "File1"), detalhe);
     Verificar(curl_mime_filename(parte, nome.constData()), detalhe);
     Verificar(curl_mime_type(parte, "application/octet-stream"), detalhe);
-    Verificar(curl_mime_data_cb(parte, static_cast<curl_off_t>(arquivo.Tamanho), LerArquivo,
-                                PosicionarArquivo, nullptr, &arquivo),
+    Verificar(curl_mime_data_cb(parte, static_cast<curl_off_t>(arquivo.Tamanho), LerArquivo, PosicionarArquivo, nullptr,
+                                &arquivo),
               detalhe);
 
     // No "Expect: 100-continue": the body follows the headers at once.
@@ -242,8 +247,7 @@ QString TnParvilonUtils::SendPostData(const QString& AUrl, const QString& APath)
     if (!arquivo.Falha.isEmpty())
         throw EParvilonError(arquivo.Falha);
     if (resposta.Excedeu)
-        throw EParvilonError(QStringLiteral("A resposta do serviço passa do limite de %1 bytes.")
-                                 .arg(resposta.Limite));
+        throw EParvilonError(QStringLiteral("A resposta do serviço passa do limite de %1 bytes.").arg(resposta.Limite));
     Verificar(codigo, detalhe);
 
     long status = 0;

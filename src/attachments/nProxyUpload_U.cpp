@@ -6,24 +6,19 @@
 
 TnProxyUpload TnProxyUpload::Para(const QString& AUrl)
 {
-    const QList<QNetworkProxy> proxies =
-        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(AUrl)));
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(AUrl)));
     // The first entry libcurl can use wins; the list ends with the direct way when nothing fits.
     for (const QNetworkProxy& proxy : proxies) {
         QString esquema;
         switch (proxy.type()) {
-        case QNetworkProxy::NoProxy:
-            return {};
+        case QNetworkProxy::NoProxy: return {};
         case QNetworkProxy::HttpProxy:
-        case QNetworkProxy::HttpCachingProxy:
-            esquema = QStringLiteral("http");
-            break;
+        case QNetworkProxy::HttpCachingProxy: esquema = QStringLiteral("http"); break;
         case QNetworkProxy::Socks5Proxy:
             // The proxy resolves the name, as it does for an HTTP proxy.
             esquema = QStringLiteral("socks5h");
             break;
-        default:
-            continue;
+        default: continue;
         }
         if (proxy.hostName().isEmpty())
             continue;

@@ -41,8 +41,8 @@ QString TnParvilonUtils::PegarTextoEntre(const QString& AText, const QString& AI
     return AText.mid(p1 == 0 ? 0 : p1 - 1, tamanho);
 }
 
-TThreadHttpPost::TMetodo TnAnexos::MetodoUpload(std::function<QString()> APegarUrlRoot,
-                                                const QString& AArquivo, TThreadHttpPost& AWorker)
+TThreadHttpPost::TMetodo TnAnexos::MetodoUpload(std::function<QString()> APegarUrlRoot, const QString& AArquivo,
+                                                TThreadHttpPost& AWorker)
 {
     TThreadHttpPost* worker = &AWorker;
     return std::make_shared<std::function<QString()>>([worker, APegarUrlRoot, AArquivo] {
@@ -76,7 +76,7 @@ TnAnexos::TnRetornoUpload TnAnexos::LerRetornoUpload(const QString& ARetorno, co
     const bool temUrl = TemCampo(ARetorno, CUrlInicio, CUrlFim);
     if (!temNome || !temUrl) {
         const QString faltam = !temNome && !temUrl ? QStringLiteral("o nome e o endereço")
-                               : !temNome          ? QStringLiteral("o nome")
+            : !temNome                             ? QStringLiteral("o nome")
                                                    : QStringLiteral("o endereço");
         retorno.MensagemErro = APrefixoErro + QLatin1Char(' ')
             + QStringLiteral("A resposta do serviço não traz %1 do arquivo enviado.").arg(faltam);

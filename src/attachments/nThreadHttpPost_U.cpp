@@ -40,7 +40,8 @@ void TThreadHttpPost::Execute()
         FErro = QStringLiteral("Erro desconhecido.");
     }
     GCancelarAtual = nullptr;
-    QMetaObject::invokeMethod(FContexto.get(), [this] { EntregarTermino(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        FContexto.get(), [this] { EntregarTermino(); }, Qt::QueuedConnection);
 }
 
 void TThreadHttpPost::WaitFor()
@@ -59,7 +60,4 @@ void TThreadHttpPost::EntregarTermino()
         OnTerminate(*this);
 }
 
-bool TThreadHttpPost::CancelamentoPedido()
-{
-    return GCancelarAtual && GCancelarAtual->load();
-}
+bool TThreadHttpPost::CancelamentoPedido() { return GCancelarAtual && GCancelarAtual->load(); }

@@ -8,7 +8,8 @@ void TnFilaNotificacoes::Enfileirar(TAcao AAcao)
     if (FEncerrada)
         return;
     FAcoes.enqueue(std::move(AAcao));
-    QMetaObject::invokeMethod(FContexto, [this] { Despachar(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        FContexto, [this] { Despachar(); }, Qt::QueuedConnection);
 }
 
 void TnFilaNotificacoes::Encerrar()

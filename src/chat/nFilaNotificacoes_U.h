@@ -14,7 +14,10 @@ public:
 
     // The queue is run from the event loop of AContexto's thread; calls still queued when
     // AContexto goes are dropped with it.
-    explicit TnFilaNotificacoes(QObject* AContexto) : FContexto(AContexto) {}
+    explicit TnFilaNotificacoes(QObject* AContexto)
+        : FContexto(AContexto)
+    {
+    }
 
     // Ignored once the queue is closed.
     void Enfileirar(TAcao AAcao);

@@ -43,8 +43,8 @@ void TnFrmChatParvilonClient::PrintScreenClient()
 {
     // Over plain http from another computer the request may not be the service's own.
     if (PaginaEmHttpDeOutroComputador() && !PerguntarPermissao(TnAssistenciaRemota::CPerguntaCapturaTela)) {
-        TnParvilonUtils::ExecCommandJS(FChromiumWindow,
-                                       TnAssistenciaRemota::ScriptAvisarAtendente(TnAssistenciaRemota::CAvisoCapturaRecusada));
+        TnParvilonUtils::ExecCommandJS(
+            FChromiumWindow, TnAssistenciaRemota::ScriptAvisarAtendente(TnAssistenciaRemota::CAvisoCapturaRecusada));
         TnParvilonUtils::ExecCommandJS(FChromiumWindow, QStringLiteral("enabledButton(\".screenshot-button\")"));
         return;
     }

@@ -79,8 +79,8 @@ void TnFrmChatParvilonClient::EncerrarServidorRemoto()
 
 bool TnFrmChatParvilonClient::PerguntarPermissao(const QString& APergunta)
 {
-    QMessageBox caixa(QMessageBox::Question, QGuiApplication::applicationDisplayName(), QString(), QMessageBox::NoButton,
-                      this);
+    QMessageBox caixa(QMessageBox::Question, QGuiApplication::applicationDisplayName(), QString(),
+                      QMessageBox::NoButton, this);
     caixa.setTextFormat(Qt::PlainText);
     caixa.setText(APergunta);
     QPushButton* permitir = caixa.addButton(CRotuloPermitir, QMessageBox::AcceptRole);

@@ -26,31 +26,28 @@
 
 #include <exception>
 
-static void InicializarRecursosChat()
-{
-    Q_INIT_RESOURCE(chat);
-}
+static void InicializarRecursosChat() { Q_INIT_RESOURCE(chat); }
 
 namespace {
 
 const QString CNomeExtensao = QStringLiteral("external");
-const QString CCodigoExtensao = QStringLiteral(
-    " var external = {}; (function() {  external.Notificar = function(a) {    native function "
-    "Notificar();    Notificar(a);  };})();");
+const QString CCodigoExtensao =
+    QStringLiteral(" var external = {}; (function() {  external.Notificar = function(a) {    native function "
+                   "Notificar();    Notificar(a);  };})();");
 const QString CNomeMensagem = QStringLiteral("Notificar");
 
 const QString CTextoSairSemAvaliar =
     QStringLiteral("O atendimento será encerrado. Deseja sair sem efetuar a avaliação? ");
-const QString CTextoErroConexao = QStringLiteral(
-    "Não foi possível conectar ao Brenhal Parvilon. Deseja abrir o chamado pelo seu navegador ? ");
+const QString CTextoErroConexao =
+    QStringLiteral("Não foi possível conectar ao Brenhal Parvilon. Deseja abrir o chamado pelo seu navegador ? ");
 const QString CTituloErroConexao = QStringLiteral("Brenhal Parvilon");
 
 constexpr int CEsperaScriptFinalMs = 3000;
 const QString CJsConfirmarAvaliacao = QStringLiteral(
     "document.getElementsByClassName(\"chat-widget-pz-btn-yes btn-pz-confirm btn-yes\").item(0).click();");
 const QString CJsCloseChat = QStringLiteral("closeChat()");
-const QString CJsBuildRemoteButton = QStringLiteral(
-    "buildRemoteButton( [{ id: \"real\", name: \"VNC\" }, { id: \"anydesk\", name: \"Any Desk\" }])");
+const QString CJsBuildRemoteButton =
+    QStringLiteral("buildRemoteButton( [{ id: \"real\", name: \"VNC\" }, { id: \"anydesk\", name: \"Any Desk\" }])");
 
 class TTestExtensionHandler : public TCefV8Handler {
 public:
@@ -149,14 +146,14 @@ void TnFrmChatParvilonClient::Iniciar()
     FBarraAcessoRemoto->raise();
 
     TChromium* chromium = FChromiumWindow->ChromiumBrowser();
-    chromium->OnProcessMessageReceived = [this](TChromium* sender, TCefBrowser* browser,
-                                                TCefProcessId source, const ICefProcessMessage& message,
-                                                bool& result) {
+    chromium->OnProcessMessageReceived = [this](TChromium* sender, TCefBrowser* browser, TCefProcessId source,
+                                                const ICefProcessMessage& message, bool& result) {
         Chromium1ProcessMessageReceived(sender, browser, source, message, result);
     };
     chromium->OnLoadEnd = [this](TChromium*, TCefBrowser*, TCefFrame*, int) { OnLoadEnd(); };
-    chromium->OnLoadError = [this](TChromium*, TCefBrowser*, TCefFrame*, int, const QString&,
-                                   const QString&) { OnLoadError(); };
+    chromium->OnLoadError = [this](TChromium*, TCefBrowser*, TCefFrame*, int, const QString&, const QString&) {
+        OnLoadError();
+    };
     chromium->DefaultUrl = MontarUrl(true);
     chromium->LimitLoadTime = true;
     chromium->BridgeOrigins = TnParvilonUtils::OrigensDoServico();
@@ -211,8 +208,8 @@ void TnFrmChatParvilonClient::SetarBotaoMaximizar(bool AVisivel)
     if (windowFlags().testFlag(Qt::WindowMaximizeButtonHint) == AVisivel)
         return;
     // Explicit hints: with none at all Qt would put every button back.
-    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+        | Qt::WindowCloseButtonHint;
     if (AVisivel)
         flags |= Qt::WindowMaximizeButtonHint;
     // Changed in place on an existing native window: setWindowFlags() would hide it and show it
@@ -226,10 +223,7 @@ void TnFrmChatParvilonClient::SetarBotaoMaximizar(bool AVisivel)
     nativa->setFlags(flags);
 }
 
-QString TnFrmChatParvilonClient::MontarUrl(bool AEhBrenhal)
-{
-    return TnParvilonUtils::MontarUrlChat(AEhBrenhal);
-}
+QString TnFrmChatParvilonClient::MontarUrl(bool AEhBrenhal) { return TnParvilonUtils::MontarUrlChat(AEhBrenhal); }
 
 QString TnFrmChatParvilonClient::GetUrlRoot() const
 {
@@ -249,10 +243,7 @@ void TnFrmChatParvilonClient::AbrirUrlNoBrowser(bool AFechar)
     }
 }
 
-void TnFrmChatParvilonClient::nLabel1Click()
-{
-    AbrirUrlNoBrowser(true);
-}
+void TnFrmChatParvilonClient::nLabel1Click() { AbrirUrlNoBrowser(true); }
 
 void TnFrmChatParvilonClient::RefreshChat()
 {
@@ -269,10 +260,7 @@ void TnFrmChatParvilonClient::Fechar()
     close();
 }
 
-QString TnFrmChatParvilonClient::GetNroSegundosExpirar() const
-{
-    return QStringLiteral("10");
-}
+QString TnFrmChatParvilonClient::GetNroSegundosExpirar() const { return QStringLiteral("10"); }
 
 QString TnFrmChatParvilonClient::PegarConteudoArquivo(const QString& ANomeArquivo)
 {
@@ -293,15 +281,9 @@ void TnFrmChatParvilonClient::Timer1Timer()
 
 // The runtime raises these from its own event dispatch; the work is posted to the window so
 // that it also reaches the window while a modal dialog runs its loop.
-void TnFrmChatParvilonClient::OnLoadEnd()
-{
-    QCoreApplication::postEvent(this, new QEvent(CMensagemLoadEnd));
-}
+void TnFrmChatParvilonClient::OnLoadEnd() { QCoreApplication::postEvent(this, new QEvent(CMensagemLoadEnd)); }
 
-void TnFrmChatParvilonClient::OnLoadError()
-{
-    QCoreApplication::postEvent(this, new QEvent(CMensagemLoadError));
-}
+void TnFrmChatParvilonClient::OnLoadError() { QCoreApplication::postEvent(this, new QEvent(CMensagemLoadError)); }
 
 bool TnFrmChatParvilonClient::event(QEvent* AEvent)
 {
@@ -464,7 +446,8 @@ void TnFrmChatParvilonClient::Chromium1ProcessMessageReceived(TChromium*, TCefBr
             Result = true;
         }
     } catch (const std::exception& e) {
-        CriarCaixaTextoExterno(QMessageBox::Critical, QString(), TnParvilonUtils::MensagemDaExcecao(e), QMessageBox::Ok, this)
+        CriarCaixaTextoExterno(QMessageBox::Critical, QString(), TnParvilonUtils::MensagemDaExcecao(e), QMessageBox::Ok,
+                               this)
             ->exec();
     }
 }

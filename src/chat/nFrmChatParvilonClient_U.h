@@ -113,8 +113,7 @@ private:
     void ApagarScreenshots();
     void FormClose();
 
-    void Chromium1ProcessMessageReceived(TChromium* Sender, TCefBrowser* browser,
-                                         TCefProcessId sourceProcess,
+    void Chromium1ProcessMessageReceived(TChromium* Sender, TCefBrowser* browser, TCefProcessId sourceProcess,
                                          const ICefProcessMessage& message, bool& Result);
 
     std::unique_ptr<Ui::nFrmChatParvilonClient> FUi;

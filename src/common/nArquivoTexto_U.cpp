@@ -146,10 +146,7 @@ qsizetype FimDaParte(const QByteArray& ABytes, qsizetype AInicio, TnCodificacao 
 
 } // namespace
 
-void TnArquivoTexto::SetTamanhoParteParaTestes(qsizetype ATamanho)
-{
-    GTamanhoParte = ATamanho;
-}
+void TnArquivoTexto::SetTamanhoParteParaTestes(qsizetype ATamanho) { GTamanhoParte = ATamanho; }
 
 void TnArquivoTexto::ReescreverEmPartes(const QByteArray& ABytes, const QString& ACauda,
                                         const std::function<void(const QByteArray&)>& AEscrever)

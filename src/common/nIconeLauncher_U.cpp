@@ -3,10 +3,7 @@
 
 #include <QIcon>
 
-static void InicializarRecursosIcone()
-{
-    Q_INIT_RESOURCE(icone);
-}
+static void InicializarRecursosIcone() { Q_INIT_RESOURCE(icone); }
 
 QIcon TnParvilonUtils::IconeLauncher()
 {

@@ -69,10 +69,7 @@ void TnParserParameters::SetarArgumentos(const QStringList& AArgumentos)
     ArgumentosAtuais().store(std::make_shared<const QStringList>(AArgumentos));
 }
 
-QStringList TnParserParameters::Argumentos()
-{
-    return *ArgumentosAtuais().load();
-}
+QStringList TnParserParameters::Argumentos() { return *ArgumentosAtuais().load(); }
 
 QString TnParserParameters::GetValue(const QString& ANome, const QString& ADefault)
 {

@@ -204,8 +204,7 @@ void GravarArquivoEm(const QString& AConteudo, const QString& APath, bool AAppen
         if (TnArquivoTexto::EhCanonico(atuais)) {
             // The rewrite would give back these same bytes followed by the new line: add only it.
             const TnCodificacao codificacao = TnArquivoTexto::DetectarCodificacao(atuais);
-            const QByteArray linha =
-                TnArquivoTexto::CodificarSemMarca(AConteudo + QStringLiteral("\r\n"), codificacao);
+            const QByteArray linha = TnArquivoTexto::CodificarSemMarca(AConteudo + QStringLiteral("\r\n"), codificacao);
             if (privado)
                 AcrescentarBytesPrivado(APath, linha, atuais.size());
             else
@@ -309,10 +308,7 @@ QString TnParvilonUtils::MensagemFalhaGravacao(const QString& APath, const QStri
     return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(APath, AMotivo);
 }
 
-QString TnParvilonUtils::PegarDirTemp()
-{
-    return QStringLiteral("temp");
-}
+QString TnParvilonUtils::PegarDirTemp() { return QStringLiteral("temp"); }
 
 QString TnParvilonUtils::PegarCriarPastaTemp()
 {
@@ -380,8 +376,9 @@ void TnParvilonUtils::GravarBytesPrivado(const QByteArray& ABytes, const QString
 void TnParvilonUtils::GravarArquivoSemPerda(const QString& AConteudo, const QString& APath)
 {
     const bool cabeEmAnsi = os::fromAnsi(os::toAnsi(ParaOs(AConteudo))) == ParaOs(AConteudo);
-    SubstituirArquivo(APath, TnArquivoTexto::Codificar(TnArquivoTexto::SepararLinhas(AConteudo),
-                                                        cabeEmAnsi ? TnCodificacao::Ansi : TnCodificacao::Utf8));
+    SubstituirArquivo(APath,
+                      TnArquivoTexto::Codificar(TnArquivoTexto::SepararLinhas(AConteudo),
+                                                cabeEmAnsi ? TnCodificacao::Ansi : TnCodificacao::Utf8));
 }
 
 QString TnParvilonUtils::PegarConteudoArquivo(const QString& ANomeArquivo)
@@ -411,9 +408,9 @@ void TnParvilonUtils::LogarAcoesParvilon(const QString& AMsg, const QDateTime& A
     const QDate data = AAgora.date();
     const QTime hora = AAgora.time();
     const QString linha = DoisDigitos(data.day()) + barra + DoisDigitos(data.month()) + barra
-        + QStringLiteral("%1").arg(data.year(), 4, 10, QChar(u'0')) + u' ' + DoisDigitos(hora.hour())
-        + doisPontos + DoisDigitos(hora.minute()) + doisPontos + DoisDigitos(hora.second())
-        + QStringLiteral(" - ") + OcultarTokens(AMsg);
+        + QStringLiteral("%1").arg(data.year(), 4, 10, QChar(u'0')) + u' ' + DoisDigitos(hora.hour()) + doisPontos
+        + DoisDigitos(hora.minute()) + doisPontos + DoisDigitos(hora.second()) + QStringLiteral(" - ")
+        + OcultarTokens(AMsg);
     // Under the current folder, which may be anyone's: never through a link, the user's alone.
     GravarArquivoEm(linha, PegarDirTemp() + Separador() + QStringLiteral("ParvilonLog.txt"), true, QDir::currentPath());
 }

@@ -3,7 +3,8 @@
 #include "nParvilonClasses_U.h"
 
 EParvilonError::EParvilonError(const QString& msg)
-    : std::runtime_error(msg.toStdString()), FMessage(msg)
+    : std::runtime_error(msg.toStdString())
+    , FMessage(msg)
 {
 }
 

@@ -104,8 +104,9 @@ QString CanalDaJanela(const QString& ANomeWindow)
     if (pasta.isEmpty())
         return {};
     return pasta + QStringLiteral("/parvilon-")
-        + QString::fromLatin1(
-              QCryptographicHash::hash(ANomeWindow.toCaseFolded().toUtf8(), QCryptographicHash::Sha256).toHex().left(24));
+        + QString::fromLatin1(QCryptographicHash::hash(ANomeWindow.toCaseFolded().toUtf8(), QCryptographicHash::Sha256)
+                                  .toHex()
+                                  .left(24));
 }
 
 constexpr int CEsperaCanalMs = 3000;
@@ -193,9 +194,8 @@ void TnParvilonUtils::SetarTamanhoExterno(QWidget* Form, int Width, int Height)
     Form->resize(QSize(Width, Height) - moldura);
 }
 
-int TnParvilonUtils::MyMessageDlg(const QString& Msg, TMsgDlgType DlgTypt,
-                                  const TMsgDlgButtons& button, const QStringList& Caption,
-                                  const QString& dlgcaption)
+int TnParvilonUtils::MyMessageDlg(const QString& Msg, TMsgDlgType DlgTypt, const TMsgDlgButtons& button,
+                                  const QStringList& Caption, const QString& dlgcaption)
 {
     auto dialogo = CriarCaixaTextoExterno(IconeDoTipo(DlgTypt), dlgcaption, Msg);
 

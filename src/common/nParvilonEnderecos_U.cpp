@@ -43,9 +43,9 @@ QString TnParvilonUtils::MontarUrlChat(bool /*AEhBrenhal*/)
     const QString base = AjustarUrlHttp(Parametro("Url"));
     QString login = Parametro("token");
     if (login.isEmpty())
-        login = Parametro("IDAplicativo") + QStringLiteral("?Name=") + Parametro("Name")
-            + QStringLiteral("&Email=") + Parametro("Email")
-            + QStringLiteral("&OrganizationCodeReference=") + Parametro("OrganizationCodeReference");
+        login = Parametro("IDAplicativo") + QStringLiteral("?Name=") + Parametro("Name") + QStringLiteral("&Email=")
+            + Parametro("Email") + QStringLiteral("&OrganizationCodeReference=")
+            + Parametro("OrganizationCodeReference");
     return base + QStringLiteral("/ChatWidget/Login/") + login
         + QStringLiteral("&StayConnected=false&EmptySubject=false&StartChat=false");
 }
@@ -67,12 +67,11 @@ QList<QUrl> TnParvilonUtils::OrigensDoServico()
 
 QString TnParvilonUtils::ValidarMontarUrlParvilonServico(const QString& AServico)
 {
-    CriarCaixaTextoExterno(QMessageBox::NoIcon, QCoreApplication::applicationName(), AServico, QMessageBox::Ok)
-        ->exec();
+    CriarCaixaTextoExterno(QMessageBox::NoIcon, QCoreApplication::applicationName(), AServico, QMessageBox::Ok)->exec();
     if (!TnParserParameters::TemValores(CChavesObrigatorias))
         throw EParvilonError(QStringLiteral("Operação inválida"));
-    return AjustarUrlHttp(Parametro("Url")) + QStringLiteral("/api/servicos/") + AServico
-        + QStringLiteral("?token=") + ResolverToken();
+    return AjustarUrlHttp(Parametro("Url")) + QStringLiteral("/api/servicos/") + AServico + QStringLiteral("?token=")
+        + ResolverToken();
 }
 
 QString TnParvilonUtils::ResolverToken()
@@ -85,9 +84,9 @@ QString TnParvilonUtils::ResolverToken(const QDateTime& AAgora, const QString& A
     const QString token = Parametro("token");
     if (!token.isEmpty())
         return token;
-    const QStringList campos{Parametro("CodigoProduto"),  Parametro("NomeProdutoEVersao"),
-                             Parametro("CnpjCliente"),    Parametro("EmailUsuario"),
-                             Parametro("NomeUsuario"),    Parametro("NroSegundosExpira", QStringLiteral("10"))};
+    const QStringList campos{Parametro("CodigoProduto"), Parametro("NomeProdutoEVersao"),
+                             Parametro("CnpjCliente"),   Parametro("EmailUsuario"),
+                             Parametro("NomeUsuario"),   Parametro("NroSegundosExpira", QStringLiteral("10"))};
     return ParvilonEncode(campos.join(u'|'), AAgora, AFormatoData);
 }
 
@@ -96,8 +95,7 @@ QString TnParvilonUtils::ParvilonEncode(const QString& AText)
     return ParvilonEncode(AText, QDateTime::currentDateTime(), FormatoDataCurtaDoSistema());
 }
 
-QString TnParvilonUtils::ParvilonEncode(const QString& AText, const QDateTime& AAgora,
-                                        const QString& AFormatoData)
+QString TnParvilonUtils::ParvilonEncode(const QString& AText, const QDateTime& AAgora, const QString& AFormatoData)
 {
     const QString claro = FormatarDataToken(AAgora, AFormatoData) + u'|' + AText;
     const std::string ansi = os::toAnsi(claro.toStdU16String());

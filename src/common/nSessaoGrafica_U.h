@@ -8,10 +8,10 @@
 namespace TnSessaoGrafica {
 
 struct TnAmbiente {
-    QByteArray QtQpaPlatform;  // QT_QPA_PLATFORM
+    QByteArray QtQpaPlatform; // QT_QPA_PLATFORM
     QByteArray WaylandDisplay; // WAYLAND_DISPLAY
-    QByteArray SessionType;    // XDG_SESSION_TYPE
-    QByteArray Display;        // DISPLAY
+    QByteArray SessionType; // XDG_SESSION_TYPE
+    QByteArray Display; // DISPLAY
 };
 
 TnAmbiente AmbienteAtual();

@@ -36,10 +36,7 @@ void TnPanel::SetBorderColor(const QColor& AColor)
     repaint();
 }
 
-QColor TnPanel::Color() const
-{
-    return FColor.isValid() ? FColor : palette().color(QPalette::Window);
-}
+QColor TnPanel::Color() const { return FColor.isValid() ? FColor : palette().color(QPalette::Window); }
 
 void TnPanel::SetColor(const QColor& AColor)
 {
@@ -130,7 +127,8 @@ void TnPanel::PintarArredondado(QPainter& APainter)
     APainter.setBrush(Qt::NoBrush);
     APainter.setPen(palette().color(QPalette::WindowText));
     const QFontMetrics metrics(font());
-    APainter.drawText(rect(), CCaptionFlags | horizontalOf(FAlignment), TextoComReticencias(metrics, FCaption, width()));
+    APainter.drawText(rect(), CCaptionFlags | horizontalOf(FAlignment),
+                      TextoComReticencias(metrics, FCaption, width()));
 }
 
 void TnPanel::PintarBorda(QPainter& APainter)

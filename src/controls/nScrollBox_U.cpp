@@ -68,7 +68,8 @@ void TnScrollBox::focusInEvent(QFocusEvent* event)
     if (isWindow() || FPassandoFoco)
         return;
     const bool shift = event->reason() == Qt::BacktabFocusReason
-        || (event->reason() != Qt::TabFocusReason && QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
+        || (event->reason() != Qt::TabFocusReason
+            && QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
     QWidget* next = ProximoControle(!shift);
     if (next && QApplication::focusWidget() == this) {
         const QScopedValueRollback<bool> passando(FPassandoFoco, true);

@@ -16,8 +16,7 @@ constexpr int CVersaoIEMinimaPadrao = 11;
 
 QString LerValorIE(const QString& ANome)
 {
-    return QString::fromStdU16String(
-        os::readMachineRegistryString(CChaveIE.toStdU16String(), ANome.toStdU16String()));
+    return QString::fromStdU16String(os::readMachineRegistryString(CChaveIE.toStdU16String(), ANome.toStdU16String()));
 }
 } // namespace
 
@@ -33,8 +32,8 @@ QString TnParvilonUtils::GetIEVersion()
 {
     const QString svcVersion = LerValorIE(QStringLiteral("svcVersion"));
     // "Version" is read only when "svcVersion" holds nothing.
-    const QString version = nParvilonTexto::TrimBrancos(svcVersion).isEmpty() ? LerValorIE(QStringLiteral("Version"))
-                                                                            : QString();
+    const QString version =
+        nParvilonTexto::TrimBrancos(svcVersion).isEmpty() ? LerValorIE(QStringLiteral("Version")) : QString();
     return EscolherVersaoIE(svcVersion, version);
 }
 
@@ -58,7 +57,8 @@ int TnParvilonUtils::GetVersaoIEMinima()
     bool ok = false;
     const int minima = valor.toInt(&ok, 10);
     if (!ok)
-        throw EParvilonError(QStringLiteral("Parâmetro VersaoIEMinima: '%1' não é um valor inteiro válido.").arg(valor));
+        throw EParvilonError(
+            QStringLiteral("Parâmetro VersaoIEMinima: '%1' não é um valor inteiro válido.").arg(valor));
     return minima;
 }
 

@@ -69,15 +69,9 @@ QString TnAssistenciaRemota::MarcaDoServidor(const QStringList& ACampos)
     return TnProgramasDoSistema::Atual().MarcaDoServidor(lidos->Valor(QStringLiteral("ip")));
 }
 
-void TnAssistenciaRemota::DesconectarAtendente()
-{
-    TnParvilonUtils::DesconectarVNC(QStringLiteral("real"), QString());
-}
+void TnAssistenciaRemota::DesconectarAtendente() { TnParvilonUtils::DesconectarVNC(QStringLiteral("real"), QString()); }
 
-void TnAssistenciaRemota::EncerrarServidor(const QString& ATipo)
-{
-    TnParvilonUtils::DesconectarVNC(ATipo, QString());
-}
+void TnAssistenciaRemota::EncerrarServidor(const QString& ATipo) { TnParvilonUtils::DesconectarVNC(ATipo, QString()); }
 
 QString TnAssistenciaRemota::ScriptAvisarAtendente(const QString& ATexto)
 {

@@ -83,4 +83,4 @@ void TnParvilonAnyDesk::Conectar(const QString&)
     }
 }
 
-void TnParvilonAnyDesk::Desconectar(const QString&) {}
+void TnParvilonAnyDesk::Desconectar(const QString&) { }

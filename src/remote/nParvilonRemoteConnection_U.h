@@ -15,7 +15,10 @@
 
 class TnParvilonRemoteConnection {
 public:
-    explicit TnParvilonRemoteConnection(const TnProgramasDoSistema& AProgramas) : FProgramas(AProgramas) {}
+    explicit TnParvilonRemoteConnection(const TnProgramasDoSistema& AProgramas)
+        : FProgramas(AProgramas)
+    {
+    }
     virtual ~TnParvilonRemoteConnection() = default;
 
     TnNotificacaoCallback DoNotificacao() const { return FDoNotificacao; }

@@ -13,8 +13,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
-const QString TnParvilonVNC::CServidorNaoIniciadoUsuario = QStringLiteral(
-    "Não foi possível iniciar o acesso remoto: o servidor VNC não conseguiu se conectar ao atendente.");
+const QString TnParvilonVNC::CServidorNaoIniciadoUsuario =
+    QStringLiteral("Não foi possível iniciar o acesso remoto: o servidor VNC não conseguiu se conectar ao atendente.");
 const QString TnParvilonVNC::CServidorNaoIniciadoAtendente = QStringLiteral(
     "Cliente não conseguiu iniciar o acesso remoto via VNC: o servidor VNC não se conectou ao visualizador do "
     "atendente.");
@@ -28,8 +28,8 @@ QString PastaDoLauncher() { return TnParvilonUtils::PegarPastaDados(); }
 // gives none.
 bool TemHost(const TnParametrosVNC& AParametros, bool AMarcador)
 {
-    const QString host = AMarcador ? AParametros.SubstituirParametros(QStringLiteral("{ip}"))
-                                    : AParametros.Valor(QStringLiteral("ip"));
+    const QString host =
+        AMarcador ? AParametros.SubstituirParametros(QStringLiteral("{ip}")) : AParametros.Valor(QStringLiteral("ip"));
     return !host.trimmed().isEmpty() && host != QStringLiteral("{ip}");
 }
 
@@ -91,12 +91,12 @@ bool TnParvilonVNC::AguardarInicioServidor(QString* ASaida)
     // waiting for another viewer after a peer that was none) must not connect later behind the
     // user's back.
     const QString texto = QString::fromLocal8Bit(saida);
-    if (texto.contains(QLatin1String("screen setup finished")) &&
-        !texto.contains(QLatin1String("exiting under -connect_or_exit")))
+    if (texto.contains(QLatin1String("screen setup finished"))
+        && !texto.contains(QLatin1String("exiting under -connect_or_exit")))
         for (const QString& comando : PegarComandosDesconectar())
             TnParvilonUtils::GetDosOutput(comando, FPathPastaVNC);
-    CriarCaixaTextoExterno(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
-                           CServidorNaoIniciadoUsuario, QMessageBox::Ok)
+    CriarCaixaTextoExterno(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), CServidorNaoIniciadoUsuario,
+                           QMessageBox::Ok)
         ->exec();
     return false;
 }
@@ -169,10 +169,7 @@ QStringList TnParvilonVNCRealVNC::PegarComandosConectar()
     return {FProgramas.ComandoListaConectarRealVNC(parametros ? parametros->Valor(QStringLiteral("ip")) : QString())};
 }
 
-QStringList TnParvilonVNCRealVNC::PegarComandosDesconectar()
-{
-    return FProgramas.ComandosDesconectarRealVNC();
-}
+QStringList TnParvilonVNCRealVNC::PegarComandosDesconectar() { return FProgramas.ComandosDesconectarRealVNC(); }
 
 void TnParvilonVNCRealVNC::Conectar(const QString& AParameters)
 {

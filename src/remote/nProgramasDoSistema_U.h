@@ -9,8 +9,8 @@
 #include <QStringList>
 
 struct TnProgramaRemoto {
-    QString Nome;       // shown in the locator's prompts
-    QString Exe;        // must exist in the program's folder; commands name it without a path
+    QString Nome; // shown in the locator's prompts
+    QString Exe; // must exist in the program's folder; commands name it without a path
     QStringList Pastas; // candidate folders, in the order tried, each ending with a separator
 };
 

@@ -29,14 +29,14 @@ const QString CX11vncDesconectar = QStringLiteral("x11vnc -norc -R stop");
 // x11vnc serves an X server; in a Wayland session that is at most XWayland, which holds only the
 // X programs' windows and passes no input to the rest of the desktop. The Wayland VNC server
 // Debian has (wayvnc 0.5) only listens and cannot connect out to the attendant's viewer.
-const QString CSemVNCUsuario = QStringLiteral(
-    "O acesso remoto por VNC precisa de uma sessão X11. Nesta sessão Wayland o x11vnc não consegue "
-    "mostrar nem controlar a sua tela, e não há um servidor VNC para Wayland que se conecte ao "
-    "atendente. Para receber o acesso remoto, entre numa sessão X11 (na tela de entrada, escolha a "
-    "sessão \"Xorg\" ou \"X11\") ou use o AnyDesk.");
-const QString CSemVNCAtendente = QStringLiteral(
-    "Cliente não pode receber acesso remoto via VNC: a sessão dele é Wayland, e o acesso remoto "
-    "precisa de uma sessão X11 ou do AnyDesk.");
+const QString CSemVNCUsuario =
+    QStringLiteral("O acesso remoto por VNC precisa de uma sessão X11. Nesta sessão Wayland o x11vnc não consegue "
+                   "mostrar nem controlar a sua tela, e não há um servidor VNC para Wayland que se conecte ao "
+                   "atendente. Para receber o acesso remoto, entre numa sessão X11 (na tela de entrada, escolha a "
+                   "sessão \"Xorg\" ou \"X11\") ou use o AnyDesk.");
+const QString CSemVNCAtendente =
+    QStringLiteral("Cliente não pode receber acesso remoto via VNC: a sessão dele é Wayland, e o acesso remoto "
+                   "precisa de uma sessão X11 ou do AnyDesk.");
 
 // The absolute folders of PATH, each with its trailing separator; relative entries (the
 // current folder) never count.
@@ -84,7 +84,10 @@ public:
         return {CSemVNCUsuario, CSemVNCAtendente};
     }
     bool ConectaSemHost() const override { return false; }
-    QString ArquivoSaidaServidorVNC() const override { return TnParvilonUtils::PegarPastaDados() + CArquivoSaidaX11vnc; }
+    QString ArquivoSaidaServidorVNC() const override
+    {
+        return TnParvilonUtils::PegarPastaDados() + CArquivoSaidaX11vnc;
+    }
     QString MarcaDoServidor(const QString& AEndereco) const override
     {
         // Up to the option that follows, so that one address is never taken for a longer one.

@@ -37,9 +37,9 @@ bool TemExecutavel(const QString& APasta, const QString& AExe)
 
 QString EscolherExecutavel(const QString& ANome, const QString& AExe)
 {
-    QMessageBox::warning(nullptr, QGuiApplication::applicationDisplayName(),
-                         QStringLiteral("Será necessário informar a localização do aplicativo \"%1\" em seu computador.")
-                             .arg(ANome));
+    QMessageBox::warning(
+        nullptr, QGuiApplication::applicationDisplayName(),
+        QStringLiteral("Será necessário informar a localização do aplicativo \"%1\" em seu computador.").arg(ANome));
     QFileDialog dialogo(nullptr, QStringLiteral("Selecione o executável do software \"%1\"").arg(ANome));
     dialogo.setAcceptMode(QFileDialog::AcceptOpen);
     dialogo.setFileMode(QFileDialog::ExistingFile);
@@ -76,11 +76,12 @@ QString TnParvilonUtils::PegarPathPasta(const QStringList& APathsPossiveis, cons
     escolhido = QDir::toNativeSeparators(escolhido);
     QString pasta = escolhido.left(escolhido.lastIndexOf(separador()) + 1);
     if (!os::usableAsCommandFolder(pasta.toStdU16String())) {
-        CriarCaixaTextoExterno(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
-                               QStringLiteral("O aplicativo \"%1\" não pode ser executado da pasta \"%2\": o nome da pasta "
-                                              "não pode conter \":\". Instale-o em outra pasta.")
-                                   .arg(ANome, pasta),
-                               QMessageBox::Ok)
+        CriarCaixaTextoExterno(
+            QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+            QStringLiteral("O aplicativo \"%1\" não pode ser executado da pasta \"%2\": o nome da pasta "
+                           "não pode conter \":\". Instale-o em outra pasta.")
+                .arg(ANome, pasta),
+            QMessageBox::Ok)
             ->exec();
         return QString();
     }

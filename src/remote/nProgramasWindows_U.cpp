@@ -11,22 +11,26 @@ class TnProgramasWindows : public TnProgramasDoSistema {
 public:
     TnProgramaRemoto RealVNC() const override
     {
-        return {QStringLiteral("Real VNC"), QStringLiteral("vncserver.exe"),
+        return {QStringLiteral("Real VNC"),
+                QStringLiteral("vncserver.exe"),
                 {QStringLiteral(R"(c:\Program Files\RealVNC\VNC Server\)"),
                  QStringLiteral(R"(c:\Program Files (x86)\RealVNC\VNC Server\)"),
                  QStringLiteral(R"(c:\Arquivos de Programas\RealVNC\VNC Server\)"),
                  QStringLiteral(R"(c:\Arquivos de Programas (x86)\RealVNC\VNC Server\)"),
-                 QStringLiteral(R"(d:\RealVNC\VNC Server\)"), QStringLiteral(R"(d:\Program Files\RealVNC\VNC Server\)")}};
+                 QStringLiteral(R"(d:\RealVNC\VNC Server\)"),
+                 QStringLiteral(R"(d:\Program Files\RealVNC\VNC Server\)")}};
     }
     TnProgramaRemoto TightVNC() const override
     {
-        return {QStringLiteral("Tight VNC"), QStringLiteral("tvnserver.exe"),
+        return {QStringLiteral("Tight VNC"),
+                QStringLiteral("tvnserver.exe"),
                 {QStringLiteral(R"(c:\Program Files\TightVNC\)"), QStringLiteral(R"(c:\Program Files (x86)\TightVNC\)"),
                  QStringLiteral(R"(d:\TightVNC\)"), QStringLiteral(R"(d:\Arquivos de Programas\TightVNC\)")}};
     }
     TnProgramaRemoto AnyDesk() const override
     {
-        return {QStringLiteral("AnyDesk"), QStringLiteral("AnyDesk.exe"),
+        return {QStringLiteral("AnyDesk"),
+                QStringLiteral("AnyDesk.exe"),
                 {QStringLiteral(R"(c:\Program Files (x86)\AnyDesk\)"), QStringLiteral(R"(c:\Program Files\AnyDesk\)"),
                  QStringLiteral(R"(d:\AnyDesk\)"), QStringLiteral(R"(c:\Arquivos de Programas\AnyDesk\)"),
                  QStringLiteral(R"(c:\Arquivos de Programas (x86)\AnyDesk\)"),

@@ -46,9 +46,8 @@ void TnFrmWebBrowserPadrao::FormCreate()
 
 QString TnFrmWebBrowserPadrao::PaginaInicial(const QString& AUrl)
 {
-    return QStringLiteral("data:text/html;charset=utf-8,<head><meta http-equiv=\"refresh\" content=\"0; url=")
-        + AUrl + QStringLiteral("/\"/>")
-        + QStringLiteral("</head><body><strong>Aguarde...</strong></body><!---->");
+    return QStringLiteral("data:text/html;charset=utf-8,<head><meta http-equiv=\"refresh\" content=\"0; url=") + AUrl
+        + QStringLiteral("/\"/>") + QStringLiteral("</head><body><strong>Aguarde...</strong></body><!---->");
 }
 
 QString TnFrmWebBrowserPadrao::UrlParaNavegador(const QString& AUrl)
@@ -78,8 +77,9 @@ void TnFrmWebBrowserPadrao::Abrir(const QString& AUrl)
             MostrarErro(QString::fromLocal8Bit(e.what()));
         }
     };
-    browser->OnLoadError = [this](TChromium*, TCefBrowser*, TCefFrame*, int, const QString&,
-                                  const QString&) { OnLoadError(); };
+    browser->OnLoadError = [this](TChromium*, TCefBrowser*, TCefFrame*, int, const QString&, const QString&) {
+        OnLoadError();
+    };
     // Once the service page itself has loaded, its own later loads take as long as they take.
     browser->OnLoadEnd = [browser](TChromium*, TCefBrowser*, TCefFrame* AFrame, int) {
         if (!AFrame->GetUrl().startsWith(QLatin1String("data:")))
@@ -94,10 +94,7 @@ void TnFrmWebBrowserPadrao::Timer1Timer()
         Timer1->start(CIntervaloRetentativaMs);
 }
 
-void TnFrmWebBrowserPadrao::OnLoadError()
-{
-    QCoreApplication::postEvent(this, new QEvent(CMensagemLoadError));
-}
+void TnFrmWebBrowserPadrao::OnLoadError() { QCoreApplication::postEvent(this, new QEvent(CMensagemLoadError)); }
 
 bool TnFrmWebBrowserPadrao::event(QEvent* AEvent)
 {

@@ -66,8 +66,8 @@ void IniciarAplicativo()
 
     GlobalCEFApp = new TCefApplication();
     GlobalCEFApp->OnWebKitInitialized = FCallbackInicializacao;
-    FDirEngine = QString::fromStdU16String(os::executableDir()) + QStringLiteral("engine_chrome") +
-                 QChar(os::nativeSeparator());
+    FDirEngine =
+        QString::fromStdU16String(os::executableDir()) + QStringLiteral("engine_chrome") + QChar(os::nativeSeparator());
     // The runtime's own files are read where they were installed; what it stores goes to the
     // launcher's data folder, which is the program's folder whenever that can be written.
     GlobalCEFApp->FrameworkDirPath = FDirEngine;
@@ -104,8 +104,8 @@ int Executar()
             ->exec();
         return 1;
     } catch (const std::exception& e) {
-        CriarCaixaTextoExterno(QMessageBox::Critical, QApplication::applicationName(), TnParvilonUtils::MensagemDaExcecao(e),
-                               QMessageBox::Ok)
+        CriarCaixaTextoExterno(QMessageBox::Critical, QApplication::applicationName(),
+                               TnParvilonUtils::MensagemDaExcecao(e), QMessageBox::Ok)
             ->exec();
         return 1;
     }
@@ -133,8 +133,8 @@ int main(int argc, char** argv)
     // The place of the launcher's files is chosen once, now, for the whole run. The toolkit's and
     // the engine's own per-user files (settings such as the file dialog's history, caches, the
     // engine's preferences) go with them, before the toolkit reads where to put them.
-    const QString dadosToolkit = TnParvilonUtils::PegarPastaDados() + QStringLiteral("engine_chrome") +
-                                 QChar(os::nativeSeparator()) + QStringLiteral("toolkit") + QChar(os::nativeSeparator());
+    const QString dadosToolkit = TnParvilonUtils::PegarPastaDados() + QStringLiteral("engine_chrome")
+        + QChar(os::nativeSeparator()) + QStringLiteral("toolkit") + QChar(os::nativeSeparator());
     // Made now: some libraries (Mesa's shader cache) make only the last level themselves.
     for (const char* pasta : {"config", "cache", "data"})
         QDir().mkpath(dadosToolkit + QLatin1String(pasta));

@@ -38,8 +38,8 @@ QString TnDonoPastaEngine::NomeDoSocket(const QString& APastaEngine)
 {
     const QString pasta = QFileInfo(APastaEngine).absoluteFilePath();
     const QByteArray chave = (NomeDoUsuario() + QLatin1Char('|') + QDir::cleanPath(pasta)).toUtf8();
-    return QStringLiteral("parvilon-") +
-           QString::fromLatin1(QCryptographicHash::hash(chave, QCryptographicHash::Sha256).toHex().left(24));
+    return QStringLiteral("parvilon-")
+        + QString::fromLatin1(QCryptographicHash::hash(chave, QCryptographicHash::Sha256).toHex().left(24));
 }
 
 bool TnDonoPastaEngine::EntregarAoDono(const QStringList& AArgumentos)

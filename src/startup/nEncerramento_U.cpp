@@ -83,13 +83,11 @@ void Instalar()
     QObject::connect(vigia, &QSocketNotifier::activated, qApp, [] { AtenderPedido(); });
     // A request that came before the event loop is answered on its first pass.
     if (os::terminationRequest() != 0)
-        QMetaObject::invokeMethod(qApp, [] { AtenderPedido(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { AtenderPedido(); }, Qt::QueuedConnection);
 }
 
-bool Encerrando()
-{
-    return FEncerrando;
-}
+bool Encerrando() { return FEncerrando; }
 
 int CodigoDeSaida()
 {

@@ -29,8 +29,7 @@ void MostrarMensagem(const QString& AMsg)
 }
 
 // A request's own errors end the request with their message; nothing else is told.
-template <typename TPassos>
-void ExecutarComGuarda(TPassos&& APassos)
+template <typename TPassos> void ExecutarComGuarda(TPassos&& APassos)
 {
     try {
         APassos();
@@ -113,13 +112,11 @@ void TnRequestHandler::AtenderLancamento(const QStringList& AArgumentos)
 TnRequestHandler* TnRequestHandler::CriarHandler()
 {
     if (TnParserParameters::GetValue(QStringLiteral("servico_tipo")) == QLatin1String("novo"))
-        return new TnRequestHandlerBrowser(
-            TnParvilonUtils::ValidarMontarUrlParvilonServico(QStringLiteral("novo")), CTituloNovo,
-            420, 510, true);
+        return new TnRequestHandlerBrowser(TnParvilonUtils::ValidarMontarUrlParvilonServico(QStringLiteral("novo")),
+                                           CTituloNovo, 420, 510, true);
     if (TnParserParameters::GetValue(QStringLiteral("servico_tipo")) == QLatin1String("listar"))
-        return new TnRequestHandlerBrowser(
-            TnParvilonUtils::ValidarMontarUrlParvilonServico(QStringLiteral("listar")),
-            CTituloListar, 420, 510, true);
+        return new TnRequestHandlerBrowser(TnParvilonUtils::ValidarMontarUrlParvilonServico(QStringLiteral("listar")),
+                                           CTituloListar, 420, 510, true);
     return new TnChatRequestHandler();
 }
 
@@ -134,15 +131,9 @@ void TnRequestHandler::Iniciar()
 
 // Chat
 
-const wchar_t* TnChatRequestHandler::GetNomeWindow() const
-{
-    return CTituloChat;
-}
+const wchar_t* TnChatRequestHandler::GetNomeWindow() const { return CTituloChat; }
 
-QString TnChatRequestHandler::GetUrlParaAbrirBrowser()
-{
-    return TnParvilonUtils::MontarUrlChat(false);
-}
+QString TnChatRequestHandler::GetUrlParaAbrirBrowser() { return TnParvilonUtils::MontarUrlChat(false); }
 
 bool TnChatRequestHandler::ValidarParametros()
 {
@@ -196,9 +187,8 @@ void TnChatRequestHandler::AbrirNoDono()
 
 // Service pages
 
-TnRequestHandlerBrowser::TnRequestHandlerBrowser(const QString& AUrl, const wchar_t* ANomeWindow,
-                                                 int AWidth, int AHeight,
-                                                 bool AIncluirFlagEhBrenhalBrowser)
+TnRequestHandlerBrowser::TnRequestHandlerBrowser(const QString& AUrl, const wchar_t* ANomeWindow, int AWidth,
+                                                 int AHeight, bool AIncluirFlagEhBrenhalBrowser)
     : FUrl(AUrl)
     , FWidth(AWidth)
     , FHeight(AHeight)
@@ -207,10 +197,7 @@ TnRequestHandlerBrowser::TnRequestHandlerBrowser(const QString& AUrl, const wcha
 {
 }
 
-QString TnRequestHandlerBrowser::GetUrlParaAbrirBrowser()
-{
-    return FUrl;
-}
+QString TnRequestHandlerBrowser::GetUrlParaAbrirBrowser() { return FUrl; }
 
 void TnRequestHandlerBrowser::Exec()
 {

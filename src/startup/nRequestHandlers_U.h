@@ -47,8 +47,8 @@ protected:
 
 class TnRequestHandlerBrowser : public TnRequestHandler {
 public:
-    TnRequestHandlerBrowser(const QString& AUrl, const wchar_t* ANomeWindow, int AWidth,
-                            int AHeight, bool AIncluirFlagEhBrenhalBrowser);
+    TnRequestHandlerBrowser(const QString& AUrl, const wchar_t* ANomeWindow, int AWidth, int AHeight,
+                            bool AIncluirFlagEhBrenhalBrowser);
 
     void Exec() override;
     QString GetUrlParaAbrirBrowser() override;

@@ -51,7 +51,8 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(marca.get(), 30000));
         QWidget& marca = *marcas.back();
 
-        const QSize tela = QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
+        const QSize tela =
+            QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
         JpegInfo info;
         // The server draws the window a little after it is exposed.
         QTRY_VERIFY_WITH_TIMEOUT((info = LerJpeg(TnParvilonUtils::CapturaTelaJpg(&marca))).Valido

@@ -92,12 +92,14 @@ private slots:
         QCOMPARE(chamadas[0], QStringLiteral("page-call notifySendPrintScreen()"));
         QCOMPARE(chamadas[1], QStringLiteral("page-call enabledButton(\".screenshot-button\")"));
         const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("^page-call uploadFile\\(\"(ScreenShot_\\d{14}\\.jpg)\", \"(http://[^\"]+)\"\\)$"))
+            QRegularExpression(
+                QStringLiteral("^page-call uploadFile\\(\"(ScreenShot_\\d{14}\\.jpg)\", \"(http://[^\"]+)\"\\)$"))
                 .match(chamadas[2]);
         QVERIFY2(m.hasMatch(), qPrintable(chamadas[2]));
         const QString nome = m.captured(1);
         QCOMPARE(FServidor->Events(QStringLiteral("upload ")),
-                 QStringList{QStringLiteral("upload File1 filename=\"%1\" size=%2 content-type=\"application/octet-stream\" transfer-encoding=none")
+                 QStringList{QStringLiteral("upload File1 filename=\"%1\" size=%2 "
+                                            "content-type=\"application/octet-stream\" transfer-encoding=none")
                                  .arg(nome)
                                  .arg(QFileInfo(PastaScreenshots() + u'/' + nome).size())});
 
@@ -190,12 +192,18 @@ private slots:
         QTest::newRow("above 4 GB, sparse") << lista << "enorme.png" << (qint64(4) << 30) + 1 << false;
         QTest::newRow("x.Png in jpg; PNG ;pdf") << lista << "x.Png" << qint64(3) << true;
         QTest::newRow("x.gif refused") << lista << "x.gif" << qint64(3) << false;
-        QTest::newRow("empty list field refuses") << "FileUploadClient|" << "x.png" << qint64(3) << false;
-        QTest::newRow("no list field refuses") << "FileUploadClient" << "x.png" << qint64(3) << false;
-        QTest::newRow("a.tar.gz tested as gz") << "FileUploadClient|gz" << "a.tar.gz" << qint64(3) << true;
-        QTest::newRow("no extension with an empty entry") << "FileUploadClient|png;" << "LEIAME" << qint64(3) << true;
-        QTest::newRow("no extension without one") << "FileUploadClient|png" << "LEIAME" << qint64(3) << false;
-        QTest::newRow("non-ASCII name") << "FileUploadClient|txt" << "ção.txt" << qint64(3) << true;
+        QTest::newRow("empty list field refuses") << "FileUploadClient|"
+                                                  << "x.png" << qint64(3) << false;
+        QTest::newRow("no list field refuses") << "FileUploadClient"
+                                               << "x.png" << qint64(3) << false;
+        QTest::newRow("a.tar.gz tested as gz") << "FileUploadClient|gz"
+                                               << "a.tar.gz" << qint64(3) << true;
+        QTest::newRow("no extension with an empty entry") << "FileUploadClient|png;"
+                                                          << "LEIAME" << qint64(3) << true;
+        QTest::newRow("no extension without one") << "FileUploadClient|png"
+                                                  << "LEIAME" << qint64(3) << false;
+        QTest::newRow("non-ASCII name") << "FileUploadClient|txt"
+                                        << "ção.txt" << qint64(3) << true;
     }
     void fileChoice()
     {
@@ -211,14 +219,17 @@ private slots:
             QCOMPARE(chamadas.size(), 3);
             QCOMPARE(chamadas[0], QStringLiteral("page-call notifySendFile()"));
             QCOMPARE(chamadas[1], QStringLiteral("page-call enabledButton(\".fileinput-button\")"));
-            QVERIFY2(chamadas[2].startsWith(QStringLiteral("page-call uploadFile(\"%1\", \"%2/files/").arg(name, FServidor->Url())),
+            QVERIFY2(chamadas[2].startsWith(
+                         QStringLiteral("page-call uploadFile(\"%1\", \"%2/files/").arg(name, FServidor->Url())),
                      qPrintable(chamadas[2]));
             QCOMPARE(FServidor->Events(QStringLiteral("upload ")).size(), 1);
-            QVERIFY(FServidor->Events(QStringLiteral("upload "))[0].contains(QStringLiteral("filename=\"%1\" size=%2").arg(name).arg(size)));
+            QVERIFY(FServidor->Events(QStringLiteral("upload "))[0].contains(
+                QStringLiteral("filename=\"%1\" size=%2").arg(name).arg(size)));
         } else {
             QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call processfailSendFile()")));
-            QCOMPARE(Chamadas(), (QStringList{QStringLiteral("page-call enabledButton(\".fileinput-button\")"),
-                                              QStringLiteral("page-call processfailSendFile()")}));
+            QCOMPARE(Chamadas(),
+                     (QStringList{QStringLiteral("page-call enabledButton(\".fileinput-button\")"),
+                                  QStringLiteral("page-call processfailSendFile()")}));
             QVERIFY(FServidor->Events(QStringLiteral("request POST /arquivo")).isEmpty());
         }
         QVERIFY(escolha->Visto);
@@ -290,16 +301,21 @@ private slots:
         QTest::newRow("dropped connection") << "drop" << shot << shotButton << QString();
         QTest::newRow("200 without the upload answer: the same box, naming what is missing")
             << "nomarkers" << shot << shotButton
-            << "Ocorreu um erro ao enviar a imagem: A resposta do serviço não traz o nome e o endereço do arquivo enviado.";
+            << "Ocorreu um erro ao enviar a imagem: A resposta do serviço não traz o nome e o endereço do arquivo "
+               "enviado.";
         QTest::newRow("an answer above the cap")
             << "big" << shot << shotButton
             << "Ocorreu um erro ao enviar a imagem: A resposta do serviço passa do limite de 1048576 bytes.";
-        QTest::newRow("a service that never answers: the no-progress limit") << "stall" << shot << shotButton << QString();
-        QTest::newRow("file, HTTP 500: the same box")
-            << "500" << "FileUploadClient|txt" << ".fileinput-button" << status;
+        QTest::newRow("a service that never answers: the no-progress limit")
+            << "stall" << shot << shotButton << QString();
+        QTest::newRow("file, HTTP 500: the same box") << "500"
+                                                      << "FileUploadClient|txt"
+                                                      << ".fileinput-button" << status;
         const QString semThread = TnAnexos::CPrefixoErroUpload + u' ' + QString::fromLocal8Bit(std::strerror(EAGAIN));
         QTest::newRow("screenshot, no thread for the worker") << "no thread" << shot << shotButton << semThread;
-        QTest::newRow("file, no thread for the worker") << "no thread" << "FileUploadClient|txt" << ".fileinput-button" << semThread;
+        QTest::newRow("file, no thread for the worker") << "no thread"
+                                                        << "FileUploadClient|txt"
+                                                        << ".fileinput-button" << semThread;
     }
     void uploadErrorsShowTheBox()
     {
@@ -350,7 +366,8 @@ private slots:
         QCOMPARE(caixa->Icone, QMessageBox::Critical);
         QCOMPARE(caixa->Botoes, QStringList{QStringLiteral("OK")});
         if (message.isEmpty())
-            QVERIFY2(caixa->Texto.startsWith(TnAnexos::CPrefixoErroUpload + u' ') && caixa->Texto.size() > TnAnexos::CPrefixoErroUpload.size() + 1,
+            QVERIFY2(caixa->Texto.startsWith(TnAnexos::CPrefixoErroUpload + u' ')
+                         && caixa->Texto.size() > TnAnexos::CPrefixoErroUpload.size() + 1,
                      qPrintable(caixa->Texto));
         else
             QCOMPARE(caixa->Texto, message);

@@ -49,7 +49,8 @@ private slots:
         QCOMPARE(visto->Botoes, (QStringList{QStringLiteral("Permitir"), QStringLiteral("Recusar")}));
         auto escolha = ResponderEscolha(CriarArquivoDeTamanho(FDir, QStringLiteral("via proxy.txt"), 7));
         chat.Notificar(QStringLiteral("FileUploadClient|txt"));
-        QVERIFY(servidor.AguardarEvento(QStringLiteral("page-call uploadFile(\"via proxy.txt\", \"%1/files/").arg(url)));
+        QVERIFY(
+            servidor.AguardarEvento(QStringLiteral("page-call uploadFile(\"via proxy.txt\", \"%1/files/").arg(url)));
 
         QCOMPARE(FProxy->Pedidos().filter(QStringLiteral("POST %1/arquivo/upload").arg(url)).size(), 2);
         QCOMPARE(servidor.Events(QStringLiteral("upload-answer ok")).size(), 2);

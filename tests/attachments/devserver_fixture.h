@@ -72,10 +72,11 @@ public:
             curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
             curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
         }
-        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* c) {
-            static_cast<QByteArray*>(c)->append(d, qsizetype(s * n));
-            return s * n;
-        });
+        curl_easy_setopt(
+            h, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* c) {
+                static_cast<QByteArray*>(c)->append(d, qsizetype(s * n));
+                return s * n;
+            });
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &corpo);
         const CURLcode rc = curl_easy_perform(h);
         curl_easy_cleanup(h);
@@ -84,8 +85,14 @@ public:
         return corpo;
     }
 
-    QStringList Events() const { return QString::fromUtf8(Get(QStringLiteral("/_events"))).split(u'\n', Qt::SkipEmptyParts); }
-    QStringList Events(const QString& APrefixo) const { return Events().filter(QRegularExpression(u'^' + QRegularExpression::escape(APrefixo))); }
+    QStringList Events() const
+    {
+        return QString::fromUtf8(Get(QStringLiteral("/_events"))).split(u'\n', Qt::SkipEmptyParts);
+    }
+    QStringList Events(const QString& APrefixo) const
+    {
+        return Events().filter(QRegularExpression(u'^' + QRegularExpression::escape(APrefixo)));
+    }
     void SetUpload(const QString& AModo) const { Get(QStringLiteral("/_control?upload=") + AModo); }
 
     // Waits, with a deadline, until an event starting with the prefix is in the log.

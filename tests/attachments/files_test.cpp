@@ -28,7 +28,8 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("blanks and controls at both ends go") << QStringLiteral(" \t\r\n PNG \x01") << QStringLiteral("png");
+        QTest::newRow("blanks and controls at both ends go")
+            << QStringLiteral(" \t\r\n PNG \x01") << QStringLiteral("png");
         QTest::newRow("inner blanks stay") << QStringLiteral(" A b ") << QStringLiteral("a b");
         QTest::newRow("accented capitals are not folded") << QStringLiteral("ÇÃO") << QStringLiteral("ÇÃo");
         QTest::newRow("only A to Z fold") << QStringLiteral("AZ@[`{az") << QStringLiteral("az@[`{az");
@@ -53,8 +54,10 @@ private slots:
         QTest::newRow("gif is not in the list") << QStringLiteral("gif") << lista << false;
         QTest::newRow("empty array") << QStringLiteral("png") << QStringList() << false;
         QTest::newRow("accents differ") << QStringLiteral("çsv") << QStringList{QStringLiteral("Çsv")} << false;
-        QTest::newRow("an entry with its dot never matches") << QStringLiteral("jpg") << QStringList{QStringLiteral(".jpg")} << false;
-        QTest::newRow("empty text matches a blank entry") << QString() << QStringList{QStringLiteral("a"), QStringLiteral("  ")} << true;
+        QTest::newRow("an entry with its dot never matches")
+            << QStringLiteral("jpg") << QStringList{QStringLiteral(".jpg")} << false;
+        QTest::newRow("empty text matches a blank entry")
+            << QString() << QStringList{QStringLiteral("a"), QStringLiteral("  ")} << true;
     }
     void inArrayIgnoreCase()
     {
@@ -157,14 +160,38 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("from the start marker to the end of the end marker") << "xx<a>v</a>yy" << "<a>" << "</a>" << "<a>v</a>";
-        QTest::newRow("first occurrences") << "<a>1</a><a>2</a>" << "<a>" << "</a>" << "<a>1</a>";
-        QTest::newRow("no markers: the end marker's length from the start") << "abcdefghij" << "<s>" << "1234" << "abcd";
-        QTest::newRow("no start marker: from the first character") << "ab</a>cd" << "<a>" << "</a>" << "ab</a>c";
-        QTest::newRow("no end marker: the end marker's length less the start") << "xx<a>vvvvvv" << "<a>" << "</a>" << "<";
-        QTest::newRow("end before start: length zero or less") << "</a>xxxxxx<a>v" << "<a>" << "</a>" << "";
-        QTest::newRow("stops at the end of the text") << "ab" << "<s>" << "12345" << "ab";
-        QTest::newRow("case matters") << "<A>v</a>" << "<a>" << "</a>" << "<A>v</a>";
+        QTest::newRow("from the start marker to the end of the end marker") << "xx<a>v</a>yy"
+                                                                            << "<a>"
+                                                                            << "</a>"
+                                                                            << "<a>v</a>";
+        QTest::newRow("first occurrences") << "<a>1</a><a>2</a>"
+                                           << "<a>"
+                                           << "</a>"
+                                           << "<a>1</a>";
+        QTest::newRow("no markers: the end marker's length from the start") << "abcdefghij"
+                                                                            << "<s>"
+                                                                            << "1234"
+                                                                            << "abcd";
+        QTest::newRow("no start marker: from the first character") << "ab</a>cd"
+                                                                   << "<a>"
+                                                                   << "</a>"
+                                                                   << "ab</a>c";
+        QTest::newRow("no end marker: the end marker's length less the start") << "xx<a>vvvvvv"
+                                                                               << "<a>"
+                                                                               << "</a>"
+                                                                               << "<";
+        QTest::newRow("end before start: length zero or less") << "</a>xxxxxx<a>v"
+                                                               << "<a>"
+                                                               << "</a>"
+                                                               << "";
+        QTest::newRow("stops at the end of the text") << "ab"
+                                                      << "<s>"
+                                                      << "12345"
+                                                      << "ab";
+        QTest::newRow("case matters") << "<A>v</a>"
+                                      << "<a>"
+                                      << "</a>"
+                                      << "<A>v</a>";
     }
     void pegarTextoEntre()
     {
@@ -183,24 +210,26 @@ private slots:
         QTest::addColumn<QString>("script");
         const QString prefixo = TnAnexos::CPrefixoErroUpload;
         QTest::newRow("name and address between the markers")
-            << "{\"files\":[{\"name\":\"a b.png\",\"size\":3,\"url\":\"u\",\"thumbnailUrl\":\"t\"}]}" << QString() << QString()
-            << "uploadFile(\"a b.png\", \"u\")";
+            << "{\"files\":[{\"name\":\"a b.png\",\"size\":3,\"url\":\"u\",\"thumbnailUrl\":\"t\"}]}" << QString()
+            << QString() << "uploadFile(\"a b.png\", \"u\")";
         QTest::newRow("a non-ASCII name arrives intact")
             << QStringLiteral("{\"name\":\"ção 日本.txt\",\"size\":1,\"url\":\"http://h/f\",\"thumbnailUrl\":\"\"}")
             << QString() << QString() << QStringLiteral("uploadFile(\"ção 日本.txt\", \"http://h/f\")");
         QTest::newRow("JSON escapes are kept for the script")
-            << "{\"name\":\"a\\\"b\",\"size\":1,\"url\":\"http:\\/\\/h\",\"thumbnailUrl\":\"\"}" << QString() << QString()
-            << "uploadFile(\"a\\\"b\", \"http:\\/\\/h\")";
+            << "{\"name\":\"a\\\"b\",\"size\":1,\"url\":\"http:\\/\\/h\",\"thumbnailUrl\":\"\"}" << QString()
+            << QString() << "uploadFile(\"a\\\"b\", \"http:\\/\\/h\")";
         QTest::newRow("an end marker also before the start marker: empty value")
             << "\",\"size\" {\"name\":\"a\",\"size\":1,\"url\":\"u\",\"thumbnailUrl\":\"\"}" << QString() << QString()
             << "uploadFile(\"\", \"u\")";
         const QString semAmbos = prefixo + " A resposta do serviço não traz o nome e o endereço do arquivo enviado.";
-        QTest::newRow("no markers: an error naming both") << "0123456789abcdefghij" << QString() << semAmbos << QString();
+        QTest::newRow("no markers: an error naming both")
+            << "0123456789abcdefghij" << QString() << semAmbos << QString();
         QTest::newRow("empty answer: an error naming both") << QString() << QString() << semAmbos << QString();
         QTest::newRow("an HTML page: an error naming both")
             << "<html><body><h1>Em manutenção</h1></body></html>" << QString() << semAmbos << QString();
         QTest::newRow("a blank after the colon: an error naming both")
-            << "{\"name\": \"a.png\",\"size\":1,\"url\": \"u\",\"thumbnailUrl\":\"\"}" << QString() << semAmbos << QString();
+            << "{\"name\": \"a.png\",\"size\":1,\"url\": \"u\",\"thumbnailUrl\":\"\"}" << QString() << semAmbos
+            << QString();
         QTest::newRow("no address: an error naming it")
             << "{\"name\":\"a.png\",\"size\":1}" << QString()
             << prefixo + " A resposta do serviço não traz o endereço do arquivo enviado." << QString();
@@ -224,7 +253,8 @@ private slots:
 
     void scripts()
     {
-        QCOMPARE(TnAnexos::ScriptEnabledButton(TnAnexos::CBotaoArquivo), QStringLiteral("enabledButton(\".fileinput-button\")"));
+        QCOMPARE(TnAnexos::ScriptEnabledButton(TnAnexos::CBotaoArquivo),
+                 QStringLiteral("enabledButton(\".fileinput-button\")"));
         QCOMPARE(TnAnexos::NomeArquivoScreenshot(QDateTime(QDate(2023, 2, 15), QTime(14, 3, 7))),
                  QStringLiteral("ScreenShot_15022023140307.jpg"));
         QCOMPARE(TnAnexos::NomeArquivoScreenshot(QDateTime(QDate(2024, 12, 1), QTime(0, 0, 0))),

@@ -50,7 +50,8 @@ inline JpegInfo LerJpeg(const QByteArray& ABytes)
     jpeg_error_mgr erro;
     d.err = jpeg_std_error(&erro);
     jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(ABytes.constData()), static_cast<unsigned long>(ABytes.size()));
+    jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(ABytes.constData()),
+                 static_cast<unsigned long>(ABytes.size()));
     jpeg_read_header(&d, TRUE);
     info.Largura = static_cast<int>(d.image_width);
     info.Altura = static_cast<int>(d.image_height);

@@ -44,16 +44,18 @@ bool PortalCaptureTest::StartPortal(QProcess& portal, const QStringList& argumen
         || !portal.canReadLine())
         return false;
     return portal.readLine().trimmed() == "ready"
-        && QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop"));
+        && QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            QStringLiteral("org.freedesktop.portal.Desktop"));
 }
 
 void PortalCaptureTest::noPicture_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no portal on the bus") << QString() << QStringLiteral("nenhum portal da área de trabalho oferece capturas");
-    QTest::newRow("portal that never answers") << QStringLiteral("silent")
-                                               << QStringLiteral("o portal da área de trabalho não respondeu em 2 segundos");
+    QTest::newRow("no portal on the bus")
+        << QString() << QStringLiteral("nenhum portal da área de trabalho oferece capturas");
+    QTest::newRow("portal that never answers")
+        << QStringLiteral("silent") << QStringLiteral("o portal da área de trabalho não respondeu em 2 segundos");
     QTest::newRow("capture cancelled") << QStringLiteral("cancel") << QStringLiteral("a captura foi cancelada");
 }
 

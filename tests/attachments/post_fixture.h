@@ -19,7 +19,8 @@ struct Resultado {
 inline Resultado Postar(const QString& AUrl, const QString& APath)
 {
     TThreadHttpPost worker;
-    worker.SetMetodo(std::make_shared<std::function<QString()>>([=] { return TnParvilonUtils::SendPostData(AUrl, APath); }));
+    worker.SetMetodo(
+        std::make_shared<std::function<QString()>>([=] { return TnParvilonUtils::SendPostData(AUrl, APath); }));
     bool fim = false;
     worker.OnTerminate = [&](TThreadHttpPost&) { fim = true; };
     worker.Start();

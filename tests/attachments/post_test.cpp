@@ -27,7 +27,8 @@ namespace {
 // Accepts one request, keeps it whole and answers with a fixed response.
 class RawServer {
 public:
-    explicit RawServer(QByteArray AResposta) : FResposta(std::move(AResposta))
+    explicit RawServer(QByteArray AResposta)
+        : FResposta(std::move(AResposta))
     {
         FServer.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&FServer, &QTcpServer::newConnection, [this] {
@@ -37,9 +38,9 @@ public:
                 const qsizetype fim = FPedido.indexOf("\r\n\r\n");
                 if (fim < 0)
                     return;
-                const QRegularExpressionMatch m =
-                    QRegularExpression(QStringLiteral("\r\nContent-Length: *(\\d+)"), QRegularExpression::CaseInsensitiveOption)
-                        .match(QString::fromLatin1(FPedido.left(fim)));
+                const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\r\nContent-Length: *(\\d+)"),
+                                                                     QRegularExpression::CaseInsensitiveOption)
+                                                      .match(QString::fromLatin1(FPedido.left(fim)));
                 const qsizetype tamanho = m.hasMatch() ? m.captured(1).toLongLong() : 0;
                 if (FPedido.size() - fim - 4 < tamanho)
                     return;
@@ -77,7 +78,10 @@ class PostTest : public QObject {
 private:
     QTemporaryDir FDir;
 
-    QString CriarArquivo(const QString& ANome, const QByteArray& ABytes) { return CriarArquivoComBytes(FDir, ANome, ABytes); }
+    QString CriarArquivo(const QString& ANome, const QByteArray& ABytes)
+    {
+        return CriarArquivoComBytes(FDir, ANome, ABytes);
+    }
 
 private slots:
     void initTestCase()
@@ -110,10 +114,12 @@ private slots:
             }
         }
         QVERIFY(!boundary.isEmpty());
-        const QByteArray esperado = "--" + boundary + "\r\n"
-            "Content-Disposition: form-data; name=\"File1\"; filename=\"\xC3\xA7\xC3\xA3o.bin\"\r\n"
-            "Content-Type: application/octet-stream\r\n"
-            "\r\n" + bytes + "\r\n--" + boundary + "--\r\n";
+        const QByteArray esperado = "--" + boundary
+            + "\r\n"
+              "Content-Disposition: form-data; name=\"File1\"; filename=\"\xC3\xA7\xC3\xA3o.bin\"\r\n"
+              "Content-Type: application/octet-stream\r\n"
+              "\r\n"
+            + bytes + "\r\n--" + boundary + "--\r\n";
         QCOMPARE(pedido.mid(fimCabecalho + 4), esperado);
     }
 
@@ -122,7 +128,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("filename");
         QTest::newRow("plain name") << QStringLiteral("dados.bin") << QByteArray("dados.bin");
-        QTest::newRow("non-ASCII name as raw UTF-8") << QStringLiteral("ção.txt") << QByteArray("\xC3\xA7\xC3\xA3o.txt");
+        QTest::newRow("non-ASCII name as raw UTF-8")
+            << QStringLiteral("ção.txt") << QByteArray("\xC3\xA7\xC3\xA3o.txt");
         // Multi-byte in every code page that has it: only a reading of the answer's own bytes
         // brings it back.
         QTest::newRow("CJK name as raw UTF-8") << QStringLiteral("日本語.txt") << QStringLiteral("日本語.txt").toUtf8();
@@ -139,13 +146,18 @@ private slots:
         QCOMPARE(r.Erro, QString());
         const QStringList uploads = servidor.Events(QStringLiteral("upload "));
         QCOMPARE(uploads.size(), 1);
-        QCOMPARE(uploads.first(), QStringLiteral("upload File1 filename=\"%1\" size=%2 content-type=\"application/octet-stream\" transfer-encoding=none")
-                                      .arg(QString::fromUtf8(filename)).arg(bytes.size()));
+        QCOMPARE(
+            uploads.first(),
+            QStringLiteral(
+                "upload File1 filename=\"%1\" size=%2 content-type=\"application/octet-stream\" transfer-encoding=none")
+                .arg(QString::fromUtf8(filename))
+                .arg(bytes.size()));
         // The stored file comes back byte for byte from the address the answer gives.
         const QString script = TnAnexos::LerRetornoUpload(r.Retorno, r.Erro, QString()).ScriptUploadFile;
         const QString url = script.section(QStringLiteral("\", \""), 1).chopped(2);
         QVERIFY2(url.startsWith(servidor.Url()), qPrintable(script));
-        QVERIFY2(script.startsWith(QStringLiteral("uploadFile(\"%1\", \"").arg(QString::fromUtf8(filename))), qPrintable(script));
+        QVERIFY2(script.startsWith(QStringLiteral("uploadFile(\"%1\", \"").arg(QString::fromUtf8(filename))),
+                 qPrintable(script));
         QCOMPARE(servidor.Get(url.mid(servidor.Url().size())), bytes);
     }
 
@@ -153,7 +165,8 @@ private slots:
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("error status: the status line") << QStringLiteral("500") << QStringLiteral("HTTP/1.1 500 Internal Server Error");
+        QTest::newRow("error status: the status line")
+            << QStringLiteral("500") << QStringLiteral("HTTP/1.1 500 Internal Server Error");
         QTest::newRow("dropped connection") << QStringLiteral("drop") << QString();
     }
     void failures()
@@ -208,7 +221,8 @@ private slots:
         QTest::addColumn<QStringList>("certificate");
         QTest::addColumn<bool>("trusted");
         QTest::newRow("self-signed, not trusted") << QStringList() << false;
-        QTest::newRow("trusted, made for another name") << QStringList{QStringLiteral("--cert-name"), QStringLiteral("outro.parvilon.test")} << true;
+        QTest::newRow("trusted, made for another name")
+            << QStringList{QStringLiteral("--cert-name"), QStringLiteral("outro.parvilon.test")} << true;
         QTest::newRow("trusted, expired") << QStringList{QStringLiteral("--cert-expired")} << true;
     }
     void tlsRefused()
@@ -260,10 +274,12 @@ private slots:
         const QString arquivo = CriarArquivo(QStringLiteral("r.txt"), "resposta");
         const Resultado r = Postar(servidor.UploadUrl(), arquivo);
         TnAnexos::SetLimitesUploadParaTestes({});
-        const TnAnexos::TnRetornoUpload lido = TnAnexos::LerRetornoUpload(r.Retorno, r.Erro, TnAnexos::CPrefixoErroUpload);
+        const TnAnexos::TnRetornoUpload lido =
+            TnAnexos::LerRetornoUpload(r.Retorno, r.Erro, TnAnexos::CPrefixoErroUpload);
         if (message.isEmpty()) {
             QCOMPARE(lido.MensagemErro, QString());
-            QVERIFY2(lido.ScriptUploadFile.startsWith(QStringLiteral("uploadFile(\"r.txt\", \"%1/files/").arg(servidor.Url())),
+            QVERIFY2(lido.ScriptUploadFile.startsWith(
+                         QStringLiteral("uploadFile(\"r.txt\", \"%1/files/").arg(servidor.Url())),
                      qPrintable(lido.ScriptUploadFile));
         } else {
             QVERIFY2(lido.MensagemErro.startsWith(message), qPrintable(lido.MensagemErro));
@@ -300,8 +316,9 @@ private slots:
             ::close(fd);
         ::close(escuta);
         // libcurl words the same time-out by where it was met: its own text or the connect phase's.
-        QVERIFY2(r.Erro.contains(QRegularExpression(QStringLiteral("Timeout was reached|Connection timed? ?out after"))),
-                 qPrintable(r.Erro));
+        QVERIFY2(
+            r.Erro.contains(QRegularExpression(QStringLiteral("Timeout was reached|Connection timed? ?out after"))),
+            qPrintable(r.Erro));
     }
 
     // The server stops reading while the file is half sent; the file changes; then it reads on.
@@ -328,7 +345,8 @@ private slots:
         });
         const QString url = QStringLiteral("http://127.0.0.1:%1/arquivo/upload").arg(servidor.serverPort());
         TThreadHttpPost worker;
-        worker.SetMetodo(std::make_shared<std::function<QString()>>([=] { return TnParvilonUtils::SendPostData(url, arquivo); }));
+        worker.SetMetodo(
+            std::make_shared<std::function<QString()>>([=] { return TnParvilonUtils::SendPostData(url, arquivo); }));
         bool fim = false;
         worker.OnTerminate = [&](TThreadHttpPost&) { fim = true; };
         worker.Start();
@@ -353,7 +371,8 @@ private slots:
         bool terminou = false;
         {
             TThreadHttpPost worker;
-            worker.SetMetodo(std::make_shared<std::function<QString()>>([=] { return TnParvilonUtils::SendPostData(url, arquivo); }));
+            worker.SetMetodo(std::make_shared<std::function<QString()>>(
+                [=] { return TnParvilonUtils::SendPostData(url, arquivo); }));
             worker.OnTerminate = [&](TThreadHttpPost&) { terminou = true; };
             worker.Start();
             QVERIFY(servidor.AguardarEvento(QStringLiteral("upload-answer stall")));

@@ -22,7 +22,10 @@ class ProxyTest : public QObject {
 private:
     QTemporaryDir FDir;
 
-    QString CriarArquivo(const QString& ANome, const QByteArray& ABytes) { return CriarArquivoComBytes(FDir, ANome, ABytes); }
+    QString CriarArquivo(const QString& ANome, const QByteArray& ABytes)
+    {
+        return CriarArquivoComBytes(FDir, ANome, ABytes);
+    }
 
 private slots:
     void initTestCase()
@@ -38,8 +41,10 @@ private slots:
         QTest::addColumn<bool>("https");
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("proxyLine");
-        QTest::newRow("a name only the proxy knows") << "http_proxy" << false << "parvilon.test" << "POST http://parvilon.test:%1/arquivo/upload";
-        QTest::newRow("HTTPS through CONNECT") << "https_proxy" << true << "localhost" << "CONNECT localhost:%1";
+        QTest::newRow("a name only the proxy knows") << "http_proxy" << false << "parvilon.test"
+                                                     << "POST http://parvilon.test:%1/arquivo/upload";
+        QTest::newRow("HTTPS through CONNECT") << "https_proxy" << true << "localhost"
+                                               << "CONNECT localhost:%1";
         QTest::newRow("no_proxy keeps the direct way") << "http_proxy no_proxy" << false << "127.0.0.1" << QString();
         QTest::newRow("no proxy configured: direct") << "" << false << "127.0.0.1" << QString();
     }
@@ -56,8 +61,10 @@ private slots:
             qputenv(qPrintable(v), v == QStringLiteral("no_proxy") ? QByteArray("127.0.0.1") : proxy.Url().toUtf8());
         if (https)
             qputenv("CURL_CA_BUNDLE", servidor.Certificado().toLocal8Bit());
-        const QString base = QStringLiteral("%1://%2:%3").arg(https ? QStringLiteral("https") : QStringLiteral("http"), host, porta);
-        const Resultado r = Postar(base + QStringLiteral("/arquivo/upload"), CriarArquivo(QStringLiteral("p.txt"), "proxy"));
+        const QString base =
+            QStringLiteral("%1://%2:%3").arg(https ? QStringLiteral("https") : QStringLiteral("http"), host, porta);
+        const Resultado r =
+            Postar(base + QStringLiteral("/arquivo/upload"), CriarArquivo(QStringLiteral("p.txt"), "proxy"));
         for (const char* v : {"http_proxy", "https_proxy", "no_proxy", "CURL_CA_BUNDLE"})
             qunsetenv(v);
 
@@ -65,7 +72,8 @@ private slots:
         QCOMPARE(servidor.Events(QStringLiteral("upload-answer ok")).size(), 1);
         QCOMPARE(proxy.Pedidos(), proxyLine.isEmpty() ? QStringList() : QStringList{proxyLine.arg(porta)});
         // The service names the stored file by the address it was asked at.
-        QVERIFY2(TnAnexos::LerRetornoUpload(r.Retorno, r.Erro, QString()).ScriptUploadFile.contains(base + QStringLiteral("/files/")),
+        QVERIFY2(TnAnexos::LerRetornoUpload(r.Retorno, r.Erro, QString())
+                     .ScriptUploadFile.contains(base + QStringLiteral("/files/")),
                  qPrintable(r.Retorno));
     }
 
@@ -76,8 +84,9 @@ private slots:
         QVERIFY(servidorDeNomes.bind(QHostAddress::LocalHost, 53));
         const QString arquivo = CriarArquivo(QStringLiteral("n.txt"), "nome");
         auto worker = std::make_unique<TThreadHttpPost>();
-        worker->SetMetodo(std::make_shared<std::function<QString()>>(
-            [arquivo] { return TnParvilonUtils::SendPostData(QStringLiteral("http://lento.parvilon.test/arquivo/upload"), arquivo); }));
+        worker->SetMetodo(std::make_shared<std::function<QString()>>([arquivo] {
+            return TnParvilonUtils::SendPostData(QStringLiteral("http://lento.parvilon.test/arquivo/upload"), arquivo);
+        }));
         bool terminou = false;
         worker->OnTerminate = [&](TThreadHttpPost&) { terminou = true; };
         worker->Start();

@@ -31,7 +31,7 @@ bool DaBibliotecaCpp(void* AEndereco)
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int pthread_create(pthread_t* AThread, const pthread_attr_t* AAttr,
-                                                                      void* (*AInicio)(void*), void* AArg)
+                                                                     void* (*AInicio)(void*), void* AArg)
 {
     if (GArmada.load(std::memory_order_acquire) && pthread_equal(pthread_self(), GDono)
         && DaBibliotecaCpp(__builtin_return_address(0))) {
@@ -52,14 +52,8 @@ void RecusarProxima()
     GArmada.store(true, std::memory_order_release);
 }
 
-void Desarmar()
-{
-    GArmada.store(false);
-}
+void Desarmar() { GArmada.store(false); }
 
-int Recusadas()
-{
-    return GRecusadas.load();
-}
+int Recusadas() { return GRecusadas.load(); }
 
 } // namespace thread_refusal

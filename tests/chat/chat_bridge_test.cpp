@@ -48,19 +48,19 @@ private slots:
 void ChatBridgeTest::pageSeesNotificarReturningUndefined()
 {
     JanelaChat& chat = AbrirChatCarregado();
-    QCOMPARE(chat.Avaliar(QStringLiteral("typeof external.Notificar + ' ' + typeof external.Notificar('Nada')"))
-                 .toString(),
-             QStringLiteral("function undefined"));
+    QCOMPARE(
+        chat.Avaliar(QStringLiteral("typeof external.Notificar + ' ' + typeof external.Notificar('Nada')")).toString(),
+        QStringLiteral("function undefined"));
     QTRY_COMPARE_WITH_TIMEOUT(*chat.Recebidas, QStringList{QStringLiteral("Nada")}, PRAZO_MS);
 }
 
 void ChatBridgeTest::onlyAStringIsSent()
 {
     JanelaChat& chat = AbrirChatCarregado();
-    const QVariant tipos = chat.Avaliar(QStringLiteral(
-        "[external.Notificar(42), external.Notificar({toString: function () { return 'OnOpenCall'; }}),"
-        " external.Notificar(null), external.Notificar(), external.Notificar(undefined),"
-        " external.Notificar('Fim', 'ignorado')].map(function (r) { return typeof r; }).join(',')"));
+    const QVariant tipos = chat.Avaliar(
+        QStringLiteral("[external.Notificar(42), external.Notificar({toString: function () { return 'OnOpenCall'; }}),"
+                       " external.Notificar(null), external.Notificar(), external.Notificar(undefined),"
+                       " external.Notificar('Fim', 'ignorado')].map(function (r) { return typeof r; }).join(',')"));
     QCOMPARE(tipos.toString(), QStringLiteral("undefined,undefined,undefined,undefined,undefined,undefined"));
     QTRY_COMPARE_WITH_TIMEOUT(*chat.Recebidas, QStringList{QStringLiteral("Fim")}, PRAZO_MS);
     QVERIFY(!chat.Janela->ConfirmarSair());
@@ -225,12 +225,14 @@ void ChatBridgeTest::nothingQueuedRunsAfterTheClose()
     // The screenshot request waits behind the closing notice.
     auto recebidas = chat.Recebidas;
     auto aviso = ResponderDialogo(QStringLiteral("OK"), [recebidas] { return recebidas->size() == 2; });
-    chat.Executar(QStringLiteral("external.Notificar('CloseChatWindow|Aviso|Fim|'); external.Notificar('PrintScreenClient');"));
+    chat.Executar(
+        QStringLiteral("external.Notificar('CloseChatWindow|Aviso|Fim|'); external.Notificar('PrintScreenClient');"));
     QTRY_VERIFY_WITH_TIMEOUT(aviso->Visto && !QApplication::activeModalWidget(), PRAZO_MS);
     QTRY_VERIFY_WITH_TIMEOUT(!chat.Janela->FChromiumWindow->ChromiumBrowser()->Browser(), PRAZO_MS);
     // Had the screenshot been run, it would have been before this.
     bool marca = false;
-    QMetaObject::invokeMethod(chat.Janela.get(), [&marca] { marca = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        chat.Janela.get(), [&marca] { marca = true; }, Qt::QueuedConnection);
     QTRY_VERIFY_WITH_TIMEOUT(marca, PRAZO_MS);
     QVERIFY(!chat.Janela->isVisible());
     QCOMPARE(contagem.Exibicoes, 0);
@@ -243,9 +245,12 @@ void ChatBridgeTest::closeChatWindowWithQuery_data()
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("resposta");
     QTest::addColumn<int>("fechamentos");
-    QTest::newRow("no question: at once") << "CloseChatWindowWithQuery" << "" << 1;
-    QTest::newRow("question answered Yes") << "CloseChatWindowWithQuery|Encerrar?" << "Yes" << 1;
-    QTest::newRow("question answered No") << "CloseChatWindowWithQuery|Encerrar?" << "No" << 0;
+    QTest::newRow("no question: at once") << "CloseChatWindowWithQuery"
+                                          << "" << 1;
+    QTest::newRow("question answered Yes") << "CloseChatWindowWithQuery|Encerrar?"
+                                           << "Yes" << 1;
+    QTest::newRow("question answered No") << "CloseChatWindowWithQuery|Encerrar?"
+                                          << "No" << 0;
 }
 
 void ChatBridgeTest::closeChatWindowWithQuery()
@@ -309,8 +314,7 @@ void ChatBridgeTest::redirectOpensBrowserAndClosesWithoutAsking()
     chat.Janela->SetConfirmarSair(true);
     chat.Notificar(QStringLiteral("RedirectToBrowserAndClose"));
     QTRY_VERIFY_WITH_TIMEOUT(!chat.Janela->isVisible(), PRAZO_MS);
-    QTRY_COMPARE_WITH_TIMEOUT(FNavegador->Opened(), QStringList{TnFrmChatParvilonClient::MontarUrl(false)},
-                              PRAZO_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(FNavegador->Opened(), QStringList{TnFrmChatParvilonClient::MontarUrl(false)}, PRAZO_MS);
     QVERIFY(!chat.Janela->ConfirmarSair());
 }
 
@@ -339,8 +343,10 @@ void ChatBridgeTest::pageTextIsShownAsPlainText_data()
     const QString marcacao = QStringLiteral("<b>Atenção</b> <a href=\"file:///etc/passwd\">abrir</a>");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("resposta");
-    QTest::newRow("notice") << "CloseChatWindow|Aviso|" + marcacao + "|" << "OK";
-    QTest::newRow("question of QueryClose") << "QueryClose|" + marcacao + "|closeChat()" << "No";
+    QTest::newRow("notice") << "CloseChatWindow|Aviso|" + marcacao + "|"
+                            << "OK";
+    QTest::newRow("question of QueryClose") << "QueryClose|" + marcacao + "|closeChat()"
+                                            << "No";
     QTest::newRow("question of CloseChatWindowWithQuery") << "CloseChatWindowWithQuery|" + marcacao << "No";
 }
 

@@ -97,9 +97,23 @@ public:
     }
 
     QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(FPorta); }
-    QStringList Registros() const { std::lock_guard lock(FMutex); return FRegistros; }
-    QStringList Carregamentos() const { std::lock_guard lock(FMutex); return FCarregamentos; }
-    void Limpar() { std::lock_guard lock(FMutex); FRegistros.clear(); FCarregamentos.clear(); ++FCaso; }
+    QStringList Registros() const
+    {
+        std::lock_guard lock(FMutex);
+        return FRegistros;
+    }
+    QStringList Carregamentos() const
+    {
+        std::lock_guard lock(FMutex);
+        return FCarregamentos;
+    }
+    void Limpar()
+    {
+        std::lock_guard lock(FMutex);
+        FRegistros.clear();
+        FCarregamentos.clear();
+        ++FCaso;
+    }
 
 private:
     std::string FPagina;
@@ -113,10 +127,7 @@ private:
 };
 
 // An address where nothing listens.
-inline QString UrlSemServidor()
-{
-    return QStringLiteral("http://127.0.0.1:%1").arg(test_support::FreePort());
-}
+inline QString UrlSemServidor() { return QStringLiteral("http://127.0.0.1:%1").arg(test_support::FreePort()); }
 
 // The runtime, once per process, with the bridge registered as the start-up callback does.
 inline void IniciarRuntime()
@@ -221,8 +232,7 @@ inline QString SemAtalho(QString ATexto) { return ATexto.remove(u'&'); }
 
 // Answers the next modal message box by the label of one of its buttons, once `APronto` holds.
 // The dialog runs its own loop inside the window's code, so the answer comes from a timer.
-inline std::shared_ptr<DialogoVisto> ResponderDialogo(const QString& ARotulo,
-                                                      std::function<bool()> APronto = {})
+inline std::shared_ptr<DialogoVisto> ResponderDialogo(const QString& ARotulo, std::function<bool()> APronto = {})
 {
     auto visto = std::make_shared<DialogoVisto>();
     auto* timer = new QTimer;

@@ -86,16 +86,16 @@ private:
         if (!req.has_param(AHref))
             return {};
         return "<a id=\"" + std::string(ARotulo) + "\" href=\"" + req.get_param_value(AHref) + "\""
-               + (target.empty() ? "" : " target=\"" + target + "\"")
-               + " onclick=\"" + Param(req, "acao") + "; if (window.top === window) document.title = 'clicado'; else parent.postMessage('clicado', '*');\""
-                 " style=\"position:fixed;left:0;width:100%;height:"
-               + (req.has_param("quadro") ? "100%" : "50%") + ";top:" + ATopo + "\">" + ARotulo + "</a>";
+            + (target.empty() ? "" : " target=\"" + target + "\"") + " onclick=\"" + Param(req, "acao")
+            + "; if (window.top === window) document.title = 'clicado'; else parent.postMessage('clicado', '*');\""
+              " style=\"position:fixed;left:0;width:100%;height:"
+            + (req.has_param("quadro") ? "100%" : "50%") + ";top:" + ATopo + "\">" + ARotulo + "</a>";
     }
     static std::string Pagina(const std::string& ACorpo, const std::string& AScript)
     {
         return "<!doctype html><html><head><meta charset=\"utf-8\"><script>"
                "function registrar(t) { var x = new XMLHttpRequest(); x.open('POST', '/registro', false); x.send(t); }"
-               + AScript + "</script></head><body style=\"margin:0\">" + ACorpo + "</body></html>";
+            + AScript + "</script></head><body style=\"margin:0\">" + ACorpo + "</body></html>";
     }
 
     httplib::Server FServer;
@@ -193,20 +193,26 @@ void ChatTrustTest::addressesReachTheDesktopOnlyFromTheService_data()
     QTest::addColumn<QString>("onde");
     QTest::addColumn<QString>("endereco");
     QTest::addColumn<QString>("alvo");
-    const QStringList enderecos{QStringLiteral("ftp://127.0.0.1/arquivo"), QStringLiteral("smb://127.0.0.1/c$"),
+    const QStringList enderecos{QStringLiteral("ftp://127.0.0.1/arquivo"),
+                                QStringLiteral("smb://127.0.0.1/c$"),
                                 QStringLiteral("search-ms:query=senha&crumb=location:\\\\127.0.0.1\\c$"),
-                                QStringLiteral("ms-msdt:-id PCWDiagnostic"), QStringLiteral("vnc://127.0.0.1:5900"),
-                                QStringLiteral("ssh://root@127.0.0.1"), QStringLiteral("tel:+5511999999999"),
-                                QStringLiteral("mailto:ana@example.com"), QStringLiteral("parvilon-inventado:abc")};
+                                QStringLiteral("ms-msdt:-id PCWDiagnostic"),
+                                QStringLiteral("vnc://127.0.0.1:5900"),
+                                QStringLiteral("ssh://root@127.0.0.1"),
+                                QStringLiteral("tel:+5511999999999"),
+                                QStringLiteral("mailto:ana@example.com"),
+                                QStringLiteral("parvilon-inventado:abc")};
     for (const char* onde : {"foreign page", "cross-origin frame", "service page"})
         for (const QString& endereco : enderecos)
             QTest::addRow("%s, %s", onde, qPrintable(endereco.section(u':', 0, 0)))
                 << QString::fromLatin1(onde) << endereco << QString();
     // A link that asks for a new window opens in the default browser only from the service.
-    QTest::newRow("foreign page, http in a new window")
-        << "foreign page" << "http://example.invalid/alheio" << "_blank";
-    QTest::newRow("cross-origin frame, http in a new window")
-        << "cross-origin frame" << "http://example.invalid/alheio" << "_blank";
+    QTest::newRow("foreign page, http in a new window") << "foreign page"
+                                                        << "http://example.invalid/alheio"
+                                                        << "_blank";
+    QTest::newRow("cross-origin frame, http in a new window") << "cross-origin frame"
+                                                              << "http://example.invalid/alheio"
+                                                              << "_blank";
 }
 
 // Each case ends with a click on the service's own link to a new window, which must reach the
@@ -218,15 +224,16 @@ void ChatTrustTest::addressesReachTheDesktopOnlyFromTheService()
     QFETCH(QString, endereco);
     QFETCH(QString, alvo);
     Abrir();
-    const QString links = QStringLiteral("/links?") + Query({{QStringLiteral("href"), endereco},
-                                                             {QStringLiteral("target"), alvo}});
+    const QString links =
+        QStringLiteral("/links?") + Query({{QStringLiteral("href"), endereco}, {QStringLiteral("target"), alvo}});
     const QString sentinela = Query({{QStringLiteral("sentinela"), SENTINELA}, {QStringLiteral("s"), QString()}});
     const QString retorno = QStringLiteral("/links?href=%23&") + sentinela;
     if (onde == QLatin1String("foreign page")) {
         Ir(FAlheio->Url(links));
     } else if (onde == QLatin1String("cross-origin frame")) {
-        Ir(FServico->Url(QStringLiteral("/quadro?") + Query({{QStringLiteral("src"), FAlheio->Url(links + QStringLiteral("&quadro=1"))}})
-                         + u'&' + sentinela));
+        Ir(FServico->Url(QStringLiteral("/quadro?")
+                         + Query({{QStringLiteral("src"), FAlheio->Url(links + QStringLiteral("&quadro=1"))}}) + u'&'
+                         + sentinela));
     } else {
         Ir(FServico->Url(links + u'&' + sentinela));
     }
@@ -268,11 +275,13 @@ void ChatTrustTest::documentsNotTheServicesGetNoChannel()
     const int antes = site.Registros().size();
     Ir(site.Url(caminho + u'?' + Query({{QStringLiteral("script"), script}})), QStringLiteral("feito"));
     QTRY_COMPARE_WITH_TIMEOUT(site.Registros().size(), antes + 1, PRAZO_MS);
-    QCOMPARE(site.Registros().last(), QStringLiteral("origem %1, qt undefined, cefPost undefined")
-                                          .arg(alheio ? FAlheio->Url() : QStringLiteral("null")));
+    QCOMPARE(site.Registros().last(),
+             QStringLiteral("origem %1, qt undefined, cefPost undefined")
+                 .arg(alheio ? FAlheio->Url() : QStringLiteral("null")));
     TnParvilonUtils::ExecCommandJS(chat.Janela->FChromiumWindow, QStringLiteral("registrar('script do launcher')"));
 
-    Ir(FServico->Url(QStringLiteral("/script?") + Query({{QStringLiteral("script"), QStringLiteral("document.title = 'servico';")}})),
+    Ir(FServico->Url(QStringLiteral("/script?")
+                     + Query({{QStringLiteral("script"), QStringLiteral("document.title = 'servico';")}})),
        QStringLiteral("servico"));
     chat.Notificar(QStringLiteral("CloseChatWindowWithQuery|Fechar?"));
     auto nao = ResponderDialogo(QStringLiteral("No"));
@@ -289,9 +298,12 @@ void ChatTrustTest::dialogsOfOtherDocumentsAreRefused_data()
 {
     QTest::addColumn<QString>("dialogo");
     QTest::addColumn<QString>("visto");
-    QTest::newRow("alert") << "alert('preso')" << "undefined";
-    QTest::newRow("confirm") << "confirm('preso')" << "false";
-    QTest::newRow("prompt") << "prompt('preso', 'x')" << "null";
+    QTest::newRow("alert") << "alert('preso')"
+                           << "undefined";
+    QTest::newRow("confirm") << "confirm('preso')"
+                             << "false";
+    QTest::newRow("prompt") << "prompt('preso', 'x')"
+                            << "null";
 }
 
 // A page of another origin asks for a dialog in a loop: none shows, it hears the refusal, and
@@ -312,7 +324,8 @@ void ChatTrustTest::dialogsOfOtherDocumentsAreRefused()
                                           " if (vezes === 20) clearInterval(laco); }, 0);")
                                .arg(dialogo);
     chat.Executar(QStringLiteral("location.href = %1;")
-                      .arg(JanelaChat::Literal(FAlheio->Url(QStringLiteral("/script?") + Query({{QStringLiteral("script"), script}})))));
+                      .arg(JanelaChat::Literal(
+                          FAlheio->Url(QStringLiteral("/script?") + Query({{QStringLiteral("script"), script}})))));
     QTRY_COMPARE_WITH_TIMEOUT(Titulo(), QStringLiteral("20 ") + visto, PRAZO_MS);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(chat.Janela->close());
@@ -333,12 +346,14 @@ void ChatTrustTest::windowCloseOnlyForTheService()
     QFETCH(QString, onde);
     QFETCH(bool, fecha);
     JanelaChat& chat = Abrir();
-    const QString fechar = QStringLiteral("/links?") + Query({{QStringLiteral("href"), QStringLiteral("#")},
-                                       {QStringLiteral("acao"), QStringLiteral("registrar('fechou'); window.top.close()")}});
+    const QString fechar = QStringLiteral("/links?")
+        + Query({{QStringLiteral("href"), QStringLiteral("#")},
+                 {QStringLiteral("acao"), QStringLiteral("registrar('fechou'); window.top.close()")}});
     if (onde == QLatin1String("foreign page")) {
         Ir(FAlheio->Url(fechar));
     } else if (onde == QLatin1String("cross-origin frame")) {
-        Ir(FServico->Url(QStringLiteral("/quadro?") + Query({{QStringLiteral("src"), FAlheio->Url(fechar + QStringLiteral("&quadro=1"))}})));
+        Ir(FServico->Url(QStringLiteral("/quadro?")
+                         + Query({{QStringLiteral("src"), FAlheio->Url(fechar + QStringLiteral("&quadro=1"))}})));
     } else {
         Ir(FServico->Url(fechar));
     }
@@ -376,7 +391,8 @@ void ChatTrustTest::stalledNavigationGivesTheBridgeBack()
     QTRY_VERIFY_WITH_TIMEOUT(mudo.hasPendingConnections(), PRAZO_MS);
     chat.Notificar(QStringLiteral("OnReceiveMessage"));
     QTimer repetir;
-    QObject::connect(&repetir, &QTimer::timeout, [&chat] { chat.Notificar(QStringLiteral("CloseChatWindowWithQuery")); });
+    QObject::connect(&repetir, &QTimer::timeout,
+                     [&chat] { chat.Notificar(QStringLiteral("CloseChatWindowWithQuery")); });
     repetir.start(500);
     QTRY_VERIFY_WITH_TIMEOUT(!chat.Recebidas->isEmpty(), TCefBridgeGate::CrossingLimitMs() + PRAZO_MS);
     repetir.stop();

@@ -126,11 +126,14 @@ void ChatWindowTest::urlRootGetsHttpsWhenSchemeMissing_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("raiz");
-    QTest::newRow("no scheme") << "chat.example.com/base" << "https://chat.example.com/base";
-    QTest::newRow("capital HTTP with blanks around, case and slash kept")
-        << " \tHTTP://Chat.Example.com/ " << "HTTP://Chat.Example.com/";
-    QTest::newRow("https unchanged") << "https://chat.example.com" << "https://chat.example.com";
-    QTest::newRow("empty") << "" << "https://";
+    QTest::newRow("no scheme") << "chat.example.com/base"
+                               << "https://chat.example.com/base";
+    QTest::newRow("capital HTTP with blanks around, case and slash kept") << " \tHTTP://Chat.Example.com/ "
+                                                                          << "HTTP://Chat.Example.com/";
+    QTest::newRow("https unchanged") << "https://chat.example.com"
+                                     << "https://chat.example.com";
+    QTest::newRow("empty") << ""
+                           << "https://";
 }
 
 void ChatWindowTest::urlRootGetsHttpsWhenSchemeMissing()
@@ -147,11 +150,16 @@ void ChatWindowTest::tokenizers_data()
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("sep");
     QTest::addColumn<QStringList>("tokens");
-    QTest::newRow("three tokens") << "a|b|c" << "|" << QStringList{"a", "b", "c"};
-    QTest::newRow("no separator: whole text") << "abc" << "|" << QStringList{"abc"};
-    QTest::newRow("empty tokens between separators") << "|x||" << "|" << QStringList{"", "x", ""};
-    QTest::newRow("separator of two characters") << "a<>bb" << "<>" << QStringList{"a", "bb"};
-    QTest::newRow("empty separator: whole text") << "a|b" << "" << QStringList{"a|b"};
+    QTest::newRow("three tokens") << "a|b|c"
+                                  << "|" << QStringList{"a", "b", "c"};
+    QTest::newRow("no separator: whole text") << "abc"
+                                              << "|" << QStringList{"abc"};
+    QTest::newRow("empty tokens between separators") << "|x||"
+                                                     << "|" << QStringList{"", "x", ""};
+    QTest::newRow("separator of two characters") << "a<>bb"
+                                                 << "<>" << QStringList{"a", "bb"};
+    QTest::newRow("empty separator: whole text") << "a|b"
+                                                 << "" << QStringList{"a|b"};
 }
 
 void ChatWindowTest::tokenizers()
@@ -441,11 +449,13 @@ void ChatWindowTest::closeDuringTheRatingWaitRunsNothingQueued()
     });
     vigia.start(10);
     QVERIFY(janela.close());
-    QCOMPARE(*FChat->Recebidas, (QStringList{QStringLiteral("PrintScreenClient"), QStringLiteral("FileUploadClient|txt")}));
+    QCOMPARE(*FChat->Recebidas,
+             (QStringList{QStringLiteral("PrintScreenClient"), QStringLiteral("FileUploadClient|txt")}));
     QCOMPARE(servidor.Registros(), (QStringList{QStringLiteral("lento"), QStringLiteral("rating-confirm")}));
     // Had they been queued, they would have run before this.
     bool marca = false;
-    QMetaObject::invokeMethod(&janela, [&marca] { marca = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &janela, [&marca] { marca = true; }, Qt::QueuedConnection);
     QTRY_VERIFY_WITH_TIMEOUT(marca, PRAZO_MS);
     QTRY_VERIFY_WITH_TIMEOUT(!janela.FChromiumWindow->ChromiumBrowser()->Browser(), PRAZO_MS);
     QVERIFY(!janela.isVisible());

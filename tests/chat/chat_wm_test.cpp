@@ -129,10 +129,7 @@ private slots:
     void minimisedWhileLoadingIsTheWindowASecondLaunchRestores();
 };
 
-void ChatWmTest::initTestCase()
-{
-    IniciarRuntime();
-}
+void ChatWmTest::initTestCase() { IniciarRuntime(); }
 
 void ChatWmTest::minimisedWhileLoadingIsTheWindowASecondLaunchRestores()
 {

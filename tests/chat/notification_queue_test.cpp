@@ -45,7 +45,7 @@ void NotificationQueueTest::anyExceptionLeavesTheQueueWorking_data()
 void NotificationQueueTest::anyExceptionLeavesTheQueueWorking()
 {
     QFETCH(int, kind);
-    struct Estranho {};
+    struct Estranho { };
     QObject contexto;
     TnFilaNotificacoes fila(&contexto);
     QStringList feitas;
@@ -78,7 +78,8 @@ void NotificationQueueTest::closedQueueDropsWaitingAndLaterActions()
     fila.Enfileirar([&] { feitas << QStringLiteral("tarde"); });
     bool marcador = false;
     // Queued after what the closed queue would have run.
-    QMetaObject::invokeMethod(&contexto, [&] { marcador = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &contexto, [&] { marcador = true; }, Qt::QueuedConnection);
     QTRY_VERIFY_WITH_TIMEOUT(marcador, 30000);
     QCOMPARE(feitas, QStringList{"fechando"});
 }

@@ -73,8 +73,8 @@ void TestParserParameters::argvRebuiltIsCutBack_data()
         << QStringList{"/opt/p p/PParvilonApp", "-Name", "Maria da Silva", "-x\ty"} << "Maria da Silva";
     QTest::newRow("an empty argument produces no argument")
         << QStringList{"p", "-Name", "", "-Email", "x"} << QStringList{"p", "-Name", "-Email", "x"} << "d";
-    QTest::newRow("non-ASCII text")
-        << QStringList{"p", "-Name", "João Ação €"} << QStringList{"p", "-Name", "João Ação €"} << "João Ação €";
+    QTest::newRow("non-ASCII text") << QStringList{"p", "-Name", "João Ação €"}
+                                    << QStringList{"p", "-Name", "João Ação €"} << "João Ação €";
     QTest::newRow("a quote inside an argument is dropped and swallows nothing")
         << QStringList{"p", "-Name", R"(Maria "M. Silva)", "-Email", "x"}
         << QStringList{"p", "-Name", "Maria M. Silva", "-Email", "x"} << "Maria M. Silva";
@@ -106,25 +106,74 @@ void TestParserParameters::getValue_data()
     QTest::addColumn<QString>("padrao");
     QTest::addColumn<QString>("valor");
 
-    QTest::newRow("key in another case, quoted value with a blank kept as given")
-        << R"(p -URL "Http://Host/A B ")" << "Url" << "d" << "Http://Host/A B ";
-    QTest::newRow("key followed by a key is absent there") << "p -Name -Email x" << "Name" << "d" << "d";
-    QTest::newRow("the next key still reads its value") << "p -Name -Email x" << "Email" << "d" << "x";
-    QTest::newRow("an empty pair gives no argument") << R"(p -Name "" -Email x)" << "Name" << "d" << "d";
-    QTest::newRow("an empty pair before the value") << R"(p -Name "" Maria)" << "Name" << "d" << "Maria";
-    QTest::newRow("first usable occurrence wins") << "p -Url a -Url b" << "Url" << "" << "a";
-    QTest::newRow("first occurrence without value is skipped") << "p -Url -Url b" << "Url" << "" << "b";
-    QTest::newRow("key as the last argument takes the default") << "p -Url" << "Url" << "d" << "d";
-    QTest::newRow("a value cannot begin with a hyphen")
-        << "p -NroSegundosExpira -5" << "NroSegundosExpira" << "10" << "10";
-    QTest::newRow("key=value does not match") << "p -url=abc" << "url" << "d" << "d";
-    QTest::newRow("slash does not match") << "p /url abc" << "url" << "d" << "d";
-    QTest::newRow("double hyphen does not match") << "p --Url abc" << "Url" << "d" << "d";
-    QTest::newRow("argument 0 never names a key") << "-Url x" << "Url" << "d" << "d";
-    QTest::newRow("argument 0 is never a value") << "" << "Url" << "d" << "d";
-    QTest::newRow("only ASCII letters are folded") << "p -NOMÉ x" << "nomé" << "d" << "d";
-    QTest::newRow("value keeps its letter case") << "p -servico_tipo Novo" << "SERVICO_TIPO" << "" << "Novo";
-    QTest::newRow("missing key") << "p -Url a" << "Name" << "" << "";
+    QTest::newRow("key in another case, quoted value with a blank kept as given") << R"(p -URL "Http://Host/A B ")"
+                                                                                  << "Url"
+                                                                                  << "d"
+                                                                                  << "Http://Host/A B ";
+    QTest::newRow("key followed by a key is absent there") << "p -Name -Email x"
+                                                           << "Name"
+                                                           << "d"
+                                                           << "d";
+    QTest::newRow("the next key still reads its value") << "p -Name -Email x"
+                                                        << "Email"
+                                                        << "d"
+                                                        << "x";
+    QTest::newRow("an empty pair gives no argument") << R"(p -Name "" -Email x)"
+                                                     << "Name"
+                                                     << "d"
+                                                     << "d";
+    QTest::newRow("an empty pair before the value") << R"(p -Name "" Maria)"
+                                                    << "Name"
+                                                    << "d"
+                                                    << "Maria";
+    QTest::newRow("first usable occurrence wins") << "p -Url a -Url b"
+                                                  << "Url"
+                                                  << ""
+                                                  << "a";
+    QTest::newRow("first occurrence without value is skipped") << "p -Url -Url b"
+                                                               << "Url"
+                                                               << ""
+                                                               << "b";
+    QTest::newRow("key as the last argument takes the default") << "p -Url"
+                                                                << "Url"
+                                                                << "d"
+                                                                << "d";
+    QTest::newRow("a value cannot begin with a hyphen") << "p -NroSegundosExpira -5"
+                                                        << "NroSegundosExpira"
+                                                        << "10"
+                                                        << "10";
+    QTest::newRow("key=value does not match") << "p -url=abc"
+                                              << "url"
+                                              << "d"
+                                              << "d";
+    QTest::newRow("slash does not match") << "p /url abc"
+                                          << "url"
+                                          << "d"
+                                          << "d";
+    QTest::newRow("double hyphen does not match") << "p --Url abc"
+                                                  << "Url"
+                                                  << "d"
+                                                  << "d";
+    QTest::newRow("argument 0 never names a key") << "-Url x"
+                                                  << "Url"
+                                                  << "d"
+                                                  << "d";
+    QTest::newRow("argument 0 is never a value") << ""
+                                                 << "Url"
+                                                 << "d"
+                                                 << "d";
+    QTest::newRow("only ASCII letters are folded") << "p -NOMÉ x"
+                                                   << "nomé"
+                                                   << "d"
+                                                   << "d";
+    QTest::newRow("value keeps its letter case") << "p -servico_tipo Novo"
+                                                 << "SERVICO_TIPO"
+                                                 << ""
+                                                 << "Novo";
+    QTest::newRow("missing key") << "p -Url a"
+                                 << "Name"
+                                 << ""
+                                 << "";
 }
 
 void TestParserParameters::getValue()
@@ -166,10 +215,14 @@ void TestParserParameters::temValores_data()
 
     const QString todos = "p -Url u -IDAplicativo i -Name n -Email e -OrganizationCodeReference o";
     QTest::newRow("all five given") << todos << "Url;IDAplicativo;Name;Email;OrganizationCodeReference" << true;
-    QTest::newRow("one missing") << "p -Url u" << "Url;Name" << false;
-    QTest::newRow("a blank after the separator is part of the key") << "p -Url u -Name n" << "Url; Name" << false;
-    QTest::newRow("a key without a usable value") << "p -Url -Name n" << "Url;Name" << false;
-    QTest::newRow("no names") << "p" << "" << true;
+    QTest::newRow("one missing") << "p -Url u"
+                                 << "Url;Name" << false;
+    QTest::newRow("a blank after the separator is part of the key") << "p -Url u -Name n"
+                                                                    << "Url; Name" << false;
+    QTest::newRow("a key without a usable value") << "p -Url -Name n"
+                                                  << "Url;Name" << false;
+    QTest::newRow("no names") << "p"
+                              << "" << true;
 }
 
 void TestParserParameters::temValores()
@@ -187,17 +240,36 @@ void TestParserParameters::getValorParametro_data()
     QTest::addColumn<QString>("dic");
     QTest::addColumn<QString>("valor");
 
-    QTest::newRow("key trimmed and upper-cased, value kept with its blank")
-        << "ip" << "IP = 10.0.0.1;x=y" << " 10.0.0.1";
-    QTest::newRow("an \"=\" in the value skips the entry") << "ip" << "ip=a=b" << "";
-    QTest::newRow("first equal entry wins") << "ip" << "ip=1;ip=2" << "1";
-    QTest::newRow("entries without \"=\" are skipped") << "ip" << "ip;ip=2" << "2";
-    QTest::newRow("missing key") << "ip" << "x=y" << "";
-    QTest::newRow("empty text") << "ip" << "" << "";
-    QTest::newRow("the asked key is trimmed too") << " Ip\t" << "ip=3" << "3";
-    QTest::newRow("a quoted entry may hold the separator") << "ip" << R"("ip=1;2";x=y)" << "1;2";
-    QTest::newRow("a quoted value may hold an \"=\"") << "ip" << R"(ip="a=b")" << "a=b";
-    QTest::newRow("empty value") << "ip" << "ip=;x=y" << "";
+    QTest::newRow("key trimmed and upper-cased, value kept with its blank") << "ip"
+                                                                            << "IP = 10.0.0.1;x=y"
+                                                                            << " 10.0.0.1";
+    QTest::newRow("an \"=\" in the value skips the entry") << "ip"
+                                                           << "ip=a=b"
+                                                           << "";
+    QTest::newRow("first equal entry wins") << "ip"
+                                            << "ip=1;ip=2"
+                                            << "1";
+    QTest::newRow("entries without \"=\" are skipped") << "ip"
+                                                       << "ip;ip=2"
+                                                       << "2";
+    QTest::newRow("missing key") << "ip"
+                                 << "x=y"
+                                 << "";
+    QTest::newRow("empty text") << "ip"
+                                << ""
+                                << "";
+    QTest::newRow("the asked key is trimmed too") << " Ip\t"
+                                                  << "ip=3"
+                                                  << "3";
+    QTest::newRow("a quoted entry may hold the separator") << "ip"
+                                                           << R"("ip=1;2";x=y)"
+                                                           << "1;2";
+    QTest::newRow("a quoted value may hold an \"=\"") << "ip"
+                                                      << R"(ip="a=b")"
+                                                      << "a=b";
+    QTest::newRow("empty value") << "ip"
+                                 << "ip=;x=y"
+                                 << "";
     QTest::newRow("non-breaking space is not trimmed") << "ip" << QString("ip\u00A0=4") << "";
 }
 
@@ -223,8 +295,7 @@ void TestParserParameters::strToStrArray_data()
     QTest::newRow("quoted element keeps the separator") << R"("a;b";c)" << QStringList{"a;b", "c"};
     QTest::newRow("doubled quote stands for one") << R"("say ""hi""";x)" << QStringList{R"(say "hi")", "x"};
     QTest::newRow("missing closing quote runs to the end") << R"("a;b)" << QStringList{"a;b"};
-    QTest::newRow("text after the closing quote is an element of its own")
-        << R"("a"b;c)" << QStringList{"a", "b", "c"};
+    QTest::newRow("text after the closing quote is an element of its own") << R"("a"b;c)" << QStringList{"a", "b", "c"};
     QTest::newRow("closing quote then trailing separator") << R"("a";)" << QStringList{"a", ""};
     QTest::newRow("quote inside an unquoted element is ordinary") << R"(a"b;c")" << QStringList{R"(a"b)", R"(c")"};
     QTest::newRow("empty quoted element") << R"("";x)" << QStringList{"", "x"};

@@ -162,14 +162,18 @@ void TestArquivos::pegarCriarDiretorio_data()
     QTest::addColumn<QStringList>("pastas");
 
     QTest::newRow("screenshots folder created level by level")
-        << R"(temp\Parvilon_screenshots\)" << "/temp/Parvilon_screenshots/"
-        << QStringList{"temp", "temp/Parvilon_screenshots"};
-    QTest::newRow("empty text creates nothing") << "" << "/" << QStringList{};
+        << R"(temp\Parvilon_screenshots\)"
+        << "/temp/Parvilon_screenshots/" << QStringList{"temp", "temp/Parvilon_screenshots"};
+    QTest::newRow("empty text creates nothing") << ""
+                                                << "/" << QStringList{};
     QTest::newRow("blanks-only segment skipped, blank-padded one kept as given")
-        << "t_dirs\\  \\ x \\" << "/t_dirs/ x /" << QStringList{"t_dirs", "t_dirs/ x "};
+        << "t_dirs\\  \\ x \\"
+        << "/t_dirs/ x /" << QStringList{"t_dirs", "t_dirs/ x "};
     QTest::newRow("leading, doubled and trailing separators add nothing")
-        << R"(\t_dirs\\b\)" << "/t_dirs/b/" << QStringList{"t_dirs", "t_dirs/b"};
-    QTest::newRow("forward slashes separate too") << "t_dirs/c" << "/t_dirs/c/" << QStringList{"t_dirs", "t_dirs/c"};
+        << R"(\t_dirs\\b\)"
+        << "/t_dirs/b/" << QStringList{"t_dirs", "t_dirs/b"};
+    QTest::newRow("forward slashes separate too") << "t_dirs/c"
+                                                  << "/t_dirs/c/" << QStringList{"t_dirs", "t_dirs/c"};
 }
 
 void TestArquivos::pegarCriarDiretorio()
@@ -207,16 +211,17 @@ void TestArquivos::gravarArquivo_data()
     QTest::newRow("append to an empty file") << QByteArray("") << "c" << true << QByteArray("c\r\n");
     QTest::newRow("write over an existing file replaces it")
         << QByteArray("old\r\nlines\r\n") << "new" << false << QByteArray("new\r\n");
-    QTest::newRow("write over a UTF-8 file gives ANSI without mark")
-        << Bom8 + "x\r\n" << QString("é") << false << QByteArray("\xE9\r\n");
+    QTest::newRow("write over a UTF-8 file gives ANSI without mark") << Bom8 + "x\r\n"
+                                                                     << QString("é") << false << QByteArray("\xE9\r\n");
     QTest::newRow("UTF-8 mark kept on append")
         << Bom8 + QString("á\r\n").toUtf8() << QString("é") << true << Bom8 + QString("á\r\né\r\n").toUtf8();
     QTest::newRow("UTF-8 mark kept when lines are rewritten")
         << Bom8 + QString("á\n").toUtf8() << QString("Ł") << true << Bom8 + QString("á\r\nŁ\r\n").toUtf8();
     QTest::newRow("UTF-8 mark alone") << Bom8 << "x" << true << Bom8 + "x\r\n";
-    QTest::newRow("a mark inside UTF-8 text kept") << Bom8 + Bom8 + "a" << "x" << true << Bom8 + Bom8 + "a\r\nx\r\n";
-    QTest::newRow("UTF-16 LE mark kept")
-        << BomLE + Utf16("a\r\n", false) << QString("ç") << true << BomLE + Utf16("a\r\nç\r\n", false);
+    QTest::newRow("a mark inside UTF-8 text kept") << Bom8 + Bom8 + "a"
+                                                   << "x" << true << Bom8 + Bom8 + "a\r\nx\r\n";
+    QTest::newRow("UTF-16 LE mark kept") << BomLE + Utf16("a\r\n", false) << QString("ç") << true
+                                         << BomLE + Utf16("a\r\nç\r\n", false);
     QTest::newRow("UTF-16 BE mark kept, lone LF rewritten")
         << BomBE + Utf16("a\nb", true) << QString("Ω") << true << BomBE + Utf16("a\r\nb\r\nΩ\r\n", true);
 }
@@ -266,8 +271,8 @@ void TestArquivos::appendAddsOnlyTheLineToAFileInItsOwnForm_data()
     QTest::newRow("invalid UTF-8 after its mark") << Bom8 + QByteArray("\xC3(\r\n") << false;
     QTest::newRow("odd byte count in UTF-16") << BomLE + QByteArray("a\0\r\0\n\0b", 7) << false;
     QTest::newRow("LF lines in UTF-16 BE") << BomBE + Utf16("a\nbb\nccc\n", true) << false;
-    QTest::newRow("LF lines in UTF-16 LE with a pair") << BomLE + Utf16(QString::fromUtf8("a\n\xF0\x9F\x98\x80\nb"), false)
-                                                      << false;
+    QTest::newRow("LF lines in UTF-16 LE with a pair")
+        << BomLE + Utf16(QString::fromUtf8("a\n\xF0\x9F\x98\x80\nb"), false) << false;
     QTest::newRow("LF lines in UTF-8 with accents") << Bom8 + QString("ação\né\n\nfim\n").toUtf8() << false;
     QTest::newRow("CR LF split by nothing but LF ends") << QByteArray("a\r\nb\nc\r\nd\re\n") << false;
     QTest::newRow("one long line without any break") << QByteArray(300, 'x') << false;
@@ -329,8 +334,7 @@ void TestArquivos::fullDiskSaysSoAndKeepsTheFile()
     Escrever(path, antes);
     QFile cheio(disco + "/cheio");
     QVERIFY(cheio.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    while (cheio.write(QByteArray(4096, 'z')) == 4096) {
-    }
+    while (cheio.write(QByteArray(4096, 'z')) == 4096) { }
     cheio.close();
 
     const QString linha = QString(acrescentar ? 40000 : 200000, u'x');
@@ -522,8 +526,7 @@ void TestArquivos::logLines()
     const QDateTime momento(QDate(2023, 3, 5), QTime(9, 4, 7));
     TnParvilonUtils::LogarAcoesParvilon("AbrirUrlNoBrowser http://h/á", momento, QLocale(local));
     TnParvilonUtils::LogarAcoesParvilon("", momento, QLocale(local));
-    QCOMPARE(Ler(Caminho("temp/ParvilonLog.txt")),
-             linha + "AbrirUrlNoBrowser http://h/\xE1\r\n" + linha + "\r\n");
+    QCOMPARE(Ler(Caminho("temp/ParvilonLog.txt")), linha + "AbrirUrlNoBrowser http://h/\xE1\r\n" + linha + "\r\n");
 }
 
 void TestArquivos::logSwitchIsTestedOnEveryCall()
@@ -543,7 +546,8 @@ void TestArquivos::logSwitchIsTestedOnEveryCall()
     QVERIFY(linhas[0].endsWith(" - dois\r"));
     QVERIFY(linhas[1].endsWith(" - tres\r"));
     QCOMPARE(linhas[2], QByteArray());
-    QVERIFY(QRegularExpression(R"(^\d\d\D\d\d\D\d{4} \d\d\D\d\d\D\d\d - dois\r$)").match(QString(linhas[0])).hasMatch());
+    QVERIFY(
+        QRegularExpression(R"(^\d\d\D\d\d\D\d{4} \d\d\D\d\d\D\d\d - dois\r$)").match(QString(linhas[0])).hasMatch());
 }
 
 void TestArquivos::logWithoutTempFolderRaises()
@@ -589,7 +593,8 @@ void TestArquivos::logIsNeverWrittenThroughALink()
     } catch (const EParvilonError& erro) {
         QVERIFY2(erro.Message().startsWith("Não foi possível gravar o arquivo \"temp/ParvilonLog.txt\": "),
                  qPrintable(erro.Message()));
-        QVERIFY2(erro.Message().endsWith(QString::fromStdU16String(os::symbolicLinkRefusal())), qPrintable(erro.Message()));
+        QVERIFY2(erro.Message().endsWith(QString::fromStdU16String(os::symbolicLinkRefusal())),
+                 qPrintable(erro.Message()));
     }
     QCOMPARE(Ler(alheio), QByteArray("alheio\r\n"));
     QCOMPARE(QDir(Caminho("alheia")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -620,9 +625,11 @@ void TestArquivos::logIsCreatedForTheUserOnly()
     const QByteArray escrito = Ler(log);
     QVERIFY2(antes.isEmpty() ? escrito.endsWith(depois) : escrito.startsWith(depois), escrito.constData());
     if (antes.isEmpty())
-        QCOMPARE(QFileInfo(log).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+        QCOMPARE(QFileInfo(log).permissions()
+                     & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
                  QFile::Permissions());
-    QCOMPARE(QFileInfo(log).permissions() & (QFile::ReadOwner | QFile::WriteOwner), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(QFileInfo(log).permissions() & (QFile::ReadOwner | QFile::WriteOwner),
+             QFile::ReadOwner | QFile::WriteOwner);
     // Nothing of the rewrite is left beside it.
     QCOMPARE(QDir(Caminho("temp")).entryList(QDir::Files | QDir::Hidden), QStringList{"ParvilonLog.txt"});
 }
@@ -657,13 +664,14 @@ void TestArquivos::screenshotFolderAndFileAreTheUsersAndNeverLinked()
     } catch (const EParvilonError& erro) {
         QVERIFY2(!ligado.isEmpty(), qPrintable(erro.Message()));
         QVERIFY2(erro.Message().contains("ScreenShot_15022023140307.jpg"), qPrintable(erro.Message()));
-        QVERIFY2(erro.Message().endsWith(QString::fromStdU16String(os::symbolicLinkRefusal())), qPrintable(erro.Message()));
+        QVERIFY2(erro.Message().endsWith(QString::fromStdU16String(os::symbolicLinkRefusal())),
+                 qPrintable(erro.Message()));
     }
     QCOMPARE(QDir(Caminho("alheia")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     if (!ligado.isEmpty())
         return;
-    const QFile::Permissions alheios = QFile::ReadOther | QFile::WriteOther | QFile::ExeOther | QFile::ReadGroup
-        | QFile::WriteGroup | QFile::ExeGroup;
+    const QFile::Permissions alheios =
+        QFile::ReadOther | QFile::WriteOther | QFile::ExeOther | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup;
     QCOMPARE(Ler(arquivo), QByteArray("jpeg"));
     QCOMPARE(QFileInfo(arquivo).permissions() & alheios, QFile::Permissions());
     QCOMPARE(QFileInfo(dados + "temp").permissions() & alheios, QFile::Permissions());
@@ -691,28 +699,34 @@ void TestArquivos::logMasksAccessTokens_data()
 
     const QString fim = "&StayConnected=false&EmptySubject=false&StartChat=false";
     QTest::newRow("ready-made token in the chat address")
-        << "p -Url h -token S3cr3t+/=" << "AbrirUrlNoBrowser http://h/ChatWidget/Login/S3cr3t+/=" + fim
+        << "p -Url h -token S3cr3t+/="
+        << "AbrirUrlNoBrowser http://h/ChatWidget/Login/S3cr3t+/=" + fim
         << "AbrirUrlNoBrowser http://h/ChatWidget/Login/***" + fim;
     QTest::newRow("generated token in a service address")
-        << "p -Url h" << "AbrirUrlNoBrowser http://h/api/servicos/novo?token=MDUv+/x=="
+        << "p -Url h"
+        << "AbrirUrlNoBrowser http://h/api/servicos/novo?token=MDUv+/x=="
         << "AbrirUrlNoBrowser http://h/api/servicos/novo?token=***";
-    QTest::newRow("token among other query values")
-        << "p" << "AbrirUrlNoBrowser http://h/x?a=1&TOKEN=abc&b=2" << "AbrirUrlNoBrowser http://h/x?a=1&TOKEN=***&b=2";
+    QTest::newRow("token among other query values") << "p"
+                                                    << "AbrirUrlNoBrowser http://h/x?a=1&TOKEN=abc&b=2"
+                                                    << "AbrirUrlNoBrowser http://h/x?a=1&TOKEN=***&b=2";
     QTest::newRow("a short token is masked in its path segment only")
         << "p -Url help.example.com -token o"
         << "AbrirUrlNoBrowser http://help.example.com/ChatWidget/Login/o" + fim
         << "AbrirUrlNoBrowser http://help.example.com/ChatWidget/Login/***" + fim;
     QTest::newRow("a short token is masked in its query value only")
-        << "p -Url help.example.com -token o" << "AbrirUrlNoBrowser http://help.example.com/api/servicos/novo?token=o"
+        << "p -Url help.example.com -token o"
+        << "AbrirUrlNoBrowser http://help.example.com/api/servicos/novo?token=o"
         << "AbrirUrlNoBrowser http://help.example.com/api/servicos/novo?token=***";
-    QTest::newRow("a token holding & is masked whole")
-        << "p -Url h -token a&b=c" << "AbrirUrlNoBrowser http://h/api/servicos/listar?token=a&b=c"
-        << "AbrirUrlNoBrowser http://h/api/servicos/listar?token=***";
+    QTest::newRow("a token holding & is masked whole") << "p -Url h -token a&b=c"
+                                                       << "AbrirUrlNoBrowser http://h/api/servicos/listar?token=a&b=c"
+                                                       << "AbrirUrlNoBrowser http://h/api/servicos/listar?token=***";
     QTest::newRow("the token's text elsewhere in the address stays")
-        << "p -Url h -token Login" << "AbrirUrlNoBrowser http://h/Login/ChatWidget/Login/Login" + fim
+        << "p -Url h -token Login"
+        << "AbrirUrlNoBrowser http://h/Login/ChatWidget/Login/Login" + fim
         << "AbrirUrlNoBrowser http://h/Login/ChatWidget/Login/***" + fim;
     QTest::newRow("an address without token is logged as given")
-        << "p -Url h" << "AbrirUrlNoBrowser http://h/ChatWidget/Login/app?Name=Ana&Email=a@b" + fim
+        << "p -Url h"
+        << "AbrirUrlNoBrowser http://h/ChatWidget/Login/app?Name=Ana&Email=a@b" + fim
         << "AbrirUrlNoBrowser http://h/ChatWidget/Login/app?Name=Ana&Email=a@b" + fim;
 }
 

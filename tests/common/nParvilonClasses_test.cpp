@@ -28,8 +28,7 @@ void TestParvilonClasses::mensagemDaExcecao_data()
     QTest::newRow("the system's error is not read back from its narrow text")
         << std::function<void()>([soltaSurrogate] { throw EParvilonError(soltaSurrogate); }) << soltaSurrogate;
     QTest::newRow("a library's error gives its text")
-        << std::function<void()>([] { throw std::runtime_error("out of range"); })
-        << QStringLiteral("out of range");
+        << std::function<void()>([] { throw std::runtime_error("out of range"); }) << QStringLiteral("out of range");
     QTest::newRow("a library's text in the local encoding")
         << std::function<void()>([] { throw std::runtime_error(QStringLiteral("sessão").toLocal8Bit().toStdString()); })
         << QStringLiteral("sessão");

@@ -76,12 +76,18 @@ void TestEnderecos::ajustarUrlHttp_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("ajustada");
 
-    QTest::newRow("blanks trimmed, scheme added") << " \thost/x \r\n" << "http://host/x";
-    QTest::newRow("https in capitals kept") << "HTTPS://Host" << "HTTPS://Host";
-    QTest::newRow("http kept") << "http://h" << "http://h";
-    QTest::newRow("ftp gets http in front") << "ftp://h" << "http://ftp://h";
-    QTest::newRow("empty gives the scheme alone") << "" << "http://";
-    QTest::newRow("scheme without slashes is not a scheme") << "http:h" << "http://http:h";
+    QTest::newRow("blanks trimmed, scheme added") << " \thost/x \r\n"
+                                                  << "http://host/x";
+    QTest::newRow("https in capitals kept") << "HTTPS://Host"
+                                            << "HTTPS://Host";
+    QTest::newRow("http kept") << "http://h"
+                               << "http://h";
+    QTest::newRow("ftp gets http in front") << "ftp://h"
+                                            << "http://ftp://h";
+    QTest::newRow("empty gives the scheme alone") << ""
+                                                  << "http://";
+    QTest::newRow("scheme without slashes is not a scheme") << "http:h"
+                                                            << "http://http:h";
 }
 
 void TestEnderecos::ajustarUrlHttp()
@@ -101,11 +107,13 @@ void TestEnderecos::montarUrlChat_data()
         << R"(p -Url " srv.example/" -IDAplicativo app -Name "Ana Maria" -Email a@b -OrganizationCodeReference 7&x)"
         << "http://srv.example//ChatWidget/Login/app?Name=Ana Maria&Email=a@b&OrganizationCodeReference=7&x" + fim;
     QTest::newRow("token replaces the four values, no question mark")
-        << "p -Url https://s -IDAplicativo app -Name n -token T0k+/=" << "https://s/ChatWidget/Login/T0k+/=" + fim;
+        << "p -Url https://s -IDAplicativo app -Name n -token T0k+/="
+        << "https://s/ChatWidget/Login/T0k+/=" + fim;
     QTest::newRow("nothing given leaves empty places")
-        << "p" << "http:///ChatWidget/Login/?Name=&Email=&OrganizationCodeReference=" + fim;
-    QTest::newRow("percent signs are not format places")
-        << "p -Url h -token %1%s" << "http://h/ChatWidget/Login/%1%s" + fim;
+        << "p"
+        << "http:///ChatWidget/Login/?Name=&Email=&OrganizationCodeReference=" + fim;
+    QTest::newRow("percent signs are not format places") << "p -Url h -token %1%s"
+                                                         << "http://h/ChatWidget/Login/%1%s" + fim;
 }
 
 void TestEnderecos::montarUrlChat()
@@ -226,14 +234,22 @@ void TestEnderecos::formatarDataToken_data()
     QTest::addColumn<QString>("texto");
 
     const QDate d(2023, 3, 5);
-    QTest::newRow("dd/MM/yyyy") << d << "dd/MM/yyyy" << "05/03/2023";
-    QTest::newRow("d/M/yyyy gives the same") << d << "d/M/yyyy" << "05/03/2023";
-    QTest::newRow("two-digit year padded to four") << d << "dd/MM/yy" << "05/03/0023";
-    QTest::newRow("month first kept in the system's order") << d << "M/d/yyyy" << "03/05/2023";
-    QTest::newRow("two-digit fields kept") << QDate(2024, 12, 31) << "d/M/yyyy" << "31/12/2024";
-    QTest::newRow("no slash falls back to day/month/year") << d << "dd.MM.yyyy" << "05/03/2023";
-    QTest::newRow("two fields fall back to day/month/year") << d << "MM/yyyy" << "05/03/2023";
-    QTest::newRow("a fourth field is left out") << d << "dd/MM/yyyy/dd" << "05/03/2023";
+    QTest::newRow("dd/MM/yyyy") << d << "dd/MM/yyyy"
+                                << "05/03/2023";
+    QTest::newRow("d/M/yyyy gives the same") << d << "d/M/yyyy"
+                                             << "05/03/2023";
+    QTest::newRow("two-digit year padded to four") << d << "dd/MM/yy"
+                                                   << "05/03/0023";
+    QTest::newRow("month first kept in the system's order") << d << "M/d/yyyy"
+                                                            << "03/05/2023";
+    QTest::newRow("two-digit fields kept") << QDate(2024, 12, 31) << "d/M/yyyy"
+                                           << "31/12/2024";
+    QTest::newRow("no slash falls back to day/month/year") << d << "dd.MM.yyyy"
+                                                           << "05/03/2023";
+    QTest::newRow("two fields fall back to day/month/year") << d << "MM/yyyy"
+                                                            << "05/03/2023";
+    QTest::newRow("a fourth field is left out") << d << "dd/MM/yyyy/dd"
+                                                << "05/03/2023";
 }
 
 void TestEnderecos::formatarDataToken()
@@ -251,12 +267,18 @@ void TestEnderecos::preencherAEsquerda_data()
     QTest::addColumn<QString>("pad");
     QTest::addColumn<QString>("resultado");
 
-    QTest::newRow("padded to the width") << "5" << 2 << "0" << "05";
-    QTest::newRow("already as wide") << "05" << 2 << "0" << "05";
-    QTest::newRow("wider is not cut") << "2023" << 2 << "0" << "2023";
-    QTest::newRow("empty text") << "" << 4 << "0" << "0000";
-    QTest::newRow("a longer pad never passes the width") << "1" << 4 << "ab" << "ab1";
-    QTest::newRow("empty pad leaves the text") << "1" << 4 << "" << "1";
+    QTest::newRow("padded to the width") << "5" << 2 << "0"
+                                         << "05";
+    QTest::newRow("already as wide") << "05" << 2 << "0"
+                                     << "05";
+    QTest::newRow("wider is not cut") << "2023" << 2 << "0"
+                                      << "2023";
+    QTest::newRow("empty text") << "" << 4 << "0"
+                                << "0000";
+    QTest::newRow("a longer pad never passes the width") << "1" << 4 << "ab"
+                                                         << "ab1";
+    QTest::newRow("empty pad leaves the text") << "1" << 4 << ""
+                                               << "1";
 }
 
 void TestEnderecos::preencherAEsquerda()

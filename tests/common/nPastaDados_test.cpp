@@ -73,13 +73,18 @@ void TestPastaDados::cleanup()
 
 void TestPastaDados::pastaDadosUsuario_data()
 {
-    QTest::addColumn<QString>("xdg");      // "-" leaves it unset; "<raiz>" stands for the test's folder
+    QTest::addColumn<QString>("xdg"); // "-" leaves it unset; "<raiz>" stands for the test's folder
     QTest::addColumn<QString>("esperada"); // relative to the test's folder
-    QTest::newRow("unset") << "-" << "home/.local/share/Parvilon";
-    QTest::newRow("empty") << "" << "home/.local/share/Parvilon";
-    QTest::newRow("relative, ignored") << "dados" << "home/.local/share/Parvilon";
-    QTest::newRow("absolute") << "<raiz>/xdg" << "xdg/Parvilon";
-    QTest::newRow("absolute with a slash at the end") << "<raiz>/xdg/" << "xdg/Parvilon";
+    QTest::newRow("unset") << "-"
+                           << "home/.local/share/Parvilon";
+    QTest::newRow("empty") << ""
+                           << "home/.local/share/Parvilon";
+    QTest::newRow("relative, ignored") << "dados"
+                                       << "home/.local/share/Parvilon";
+    QTest::newRow("absolute") << "<raiz>/xdg"
+                              << "xdg/Parvilon";
+    QTest::newRow("absolute with a slash at the end") << "<raiz>/xdg/"
+                                                      << "xdg/Parvilon";
 }
 
 void TestPastaDados::pastaDadosUsuario()
@@ -134,15 +139,18 @@ void TestPastaDados::choiceIsMadeOnceForTheRun()
 
 void TestPastaDados::mensagemFalhaGravacao_data()
 {
-    QTest::addColumn<QString>("arquivo");  // relative to the test's folder
-    QTest::addColumn<QString>("pasta");    // the folder named, empty when none
+    QTest::addColumn<QString>("arquivo"); // relative to the test's folder
+    QTest::addColumn<QString>("pasta"); // the folder named, empty when none
     QTest::addColumn<QString>("motivo");
-    QTest::newRow("folder below a plain file")
-        << "arquivo/bin/temp/a.jpg" << "arquivo/bin/temp" << Motivo(std::errc::not_a_directory);
-    QTest::newRow("folder is a plain file") << "arquivo/a.jpg" << "arquivo" << Motivo(std::errc::not_a_directory);
-    QTest::newRow("missing folder") << "falta/temp/a.jpg" << "falta/temp"
-                                    << Motivo(std::errc::no_such_file_or_directory);
-    QTest::newRow("writable folder: the file's own reason") << "a.jpg" << "" << "motivo do arquivo";
+    QTest::newRow("folder below a plain file") << "arquivo/bin/temp/a.jpg"
+                                               << "arquivo/bin/temp" << Motivo(std::errc::not_a_directory);
+    QTest::newRow("folder is a plain file") << "arquivo/a.jpg"
+                                            << "arquivo" << Motivo(std::errc::not_a_directory);
+    QTest::newRow("missing folder") << "falta/temp/a.jpg"
+                                    << "falta/temp" << Motivo(std::errc::no_such_file_or_directory);
+    QTest::newRow("writable folder: the file's own reason") << "a.jpg"
+                                                            << ""
+                                                            << "motivo do arquivo";
 }
 
 void TestPastaDados::mensagemFalhaGravacao()
@@ -156,9 +164,10 @@ void TestPastaDados::mensagemFalhaGravacao()
     if (pasta.isEmpty())
         QCOMPARE(mensagem, QStringLiteral("Não foi possível gravar o arquivo \"%1\": motivo do arquivo").arg(path));
     else
-        QCOMPARE(mensagem, QStringLiteral("Não foi possível gravar o arquivo \"%1\": não é possível gravar na pasta "
-                                          "\"%2\": %3")
-                               .arg(path, QDir::toNativeSeparators(FRaiz->filePath(pasta)), motivo));
+        QCOMPARE(mensagem,
+                 QStringLiteral("Não foi possível gravar o arquivo \"%1\": não é possível gravar na pasta "
+                                "\"%2\": %3")
+                     .arg(path, QDir::toNativeSeparators(FRaiz->filePath(pasta)), motivo));
     // Judging the folder makes nothing.
     QVERIFY(!QFileInfo::exists(FRaiz->filePath(QStringLiteral("falta"))));
 }

@@ -106,7 +106,8 @@ void PanelTest::paintsByRadiusAndBorder_data()
     QTest::newRow("square, no border: the plain panel with its caption") << 0 << QColor() << false << QColor() << true;
     QTest::newRow("square with border: flat, outlined, caption covered") << 0 << kBorder << false << kBorder << false;
     QTest::newRow("negative radius is square") << -5 << kBorder << false << kBorder << false;
-    QTest::newRow("rounded, no border: outlined in its own colour, caption on top") << 16 << QColor() << true << kPanel << true;
+    QTest::newRow("rounded, no border: outlined in its own colour, caption on top")
+        << 16 << QColor() << true << kPanel << true;
     QTest::newRow("rounded with border: outlined, caption on top") << 16 << kBorder << true << kBorder << true;
 }
 
@@ -143,8 +144,8 @@ void PanelTest::eventsRunInPaintOrder_data()
     QTest::addColumn<int>("radius");
     QTest::addColumn<QStringList>("calls");
 
-    QTest::newRow("rounded: OnPaintRadius, then OnPaint") << 16 << QStringList {"OnPaintRadius", "OnPaint"};
-    QTest::newRow("square: OnPaint only") << 0 << QStringList {"OnPaint"};
+    QTest::newRow("rounded: OnPaintRadius, then OnPaint") << 16 << QStringList{"OnPaintRadius", "OnPaint"};
+    QTest::newRow("square: OnPaint only") << 0 << QStringList{"OnPaint"};
 }
 
 void PanelTest::eventsRunInPaintOrder()

@@ -86,9 +86,12 @@ void ScrollBoxTest::tabKeysPassTheFocusOn_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("Tab onto the box lands on its first edit") << true << "before" << int(Qt::Key_Tab) << "inner1";
-    QTest::newRow("Shift+Tab from its first edit skips the box backwards") << true << "inner1" << int(Qt::Key_Backtab) << "before";
-    QTest::newRow("Tab onto a box without tab stops lands after it") << false << "before" << int(Qt::Key_Tab) << "after";
-    QTest::newRow("Shift+Tab onto a box without tab stops lands before it") << false << "after" << int(Qt::Key_Backtab) << "before";
+    QTest::newRow("Shift+Tab from its first edit skips the box backwards")
+        << true << "inner1" << int(Qt::Key_Backtab) << "before";
+    QTest::newRow("Tab onto a box without tab stops lands after it")
+        << false << "before" << int(Qt::Key_Tab) << "after";
+    QTest::newRow("Shift+Tab onto a box without tab stops lands before it")
+        << false << "after" << int(Qt::Key_Backtab) << "before";
 }
 
 void ScrollBoxTest::tabKeysPassTheFocusOn()

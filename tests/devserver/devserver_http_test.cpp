@@ -128,7 +128,8 @@ private:
         const QByteArray port = QByteArray::number(server->base.port());
         for (const auto& [name, value] : headers)
             request.setRawHeader(name, QByteArray(value).replace("%1", port));
-        return DevServerProcess::wait(method == "GET" ? server->network.get(request) : server->network.post(request, body));
+        return DevServerProcess::wait(method == "GET" ? server->network.get(request)
+                                                      : server->network.post(request, body));
     }
 
     std::unique_ptr<DevServerProcess> server;
@@ -152,11 +153,15 @@ void DevServerHttpTest::uploadStoresFileAndAnswersWithMarkers_data()
     for (int i = 0; i < 256; ++i)
         binary += char(i);
     binary += "\r\n--boundary\r\n\r\n";
-    QTest::newRow("plain name with a blank") << QByteArray("a b.png") << QByteArray("\x89PNG fake") << QByteArray("a b.png");
+    QTest::newRow("plain name with a blank")
+        << QByteArray("a b.png") << QByteArray("\x89PNG fake") << QByteArray("a b.png");
     QTest::newRow("UTF-8 name arrives intact") << QByteArray("ção.txt") << QByteArray("olá\n") << QByteArray("ção.txt");
-    QTest::newRow("every byte value, CR LF and a boundary-like line") << QByteArray("dados.bin") << binary << QByteArray("dados.bin");
-    QTest::newRow("path in the name cannot leave the storage") << QByteArray("../../escape.txt") << QByteArray("x") << QByteArray("escape.txt");
-    QTest::newRow("Windows path in the name") << QByteArray("C:\\\\Users\\\\a\\\\relatorio.pdf") << QByteArray("%PDF") << QByteArray("relatorio.pdf");
+    QTest::newRow("every byte value, CR LF and a boundary-like line")
+        << QByteArray("dados.bin") << binary << QByteArray("dados.bin");
+    QTest::newRow("path in the name cannot leave the storage")
+        << QByteArray("../../escape.txt") << QByteArray("x") << QByteArray("escape.txt");
+    QTest::newRow("Windows path in the name")
+        << QByteArray("C:\\\\Users\\\\a\\\\relatorio.pdf") << QByteArray("%PDF") << QByteArray("relatorio.pdf");
     QTest::newRow("empty file") << QByteArray("vazio.txt") << QByteArray() << QByteArray("vazio.txt");
 }
 
@@ -194,16 +199,20 @@ void DevServerHttpTest::uploadLogsPartHeadersAsSent_data()
 
     QTest::newRow("raw UTF-8 filename, no transfer encoding")
         << QByteArray("form-data; name=\"File1\"; filename=\"ção.txt\"") << QByteArray()
-        << QString("upload File1 filename=\"ção.txt\" size=3 content-type=\"application/octet-stream\" transfer-encoding=none");
+        << QString("upload File1 filename=\"ção.txt\" size=3 content-type=\"application/octet-stream\" "
+                   "transfer-encoding=none");
     QTest::newRow("encoded-word filename is shown as sent")
         << QByteArray("form-data; name=\"File1\"; filename=\"=?UTF-8?B?w6dhby50eHQ=?=\"") << QByteArray()
-        << QString("upload File1 filename=\"=?UTF-8?B?w6dhby50eHQ=?=\" size=3 content-type=\"application/octet-stream\" transfer-encoding=none");
+        << QString("upload File1 filename=\"=?UTF-8?B?w6dhby50eHQ=?=\" size=3 "
+                   "content-type=\"application/octet-stream\" transfer-encoding=none");
     QTest::newRow("a transfer encoding header is reported")
         << QByteArray("form-data; name=\"File1\"; filename=\"a.txt\"") << QByteArray("binary")
-        << QString("upload File1 filename=\"a.txt\" size=3 content-type=\"application/octet-stream\" transfer-encoding=\"binary\"");
+        << QString("upload File1 filename=\"a.txt\" size=3 content-type=\"application/octet-stream\" "
+                   "transfer-encoding=\"binary\"");
     QTest::newRow("Latin-1 bytes are escaped, not passed as broken text")
         << QByteArray("form-data; name=\"File1\"; filename=\"\xE7\xE3o.txt\"") << QByteArray()
-        << QString("upload File1 filename=\"\\xE7\\xE3o.txt\" size=3 content-type=\"application/octet-stream\" transfer-encoding=none");
+        << QString("upload File1 filename=\"\\xE7\\xE3o.txt\" size=3 content-type=\"application/octet-stream\" "
+                   "transfer-encoding=none");
 }
 
 void DevServerHttpTest::uploadLogsPartHeadersAsSent()
@@ -212,7 +221,7 @@ void DevServerHttpTest::uploadLogsPartHeadersAsSent()
     QFETCH(QByteArray, transferEncoding);
     QFETCH(QString, expectedLine);
 
-    UploadPart part {disposition, "abc"};
+    UploadPart part{disposition, "abc"};
     if (!transferEncoding.isEmpty())
         part.headers.append({"Content-Transfer-Encoding", transferEncoding});
     const HttpAnswer answer = DevServerProcess::wait(startUpload(*server, {part}));
@@ -228,7 +237,8 @@ void DevServerHttpTest::malformedUploadsAreRefused_data()
     QTest::addColumn<QString>("expectedAnswer");
 
     QTest::newRow("multipart without a File1 part") << true << QString("upload-answer 400 no File1 part");
-    QTest::newRow("a body that is not multipart") << false << QString("upload-answer 400 not a multipart/form-data body");
+    QTest::newRow("a body that is not multipart")
+        << false << QString("upload-answer 400 not a multipart/form-data body");
 }
 
 void DevServerHttpTest::malformedUploadsAreRefused()
@@ -284,8 +294,10 @@ void DevServerHttpTest::answerSwitchesOfTheUpload_data()
     QTest::addColumn<QByteArray>("bodyStart");
     QTest::addColumn<qsizetype>("bodySize");
     QTest::addColumn<int>("stored");
-    QTest::newRow("nomarkers: 200 with an HTML page") << QByteArray("nomarkers") << QByteArray("<!DOCTYPE html>") << qsizetype(-1) << 0;
-    QTest::newRow("slow: the upload answer after a delay") << QByteArray("slow") << QByteArray("{\"files\":[{\"name\":\"a.txt\",\"size\"") << qsizetype(-1) << 1;
+    QTest::newRow("nomarkers: 200 with an HTML page")
+        << QByteArray("nomarkers") << QByteArray("<!DOCTYPE html>") << qsizetype(-1) << 0;
+    QTest::newRow("slow: the upload answer after a delay")
+        << QByteArray("slow") << QByteArray("{\"files\":[{\"name\":\"a.txt\",\"size\"") << qsizetype(-1) << 1;
     QTest::newRow("big: 2 MiB") << QByteArray("big") << QByteArray("xxxx") << qsizetype(2 * 1024 * 1024) << 0;
 }
 
@@ -359,7 +371,8 @@ void DevServerHttpTest::loginSwitchesChangeTheChatPageAnswer()
 
     QCOMPARE(server->get("/_control?login=later").status, 400);
     const QStringList lines = server->eventLines();
-    for (const char* line : {"control login=500", "login-answer 500", "control login=drop", "login-answer drop", "control login=ok"})
+    for (const char* line :
+         {"control login=500", "login-answer 500", "control login=drop", "login-answer drop", "control login=ok"})
         QVERIFY2(lines.contains(QString(line)), line);
     QVERIFY(!lines.contains("control login=later"));
 }
@@ -463,8 +476,10 @@ void DevServerHttpTest::picturesGetASmallJpegThumbnail_data()
     QTest::newRow("a tall transparent PNG") << QByteArray("a.PNG") << encoded(tall, "PNG") << QSize(30, 120);
     QImage icon(16, 16, QImage::Format_RGB32);
     icon.fill(Qt::red);
-    QTest::newRow("a picture already small is not enlarged") << QByteArray("i.gif") << encoded(icon, "PNG") << QSize(16, 16);
-    QTest::newRow("an image name on bytes that are no picture") << QByteArray("foto.jpg") << QByteArray("jpegdata") << QSize();
+    QTest::newRow("a picture already small is not enlarged")
+        << QByteArray("i.gif") << encoded(icon, "PNG") << QSize(16, 16);
+    QTest::newRow("an image name on bytes that are no picture")
+        << QByteArray("foto.jpg") << QByteArray("jpegdata") << QSize();
     QTest::newRow("not a picture") << QByteArray("notas.txt") << encoded(icon, "PNG") << QSize();
 }
 
@@ -502,14 +517,17 @@ void DevServerHttpTest::servicePagesShowTheDecodedToken_data()
     const QByteArray ansi = QByteArray("05/03/2023|7|Brenhal 2.1|12345678000199|jose@example.com|Jos\xE9 <b>|10");
     QTest::newRow("generated token: ANSI text, markup escaped")
         << "novo" << ansi.toBase64()
-        << QByteArrayList {"Solicitação de Serviços", "<td data-field=\"1\">05/03/2023</td>", "<td data-field=\"3\">Brenhal 2.1</td>",
-                           "<td data-field=\"6\">José &lt;b&gt;</td>", "<td data-field=\"7\">10</td>"};
+        << QByteArrayList{"Solicitação de Serviços", "<td data-field=\"1\">05/03/2023</td>",
+                          "<td data-field=\"3\">Brenhal 2.1</td>", "<td data-field=\"6\">José &lt;b&gt;</td>",
+                          "<td data-field=\"7\">10</td>"};
     const QByteArray withPlus = QByteArray("05/03/2023|>>>|?|||>|10").toBase64();
-    QTest::newRow("a + in the token stays a +") << "listar" << withPlus
-        << QByteArrayList {"Consultar Serviços", "<td data-field=\"2\">&gt;&gt;&gt;</td>", "<td data-field=\"3\">?</td>"};
-    QTest::newRow("a token that is not base64") << "novo" << QByteArray("n%C3%A3o!base64")
-        << QByteArrayList {"O token não é um texto em base64"};
-    QTest::newRow("no token") << "listar" << QByteArray() << QByteArrayList {"Nenhum token recebido"};
+    QTest::newRow("a + in the token stays a +")
+        << "listar" << withPlus
+        << QByteArrayList{"Consultar Serviços", "<td data-field=\"2\">&gt;&gt;&gt;</td>",
+                          "<td data-field=\"3\">?</td>"};
+    QTest::newRow("a token that is not base64")
+        << "novo" << QByteArray("n%C3%A3o!base64") << QByteArrayList{"O token não é um texto em base64"};
+    QTest::newRow("no token") << "listar" << QByteArray() << QByteArrayList{"Nenhum token recebido"};
 }
 
 void DevServerHttpTest::servicePagesShowTheDecodedToken()
@@ -519,7 +537,8 @@ void DevServerHttpTest::servicePagesShowTheDecodedToken()
     QFETCH(QByteArrayList, expected);
 
     // The launcher inserts the token unescaped, "+", "/" and "=" included.
-    QNetworkRequest request = server->request(QUrl::fromEncoded(server->base.toEncoded() + "/api/servicos/" + kind.toLatin1() + "?token=" + token, QUrl::StrictMode));
+    QNetworkRequest request = server->request(QUrl::fromEncoded(
+        server->base.toEncoded() + "/api/servicos/" + kind.toLatin1() + "?token=" + token, QUrl::StrictMode));
     QVERIFY(request.url().isValid());
     if (token.contains('+'))
         QVERIFY(request.url().toEncoded().contains('+'));
@@ -531,8 +550,9 @@ void DevServerHttpTest::servicePagesShowTheDecodedToken()
 
 void DevServerHttpTest::chatPageIsServedForAnyLoginSuffix()
 {
-    for (const QString& path : {QString("/ChatWidget/Login/abc?Name=a&Email=b&OrganizationCodeReference=c&StayConnected=false"),
-                                QString("/ChatWidget/Login/dG9rZW4=&StayConnected=false&EmptySubject=false&StartChat=false")}) {
+    for (const QString& path :
+         {QString("/ChatWidget/Login/abc?Name=a&Email=b&OrganizationCodeReference=c&StayConnected=false"),
+          QString("/ChatWidget/Login/dG9rZW4=&StayConnected=false&EmptySubject=false&StartChat=false")}) {
         const HttpAnswer page = server->get(path);
         QCOMPARE(page.status, 200);
         QVERIFY(page.body.contains("chat-widget-pz-btn-yes btn-pz-confirm btn-yes"));
@@ -541,8 +561,9 @@ void DevServerHttpTest::chatPageIsServedForAnyLoginSuffix()
     }
     const HttpAnswer script = server->get("/_static/chat.js");
     QCOMPARE(script.status, 200);
-    for (const char* function : {"closeChat", "buildRemoteButton", "notifySendPrintScreen", "notifySendFile", "enabledButton",
-                                 "processfailSendFile", "uploadFile", "notifyEvent", "sendInteractionToAttendant"})
+    for (const char* function :
+         {"closeChat", "buildRemoteButton", "notifySendPrintScreen", "notifySendFile", "enabledButton",
+          "processfailSendFile", "uploadFile", "notifyEvent", "sendInteractionToAttendant"})
         QVERIFY2(script.body.contains(QByteArray("function ") + function + "("), function);
 }
 
@@ -592,7 +613,7 @@ void DevServerHttpTest::endsWithTheProcessThatStartedIt_data()
     QTest::addColumn<bool>("keepsRunning");
 
     QTest::newRow("by default it ends with its parent") << QStringList() << false;
-    QTest::newRow("--detach keeps it running") << QStringList {"--detach"} << true;
+    QTest::newRow("--detach keeps it running") << QStringList{"--detach"} << true;
 }
 
 void DevServerHttpTest::endsWithTheProcessThatStartedIt()
@@ -602,8 +623,9 @@ void DevServerHttpTest::endsWithTheProcessThatStartedIt()
 
     // A shell starts the server and is then killed, as a test killed on a timeout would be.
     QProcess shell;
-    shell.start("/bin/sh", QStringList {"-c", "\"$0\" --port 0 --storage \"$1\" $2 & echo \"pid $!\"; wait", PARVILON_DEVSERVER,
-                                       server->storage.path(), extraArguments.join(' ')});
+    shell.start("/bin/sh",
+                QStringList{"-c", "\"$0\" --port 0 --storage \"$1\" $2 & echo \"pid $!\"; wait", PARVILON_DEVSERVER,
+                            server->storage.path(), extraArguments.join(' ')});
     QVERIFY(shell.waitForStarted(10000));
     QString pid, base;
     QDeadlineTimer deadline(20000);
@@ -620,9 +642,7 @@ void DevServerHttpTest::endsWithTheProcessThatStartedIt()
     }
     QVERIFY(!pid.isEmpty() && !base.isEmpty());
     QNetworkAccessManager network;
-    auto answers = [&] {
-        return DevServerProcess::wait(network.get(QNetworkRequest(QUrl(base + "/")))).status == 200;
-    };
+    auto answers = [&] { return DevServerProcess::wait(network.get(QNetworkRequest(QUrl(base + "/")))).status == 200; };
     QVERIFY(answers());
 
     shell.kill();
@@ -649,8 +669,10 @@ void DevServerHttpTest::answersOnlyItsOwnNames_data()
     QTest::newRow("a rebound name") << QStringList() << QByteArray("rebind.example:%1") << 403;
     QTest::newRow("its address with another port") << QStringList() << QByteArray("127.0.0.1:1") << 403;
     QTest::newRow("its address without the port") << QStringList() << QByteArray("127.0.0.1") << 403;
-    QTest::newRow("a name given with --name") << QStringList {"--name", "parvilon.test"} << QByteArray("parvilon.test:%1") << 200;
-    QTest::newRow("another name than the one given") << QStringList {"--name", "parvilon.test"} << QByteArray("outro.test:%1") << 403;
+    QTest::newRow("a name given with --name")
+        << QStringList{"--name", "parvilon.test"} << QByteArray("parvilon.test:%1") << 200;
+    QTest::newRow("another name than the one given")
+        << QStringList{"--name", "parvilon.test"} << QByteArray("outro.test:%1") << 403;
 }
 
 void DevServerHttpTest::answersOnlyItsOwnNames()
@@ -666,7 +688,8 @@ void DevServerHttpTest::answersOnlyItsOwnNames()
     for (const QString& path : {QString("/ChatWidget/Login/1"), QString("/_static/chat.js"), QString("/_events")}) {
         const HttpAnswer answer = sendWith("GET", path, {}, {{"Host", host}});
         QCOMPARE(answer.status, status);
-        QCOMPARE(answer.body.contains("chat-widget") || answer.body.contains("function "), status == 200 && path != "/_events");
+        QCOMPARE(answer.body.contains("chat-widget") || answer.body.contains("function "),
+                 status == 200 && path != "/_events");
     }
 }
 
@@ -696,7 +719,8 @@ void DevServerHttpTest::stateChangesComeOnlyFromItsOwnPages_data()
     };
     for (const Endpoint& e : endpoints) {
         auto row = [&](const char* what, const QByteArray& header, const QByteArray& value, bool accepted) {
-            QTest::addRow("%s, %s", e.name, what) << e.method << e.path << e.body << header << value << e.effect << accepted;
+            QTest::addRow("%s, %s", e.name, what)
+                << e.method << e.path << e.body << header << value << e.effect << accepted;
         };
         row("a foreign Origin", "Origin", "http://outro-site.example", false);
         row("an opaque Origin", "Origin", "null", false);

@@ -43,8 +43,7 @@ public:
         return events_;
     }
     // Waits until an event that `last` accepts has arrived; the events up to it.
-    template <typename Accept>
-    QList<Event> waitUntil(Accept last, int deadlineMs = 20000)
+    template <typename Accept> QList<Event> waitUntil(Accept last, int deadlineMs = 20000)
     {
         qsizetype found = -1;
         const auto arrived = [&] {
@@ -142,10 +141,14 @@ private:
             request.setRawHeader("Origin", origin);
         return DevServerProcess::wait(server->network.post(request, body.toString(QUrl::FullyEncoded).toUtf8())).status;
     }
-    int message(const QString& chat, const QString& text) { return send(chat, {{"action", "message"}, {"text", text}}); }
+    int message(const QString& chat, const QString& text)
+    {
+        return send(chat, {{"action", "message"}, {"text", text}});
+    }
     int record(const QString& chat, const QByteArray& line)
     {
-        QNetworkRequest request = server->request(server->url("/_page-log?chat=" + QString::fromLatin1(QUrl::toPercentEncoding(chat))));
+        QNetworkRequest request =
+            server->request(server->url("/_page-log?chat=" + QString::fromLatin1(QUrl::toPercentEncoding(chat))));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain;charset=utf-8");
         return DevServerProcess::wait(server->network.post(request, line)).status;
     }
@@ -153,7 +156,8 @@ private:
     QList<EventStream::Event> settle(EventStream& stream, const QString& chat)
     {
         message(chat, "marcador");
-        const auto events = stream.waitUntil([](const EventStream::Event& e) { return e.data.value("text") == "marcador"; });
+        const auto events =
+            stream.waitUntil([](const EventStream::Event& e) { return e.data.value("text") == "marcador"; });
         if (events.isEmpty())
             QTest::qFail("the marker did not arrive", __FILE__, __LINE__);
         return events.mid(0, events.size() - 1);
@@ -167,24 +171,26 @@ void DevServerLiveTest::attendantRequestsBecomeTheWidgetsNotifications_data()
     QTest::addColumn<Fields>("fields");
     QTest::addColumn<QString>("notification"); // empty: refused
 
-    QTest::newRow("open the call") << Fields {{"action", "open-call"}} << "OnOpenCall";
-    QTest::newRow("screenshot") << Fields {{"action", "screenshot"}} << "PrintScreenClient";
-    QTest::newRow("file, default types") << Fields {{"action", "file"}}
+    QTest::newRow("open the call") << Fields{{"action", "open-call"}} << "OnOpenCall";
+    QTest::newRow("screenshot") << Fields{{"action", "screenshot"}} << "PrintScreenClient";
+    QTest::newRow("file, default types") << Fields{{"action", "file"}}
                                          << "FileUploadClient|jpg;jpeg;png;gif;pdf;txt;doc;docx;xls;xlsx;zip";
-    QTest::newRow("file, chosen types") << Fields {{"action", "file"}, {"extensions", "pdf;txt"}} << "FileUploadClient|pdf;txt";
-    QTest::newRow("VNC to the listening viewer") << Fields {{"action", "vnc"}, {"address", "127.0.0.1:5599"}}
+    QTest::newRow("file, chosen types") << Fields{{"action", "file"}, {"extensions", "pdf;txt"}}
+                                        << "FileUploadClient|pdf;txt";
+    QTest::newRow("VNC to the listening viewer") << Fields{{"action", "vnc"}, {"address", "127.0.0.1:5599"}}
                                                  << "ConnectRemoteAttendantListening|127.0.0.1:5599|real";
-    QTest::newRow("AnyDesk") << Fields {{"action", "anydesk"}} << "ConnectRemoteAttendantListening||anydesk";
-    QTest::newRow("end the remote session") << Fields {{"action", "end-remote"}} << "CloseVNCConnection";
-    QTest::newRow("end the chat with a notice") << Fields {{"action", "close"}, {"title", "Fim"}, {"text", "Até logo."}}
-                                                << "CloseChatWindow|Fim|Até logo.|";
-    QTest::newRow("rating question") << Fields {{"action", "rating"}, {"question", "Podemos encerrar?"}}
+    QTest::newRow("AnyDesk") << Fields{{"action", "anydesk"}} << "ConnectRemoteAttendantListening||anydesk";
+    QTest::newRow("end the remote session") << Fields{{"action", "end-remote"}} << "CloseVNCConnection";
+    QTest::newRow("end the chat with a notice")
+        << Fields{{"action", "close"}, {"title", "Fim"}, {"text", "Até logo."}} << "CloseChatWindow|Fim|Até logo.|";
+    QTest::newRow("rating question") << Fields{{"action", "rating"}, {"question", "Podemos encerrar?"}}
                                      << "CloseChatWindowWithQuery|Podemos encerrar?";
-    QTest::newRow("refresh") << Fields {{"action", "refresh"}} << "Refresh";
-    QTest::newRow("a bar would add a field") << Fields {{"action", "vnc"}, {"address", "1.2.3.4|anydesk"}} << "";
-    QTest::newRow("a leading quote would quote the field") << Fields {{"action", "rating"}, {"question", "\"a|b\""}} << "";
-    QTest::newRow("unknown action") << Fields {{"action", "format-disk"}} << "";
-    QTest::newRow("empty message") << Fields {{"action", "message"}, {"text", ""}} << "";
+    QTest::newRow("refresh") << Fields{{"action", "refresh"}} << "Refresh";
+    QTest::newRow("a bar would add a field") << Fields{{"action", "vnc"}, {"address", "1.2.3.4|anydesk"}} << "";
+    QTest::newRow("a leading quote would quote the field")
+        << Fields{{"action", "rating"}, {"question", "\"a|b\""}} << "";
+    QTest::newRow("unknown action") << Fields{{"action", "format-disk"}} << "";
+    QTest::newRow("empty message") << Fields{{"action", "message"}, {"text", ""}} << "";
 }
 
 void DevServerLiveTest::attendantRequestsBecomeTheWidgetsNotifications()
@@ -210,7 +216,7 @@ void DevServerLiveTest::onlyTheServicesOwnPagesSpeakForTheAttendant()
 {
     EventStream page(*server, pageStream(kChatA));
     QVERIFY(page.opened());
-    const Fields vnc {{"action", "vnc"}, {"address", "203.0.113.9:5500"}};
+    const Fields vnc{{"action", "vnc"}, {"address", "203.0.113.9:5500"}};
     QCOMPARE(send(kChatA, vnc, "http://outro-site.example"), 403);
     QCOMPARE(send(kChatA, vnc, "null"), 403);
     const QByteArray own = "http://127.0.0.1:" + QByteArray::number(server->base.port());
@@ -294,7 +300,8 @@ void DevServerLiveTest::attendantSeesWhatThePagesRecordAsItHappens()
     QCOMPARE(fieldOf(events, "chat"), QStringList({kChatA, kChatA, kChatB, kChatA, kChatA}));
     QCOMPARE(fieldOf(events, "type"), QStringList({"connected", "page", "page", "attendant-message", "disconnected"}));
     QCOMPARE(events[1].data.value("line").toString(), QString("page-event client-message olá"));
-    QCOMPARE(events[2].data.value("line").toString(), QString("page-call uploadFile(\"a.png\", \"http://127.0.0.1:9/files/1/a.png\")"));
+    QCOMPARE(events[2].data.value("line").toString(),
+             QString("page-call uploadFile(\"a.png\", \"http://127.0.0.1:9/files/1/a.png\")"));
     // The record is in the event log as before.
     QVERIFY(server->hasEvent("page-event client-message olá"));
     QVERIFY(server->hasEvent("chat-disconnected " + kChatA));
@@ -302,8 +309,9 @@ void DevServerLiveTest::attendantSeesWhatThePagesRecordAsItHappens()
     // A second attendant page gets the whole conversation so far, in the same order.
     EventStream late(*server, "/_attendant/stream");
     QCOMPARE(fieldOf(late.waitFor(5), "type"), fieldOf(events, "type"));
-    const QStringList transcript = QString::fromUtf8(server->get("/_attendant/transcript?chat=" + QUrl::toPercentEncoding(kChatB)).body)
-                                       .split('\n', Qt::SkipEmptyParts);
+    const QStringList transcript =
+        QString::fromUtf8(server->get("/_attendant/transcript?chat=" + QUrl::toPercentEncoding(kChatB)).body)
+            .split('\n', Qt::SkipEmptyParts);
     QCOMPARE(transcript.size(), 1);
     QCOMPARE(QString::fromUtf8(server->get("/_attendant/chats").body), kChatA + "\n" + kChatB + "\n");
 }

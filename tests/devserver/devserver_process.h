@@ -36,7 +36,7 @@ public:
     bool start(const QStringList& extraArguments = {})
     {
         process.setProgram(QStringLiteral(PARVILON_DEVSERVER));
-        process.setArguments(QStringList {"--port", "0", "--storage", storage.path()} + extraArguments);
+        process.setArguments(QStringList{"--port", "0", "--storage", storage.path()} + extraArguments);
         process.setProcessChannelMode(QProcess::SeparateChannels);
         process.start();
         if (!process.waitForStarted(10000))

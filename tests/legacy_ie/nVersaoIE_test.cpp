@@ -12,7 +12,7 @@ namespace {
 QString LinhaDeComando(const QString& AMinima)
 {
     return AMinima.isNull() ? QStringLiteral("\"app\"")
-                             : QStringLiteral("\"app\" \"-VersaoIEMinima\" \"%1\"").arg(AMinima);
+                            : QStringLiteral("\"app\" \"-VersaoIEMinima\" \"%1\"").arg(AMinima);
 }
 } // namespace
 
@@ -27,13 +27,27 @@ private slots:
         QTest::addColumn<QString>("svcVersion");
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("svcVersion wins") << "11.0.19041.1" << "9.11.19041.1" << "11.0.19041.1";
-        QTest::newRow("no svcVersion: Version") << "" << "9.0.8112.16421" << "9.0.8112.16421";
-        QTest::newRow("blank svcVersion counts as missing") << " \t " << "9.0.8112.16421" << "9.0.8112.16421";
-        QTest::newRow("both trimmed") << "  11.0.9600.18376 \t" << "" << "11.0.9600.18376";
-        QTest::newRow("Version trimmed") << "" << " 8.0.6001.18702 " << "8.0.6001.18702";
-        QTest::newRow("nothing: 0") << "" << "" << "0";
-        QTest::newRow("only blanks: 0") << "  " << "\t" << "0";
+        QTest::newRow("svcVersion wins") << "11.0.19041.1"
+                                         << "9.11.19041.1"
+                                         << "11.0.19041.1";
+        QTest::newRow("no svcVersion: Version") << ""
+                                                << "9.0.8112.16421"
+                                                << "9.0.8112.16421";
+        QTest::newRow("blank svcVersion counts as missing") << " \t "
+                                                            << "9.0.8112.16421"
+                                                            << "9.0.8112.16421";
+        QTest::newRow("both trimmed") << "  11.0.9600.18376 \t"
+                                      << ""
+                                      << "11.0.9600.18376";
+        QTest::newRow("Version trimmed") << ""
+                                         << " 8.0.6001.18702 "
+                                         << "8.0.6001.18702";
+        QTest::newRow("nothing: 0") << ""
+                                    << ""
+                                    << "0";
+        QTest::newRow("only blanks: 0") << "  "
+                                        << "\t"
+                                        << "0";
     }
     void versaoDosValoresDoRegistro()
     {
@@ -125,8 +139,8 @@ private slots:
         const QString inicio = QStringLiteral(
             "Este aplicativo não pode ser executado pois necessita do software Internet Explorer (versão %1 ou "
             "superior).\r\nDeseja abrir o atendimento diretamente em seu navegador padrão?\r\n");
-        QTest::newRow("IE 9 below 11: current version line") << 11 << 9 << "9.0.8112.16421"
-                                                             << inicio.arg(11) + "Versão IE atual: 9.0.8112.16421";
+        QTest::newRow("IE 9 below 11: current version line")
+            << 11 << 9 << "9.0.8112.16421" << inicio.arg(11) + "Versão IE atual: 9.0.8112.16421";
         QTest::newRow("no IE: no current version line") << 11 << 0 << "0" << inicio.arg(11);
         QTest::newRow("unreadable major: no line") << 8 << 0 << "x.1" << inicio.arg(8);
     }

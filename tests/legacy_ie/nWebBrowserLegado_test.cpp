@@ -120,10 +120,12 @@ private slots:
         QTest::addColumn<bool>("janelaHtml");
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("resultado");
-        QTest::newRow("HTML document with a window: the script runs there")
-            << true << "resultado = 'fechado';" << "fechado";
-        QTest::newRow("a failing script is ignored") << true << "resultado = 'antes'; throw new Error('x');" << "antes";
-        QTest::newRow("no HTML window: nothing runs") << false << "resultado = 'fechado';" << "nada";
+        QTest::newRow("HTML document with a window: the script runs there") << true << "resultado = 'fechado';"
+                                                                            << "fechado";
+        QTest::newRow("a failing script is ignored") << true << "resultado = 'antes'; throw new Error('x');"
+                                                     << "antes";
+        QTest::newRow("no HTML window: nothing runs") << false << "resultado = 'fechado';"
+                                                      << "nada";
     }
     void execCommandJS()
     {

@@ -47,7 +47,8 @@ inline QByteArray readAll(const QString& path)
 class ScopedPath {
 public:
     enum Mode { First, Only };
-    ScopedPath(const QString& folder, Mode mode) : FOld(qgetenv("PATH"))
+    ScopedPath(const QString& folder, Mode mode)
+        : FOld(qgetenv("PATH"))
     {
         qputenv("PATH", mode == First ? QFile::encodeName(folder) + ':' + FOld : QFile::encodeName(folder));
     }
@@ -97,7 +98,8 @@ inline QStringList lines(const QString& path)
 // one given.
 class FakeHelper {
 public:
-    explicit FakeHelper(const QString& exeName, const QString& failOn = QString(), const QString& subfolder = QStringLiteral("helper dir"))
+    explicit FakeHelper(const QString& exeName, const QString& failOn = QString(),
+                        const QString& subfolder = QStringLiteral("helper dir"))
         : FExe(exeName)
     {
         QDir(FRoot.path()).mkpath(subfolder);
@@ -105,9 +107,12 @@ public:
         // Shell built-ins only, so that it runs with any PATH.
         QByteArray script = "#!/bin/sh\n"
                             "printf '%s|%s\\n' \"$PWD\" \"$*\" >> \"${0%/*}/calls.txt\"\n"
-                            "echo \"fake " + exeName.toUtf8() + " output\"\n"
-                            // A server given a log reports there that it connected, as x11vnc does.
-                            "prev=; for a in \"$@\"; do [ \"$prev\" = -o ] && printf 'screen setup finished\\nclient progressed=1 in 0/1\\n' > \"$a\"; prev=$a; done\n";
+                            "echo \"fake "
+            + exeName.toUtf8()
+            + " output\"\n"
+              // A server given a log reports there that it connected, as x11vnc does.
+              "prev=; for a in \"$@\"; do [ \"$prev\" = -o ] && printf 'screen setup finished\\nclient progressed=1 in "
+              "0/1\\n' > \"$a\"; prev=$a; done\n";
         if (!failOn.isEmpty())
             script += "[ \"$1\" = '" + failOn.toUtf8() + "' ] && { echo 'failed' >&2; exit 1; }\n";
         script += "exit 0\n";
@@ -149,7 +154,8 @@ class DialogAnswerer : public QObject {
 public:
     using Action = std::function<void(QWidget*)>;
 
-    explicit DialogAnswerer(QList<Action> actions = {}) : FActions(std::move(actions))
+    explicit DialogAnswerer(QList<Action> actions = {})
+        : FActions(std::move(actions))
     {
         connect(&FTimer, &QTimer::timeout, this, [this] { poll(); });
         FTimer.start(20);

@@ -72,14 +72,16 @@ private slots:
 
 private:
     // windowDelay < 0: the program never opens its window.
-    [[nodiscard]] bool installFake(const QString& exePath, const QByteArray& address, int windowDelay, bool idNeverEnds = false)
+    [[nodiscard]] bool installFake(const QString& exePath, const QByteArray& address, int windowDelay,
+                                   bool idNeverEnds = false)
     {
         QByteArray script = "#!/bin/sh\n"
                             "printf '%s\\n' \"$*\" >> \"${0%/*}/calls.txt\"\n"
                             "if [ \"$1\" = --get-id ]; then printf '"
             + address + (idNeverEnds ? "'; exec sleep 600; fi\n" : "'; exit 0; fi\n");
         if (windowDelay >= 0)
-            script += "echo $$ > \"${0%/*}/window.pid\"\nexec '" FAKE_ANYDESK_WINDOW "' " + QByteArray::number(windowDelay) + "\n";
+            script += "echo $$ > \"${0%/*}/window.pid\"\nexec '" FAKE_ANYDESK_WINDOW "' "
+                + QByteArray::number(windowDelay) + "\n";
         return writeProgram(exePath, script);
     }
     [[nodiscard]] bool startWindowOurselves()
@@ -112,16 +114,22 @@ void TestRemoteAnyDesk::connectReadsTheAddress_data()
     QTest::addColumn<bool>("staleFile");
     QTest::addColumn<bool>("neverEnds"); // --get-id does not end: the time limit ends it
 
-
-    QTest::newRow("already running: not started again") << "linux" << true << QByteArray("123456789") << QByteArray("123456789") << false << false;
-    QTest::newRow("window after 300 ms, line break trimmed") << "linux" << false << QByteArray("987 654 321\\r\\n") << QByteArray("987 654 321") << false << false;
-    QTest::newRow("blanks and line breaks around the address") << "linux" << true << QByteArray("  42\\n\\n") << QByteArray("42") << false << false;
-    QTest::newRow("no address: logged, nothing sent") << "linux" << true << QByteArray() << QByteArray() << false << false;
-    QTest::newRow("an earlier request's address is not sent again") << "linux" << true << QByteArray() << QByteArray() << true << false;
-    QTest::newRow("windows program: already running") << "windows" << true << QByteArray("123456789") << QByteArray("123456789") << false << false;
+    QTest::newRow("already running: not started again")
+        << "linux" << true << QByteArray("123456789") << QByteArray("123456789") << false << false;
+    QTest::newRow("window after 300 ms, line break trimmed")
+        << "linux" << false << QByteArray("987 654 321\\r\\n") << QByteArray("987 654 321") << false << false;
+    QTest::newRow("blanks and line breaks around the address")
+        << "linux" << true << QByteArray("  42\\n\\n") << QByteArray("42") << false << false;
+    QTest::newRow("no address: logged, nothing sent")
+        << "linux" << true << QByteArray() << QByteArray() << false << false;
+    QTest::newRow("an earlier request's address is not sent again")
+        << "linux" << true << QByteArray() << QByteArray() << true << false;
+    QTest::newRow("windows program: already running")
+        << "windows" << true << QByteArray("123456789") << QByteArray("123456789") << false << false;
     QTest::newRow("identity command never ends: ended, logged, nothing sent")
         << "linux" << true << QByteArray() << QByteArray() << false << true;
-    QTest::newRow("windows program: started") << "windows" << false << QByteArray("42\\r\\n") << QByteArray("42") << false << false;
+    QTest::newRow("windows program: started")
+        << "windows" << false << QByteArray("42\\r\\n") << QByteArray("42") << false << false;
 }
 
 void TestRemoteAnyDesk::connectReadsTheAddress()
@@ -144,11 +152,12 @@ void TestRemoteAnyDesk::connectReadsTheAddress()
     }
     QStringList sent;
     TnParvilonAnyDesk connector(programs(system));
-    connector.SetDoNotificacao(std::make_shared<std::function<void(const QString&)>>([&](const QString& t) { sent << t; }));
+    connector.SetDoNotificacao(
+        std::make_shared<std::function<void(const QString&)>>([&](const QString& t) { sent << t; }));
 
     connector.Conectar(QStringLiteral("ip=10.0.0.1"));
 
-    QCOMPARE(calls(), (running ? QStringList {"--get-id"} : QStringList {"", "--get-id"}));
+    QCOMPARE(calls(), (running ? QStringList{"--get-id"} : QStringList{"", "--get-id"}));
     QByteArray expected = running ? QByteArray() : "abrindo: " + (FFolder + exe).toUtf8() + "\r\n";
     expected += identityCommand(exe) + "\r\n";
     // Read from the pipe, the output is the address as printed, in the log's line breaks.
@@ -160,7 +169,7 @@ void TestRemoteAnyDesk::connectReadsTheAddress()
     if (neverEnds)
         expected += "\r\nComando encerrado por n\xe3o terminar em 3 segundos.\r\n";
     QCOMPARE(log(), expected);
-    QCOMPARE(sent, address.isEmpty() ? QStringList() : QStringList {QString::fromUtf8(kSentPrefix + address)});
+    QCOMPARE(sent, address.isEmpty() ? QStringList() : QStringList{QString::fromUtf8(kSentPrefix + address)});
 }
 
 void TestRemoteAnyDesk::windowNeverAppearing()
@@ -168,14 +177,15 @@ void TestRemoteAnyDesk::windowNeverAppearing()
     QVERIFY(installFake(FFolder + QStringLiteral("anydesk"), "123", -1));
     QStringList sent;
     TnParvilonAnyDesk connector;
-    connector.SetDoNotificacao(std::make_shared<std::function<void(const QString&)>>([&](const QString& t) { sent << t; }));
+    connector.SetDoNotificacao(
+        std::make_shared<std::function<void(const QString&)>>([&](const QString& t) { sent << t; }));
     try {
         connector.Conectar(QString());
         QFAIL("no error raised");
     } catch (const EParvilonError& e) {
         QCOMPARE(e.Message(), QStringLiteral("Não foi possível iniciar o Any Desk."));
     }
-    QCOMPARE(calls(), QStringList {""});
+    QCOMPARE(calls(), QStringList{""});
     QVERIFY(!QFile::exists(launcherDir() + QStringLiteral("loganydesk.txt")));
     QVERIFY(!QFile::exists(addressFile()));
     QCOMPARE(sent, QStringList());
@@ -187,9 +197,11 @@ void TestRemoteAnyDesk::entryPointReadsTheAddressWithoutCallback()
     QVERIFY(installFake(FFolder + QStringLiteral("anydesk"), "123456789", 0));
     QVERIFY(startWindowOurselves());
     TnParvilonUtils::ConectarVNC(QStringLiteral("anydesk"), QStringLiteral("ip=10.0.0.1"));
-    QCOMPARE(calls(), QStringList {"--get-id"});
+    QCOMPARE(calls(), QStringList{"--get-id"});
     const QByteArray printed = addressFile().contains(u'%') ? QByteArray("123456789") : QByteArray();
-    QCOMPARE(log(), identityCommand(QStringLiteral("anydesk")) + "\r\n" + printed + "\r\nEndere\xe7o anydesk cliente: 123456789\r\n");
+    QCOMPARE(log(),
+             identityCommand(QStringLiteral("anydesk")) + "\r\n" + printed
+                 + "\r\nEndere\xe7o anydesk cliente: 123456789\r\n");
 }
 
 void TestRemoteAnyDesk::chatRequestSendsTheAddress()
@@ -198,17 +210,18 @@ void TestRemoteAnyDesk::chatRequestSendsTheAddress()
     QVERIFY(startWindowOurselves());
     QStringList scripts;
     // The address field means nothing to AnyDesk, whatever it holds.
-    TnAssistenciaRemota::ConectarAtendente({QStringLiteral("ConnectRemoteAttendantListening"), QStringLiteral("$(touch x)"),
-                                            QStringLiteral("anydesk")},
-                                           [&](const QString& s) { scripts << s; },
-                                           [&](const QString& q) {
-                                               // AnyDesk asks the user itself.
-                                               scripts << QStringLiteral("asked: ") + q;
-                                               return false;
-                                           });
-    QCOMPARE(scripts, (QStringList {QStringLiteral("notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false);"),
-                                    QStringLiteral("sendInteractionToAttendant(\"") + QString::fromUtf8(kSentPrefix)
-                                        + QStringLiteral("123456789\")")}));
+    TnAssistenciaRemota::ConectarAtendente(
+        {QStringLiteral("ConnectRemoteAttendantListening"), QStringLiteral("$(touch x)"), QStringLiteral("anydesk")},
+        [&](const QString& s) { scripts << s; },
+        [&](const QString& q) {
+            // AnyDesk asks the user itself.
+            scripts << QStringLiteral("asked: ") + q;
+            return false;
+        });
+    QCOMPARE(scripts,
+             (QStringList{QStringLiteral("notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false);"),
+                          QStringLiteral("sendInteractionToAttendant(\"") + QString::fromUtf8(kSentPrefix)
+                              + QStringLiteral("123456789\")")}));
 }
 
 void TestRemoteAnyDesk::notFoundEndsSilently()
@@ -219,13 +232,16 @@ void TestRemoteAnyDesk::notFoundEndsSilently()
     DialogAnswerer answerer({DialogAnswerer::pressOk(), DialogAnswerer::cancel()});
     QStringList sent;
     TnParvilonAnyDesk connector;
-    connector.SetDoNotificacao(std::make_shared<std::function<void(const QString&)>>([&](const QString& t) { sent << t; }));
+    connector.SetDoNotificacao(
+        std::make_shared<std::function<void(const QString&)>>([&](const QString& t) { sent << t; }));
 
     connector.Conectar(QStringLiteral("ip=10.0.0.1"));
 
-    QCOMPARE(answerer.shown,
-             (QStringList {QStringLiteral("box: Será necessário informar a localização do aplicativo \"AnyDesk\" em seu computador."),
-                           QStringLiteral("dialog: Selecione o executável do software \"AnyDesk\"")}));
+    QCOMPARE(
+        answerer.shown,
+        (QStringList{
+            QStringLiteral("box: Será necessário informar a localização do aplicativo \"AnyDesk\" em seu computador."),
+            QStringLiteral("dialog: Selecione o executável do software \"AnyDesk\"")}));
     QCOMPARE(sent, QStringList());
     QVERIFY(!QFile::exists(launcherDir() + QStringLiteral("loganydesk.txt")));
     QVERIFY(!QFile::exists(addressFile()));
@@ -244,7 +260,7 @@ void TestRemoteAnyDesk::launcherFolderIsACandidate()
     TnParvilonUtils::ConectarVNC(QStringLiteral("anydesk"), QString());
 
     QCOMPARE(answerer.shown, QStringList());
-    QCOMPARE(lines(launcherDir() + QStringLiteral("calls.txt")), QStringList {"--get-id"});
+    QCOMPARE(lines(launcherDir() + QStringLiteral("calls.txt")), QStringList{"--get-id"});
     QVERIFY(log().endsWith("Endere\xe7o anydesk cliente: 123456789\r\n"));
 }
 
@@ -264,7 +280,8 @@ void TestRemoteAnyDesk::typedProgramNameIsTakenAsItIs()
     };
     DialogAnswerer answerer({DialogAnswerer::pressOk(), digitar});
 
-    const QString pasta = TnParvilonUtils::PegarPathPasta({}, cache, QStringLiteral("AnyDesk"), QStringLiteral("anydesk"));
+    const QString pasta =
+        TnParvilonUtils::PegarPathPasta({}, cache, QStringLiteral("AnyDesk"), QStringLiteral("anydesk"));
 
     QCOMPARE(answerer.shown.size(), 2);
     QCOMPARE(filtro, QStringLiteral("anydesk (*)"));

@@ -35,20 +35,24 @@ using remote_test::ScopedPath;
 
 namespace {
 
-const QString kNotify = QStringLiteral("page-call notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false)");
+const QString kNotify =
+    QStringLiteral("page-call notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false)");
 const QString kTold = QStringLiteral("page-call sendInteractionToAttendant(\"Cliente tentando conectar via VNC...\")");
-const QString kRecusado = QStringLiteral("page-call sendInteractionToAttendant(\"O cliente recusou o acesso remoto.\")");
+const QString kRecusado =
+    QStringLiteral("page-call sendInteractionToAttendant(\"O cliente recusou o acesso remoto.\")");
 const QString kX11vncConnect = QStringLiteral("-norc -nopw -once -rfbport 0 -rfbportv6 0 -bg -connect_or_exit ");
 // The same as the command line has it, the log's path quoted.
 QString X11vncComando(const QString& AHost)
 {
     const QString log = remote_test::launcherDir() + QStringLiteral("logx11vnc.txt");
-    return kX11vncConnect + AHost + QStringLiteral(" -o ") + QString::fromStdU16String(os::quoteForCommandInterpreter(log.toStdU16String()));
+    return kX11vncConnect + AHost + QStringLiteral(" -o ")
+        + QString::fromStdU16String(os::quoteForCommandInterpreter(log.toStdU16String()));
 }
 // The arguments x11vnc gets for a connect to the host, its log in the launcher's folder.
 QString X11vncCall(const QString& AHost)
 {
-    return kX11vncConnect + AHost + QStringLiteral(" -o ") + remote_test::launcherDir() + QStringLiteral("logx11vnc.txt");
+    return kX11vncConnect + AHost + QStringLiteral(" -o ") + remote_test::launcherDir()
+        + QStringLiteral("logx11vnc.txt");
 }
 
 // The processes whose command line holds the text, by their ids.
@@ -101,7 +105,8 @@ private:
     QStringList Chamadas() const
     {
         // Without the marker's own call.
-        return FServidor->Events(QStringLiteral("page-call ")).filter(QRegularExpression(QStringLiteral("^page-call (?!buildRemoteButton)")));
+        return FServidor->Events(QStringLiteral("page-call "))
+            .filter(QRegularExpression(QStringLiteral("^page-call (?!buildRemoteButton)")));
     }
     // Notifications are handled one at a time: once the marker's page call shows, the ones sent
     // before it are done.
@@ -113,9 +118,11 @@ private:
     void AnyDeskFalso(const QByteArray& AEndereco, bool AComJanela)
     {
         const QString exe = FAnyDesk.filePath(QStringLiteral("anydesk"));
-        QByteArray script = "#!/bin/sh\n[ \"$1\" = --get-id ] && { printf '%s' '" + AEndereco + "'; exit 0; }\nexit 0\n";
+        QByteArray script =
+            "#!/bin/sh\n[ \"$1\" = --get-id ] && { printf '%s' '" + AEndereco + "'; exit 0; }\nexit 0\n";
         QVERIFY(remote_test::writeProgram(exe, script));
-        QVERIFY(remote_test::writeAll(remote_test::launcherDir() + QStringLiteral("pathanydesk.txt"), FAnyDesk.path().toUtf8() + "/\r\n"));
+        QVERIFY(remote_test::writeAll(remote_test::launcherDir() + QStringLiteral("pathanydesk.txt"),
+                                      FAnyDesk.path().toUtf8() + "/\r\n"));
         if (AComJanela) {
             FJanelaAnyDesk.start(QStringLiteral(FAKE_ANYDESK_WINDOW), {QStringLiteral("0")});
             QTRY_VERIFY_WITH_TIMEOUT(os::findWindowByTitle(u"AnyDesk") != 0, 30000);
@@ -134,8 +141,10 @@ private slots:
         FReal = std::make_unique<FakeHelper>(QStringLiteral("x11vnc"));
         FTight = std::make_unique<FakeHelper>(QStringLiteral("x11vnc"));
         QVERIFY(FReal->ok() && FTight->ok());
-        QVERIFY(remote_test::writeAll(remote_test::launcherDir() + QStringLiteral("pathvnc.txt"), FReal->folder().toUtf8() + "\r\n"));
-        QVERIFY(remote_test::writeAll(remote_test::launcherDir() + QStringLiteral("pathtightvnc.txt"), FTight->folder().toUtf8() + "\r\n"));
+        QVERIFY(remote_test::writeAll(remote_test::launcherDir() + QStringLiteral("pathvnc.txt"),
+                                      FReal->folder().toUtf8() + "\r\n"));
+        QVERIFY(remote_test::writeAll(remote_test::launcherDir() + QStringLiteral("pathtightvnc.txt"),
+                                      FTight->folder().toUtf8() + "\r\n"));
         FServidor = std::make_unique<DevServer>();
         FChat = std::make_unique<JanelaChat>(FServidor->Url());
         QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS);
@@ -154,7 +163,8 @@ private slots:
         FJanelaAnyDesk.waitForFinished();
         FReal.reset();
         FTight.reset();
-        for (const char* f : {"pathvnc.txt", "pathtightvnc.txt", "pathanydesk.txt", "logvnc.txt", "loganydesk.txt", "logx11vnc.txt"})
+        for (const char* f :
+             {"pathvnc.txt", "pathtightvnc.txt", "pathanydesk.txt", "logvnc.txt", "loganydesk.txt", "logx11vnc.txt"})
             QFile::remove(remote_test::launcherDir() + QLatin1String(f));
     }
 
@@ -190,7 +200,7 @@ private slots:
                 ::close(ouvinte);
         });
         if (outroPrograma) {
-            sockaddr_in endereco {};
+            sockaddr_in endereco{};
             endereco.sin_family = AF_INET;
             endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             socklen_t tamanho = sizeof endereco;
@@ -232,15 +242,16 @@ private slots:
                                     .arg(TnParvilonVNC::CServidorNaoIniciadoAtendente);
         QVERIFY(FServidor->AguardarEvento(avisado, PRAZO_MS));
         AguardarAnteriores();
-        QCOMPARE(caixas, QStringList {TnParvilonVNC::CServidorNaoIniciadoUsuario});
+        QCOMPARE(caixas, QStringList{TnParvilonVNC::CServidorNaoIniciadoUsuario});
         // Only the failure: no "trying to connect" for a server that is not there.
-        QCOMPARE(Chamadas(), QStringList {avisado});
+        QCOMPARE(Chamadas(), QStringList{avisado});
         QVERIFY(!Barra()->isVisible());
         QCOMPARE(FChat->Janela->TipoServidorRemoto(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith("-connect_or_exit 127.0.0.1:" + porta.toUtf8()).isEmpty(), PRAZO_MS);
         if (tipo != u"tight") {
             const QByteArray log = remote_test::readAll(remote_test::launcherDir() + QStringLiteral("logvnc.txt"));
-            const QByteArray motivo = outroPrograma ? "client progressed=0" : "reverse_connect: 127.0.0.1:" + porta.toUtf8() + " failed";
+            const QByteArray motivo =
+                outroPrograma ? "client progressed=0" : "reverse_connect: 127.0.0.1:" + porta.toUtf8() + " failed";
             QVERIFY2(log.contains(motivo), log.constData());
         }
         QFile::remove(remote_test::launcherDir() + QStringLiteral("pathvnc.txt"));
@@ -257,17 +268,20 @@ private slots:
 
         const QString nome = QStringLiteral("ConnectRemoteAttendantListening");
         QTest::newRow("two fields: RealVNC, the page hears nothing")
-            << nome + "|10.1.2.3:5500" << QStringList {X11vncCall("10.1.2.3:5500")} << QStringList() << QStringList() << true;
+            << nome + "|10.1.2.3:5500" << QStringList{X11vncCall("10.1.2.3:5500")} << QStringList() << QStringList()
+            << true;
         QTest::newRow("kind real: RealVNC, then the user and the attendant are told")
-            << nome + "|10.1.2.3:5500|real" << QStringList {X11vncCall("10.1.2.3:5500")} << QStringList()
-            << QStringList {kNotify, kTold} << true;
-        QTest::newRow("kind real, bracketed IPv6")
-            << nome + "|[::1]:5500|real" << QStringList {X11vncCall("[::1]:5500")} << QStringList()
-            << QStringList {kNotify, kTold} << true;
+            << nome + "|10.1.2.3:5500|real" << QStringList{X11vncCall("10.1.2.3:5500")} << QStringList()
+            << QStringList{kNotify, kTold} << true;
+        QTest::newRow("kind real, bracketed IPv6") << nome + "|[::1]:5500|real" << QStringList{X11vncCall("[::1]:5500")}
+                                                   << QStringList() << QStringList{kNotify, kTold} << true;
         QTest::newRow("kind tight: TightVNC, the page hears nothing")
-            << nome + "|10.0.0.5|tight" << QStringList() << QStringList {X11vncCall("10.0.0.5")} << QStringList() << true;
-        QTest::newRow("kind Real: nothing, nothing asked") << nome + "|10.0.0.5|Real" << QStringList() << QStringList() << QStringList() << false;
-        QTest::newRow("name alone: nothing, nothing asked") << nome << QStringList() << QStringList() << QStringList() << false;
+            << nome + "|10.0.0.5|tight" << QStringList() << QStringList{X11vncCall("10.0.0.5")} << QStringList()
+            << true;
+        QTest::newRow("kind Real: nothing, nothing asked")
+            << nome + "|10.0.0.5|Real" << QStringList() << QStringList() << QStringList() << false;
+        QTest::newRow("name alone: nothing, nothing asked")
+            << nome << QStringList() << QStringList() << QStringList() << false;
     }
     void connectRequests()
     {
@@ -390,21 +404,22 @@ private slots:
         AguardarAnteriores();
         QVERIFY(caixa->Vista);
         QCOMPARE(caixa->Titulo, QGuiApplication::applicationDisplayName());
-        QCOMPARE(caixa->Texto, QStringLiteral("O atendente solicitou acesso remoto a este computador: ele poderá ver e "
-                                              "controlar a sua tela. Permitir?"));
+        QCOMPARE(caixa->Texto,
+                 QStringLiteral("O atendente solicitou acesso remoto a este computador: ele poderá ver e "
+                                "controlar a sua tela. Permitir?"));
         QCOMPARE(caixa->Botoes.size(), 2);
         QVERIFY(caixa->Botoes.contains(QStringLiteral("&Permitir")));
         QVERIFY(caixa->Botoes.contains(QStringLiteral("&Recusar")));
         QCOMPARE(caixa->Padrao, QStringLiteral("&Recusar"));
         QCOMPARE(caixa->Escape, QStringLiteral("&Recusar"));
         if (permitido) {
-            QCOMPARE(FReal->calls(), QStringList {FReal->call(X11vncCall("10.1.2.3:5500"))});
-            QCOMPARE(Chamadas(), (QStringList {kNotify, kTold}));
+            QCOMPARE(FReal->calls(), QStringList{FReal->call(X11vncCall("10.1.2.3:5500"))});
+            QCOMPARE(Chamadas(), (QStringList{kNotify, kTold}));
             QVERIFY(FMostras->Vezes > 0);
         } else {
             QCOMPARE(FReal->calls(), QStringList());
             QVERIFY(!QFile::exists(remote_test::launcherDir() + QStringLiteral("logvnc.txt")));
-            QCOMPARE(Chamadas(), QStringList {kRecusado});
+            QCOMPARE(Chamadas(), QStringList{kRecusado});
             QCOMPARE(FMostras->Vezes, 0);
         }
     }
@@ -416,8 +431,11 @@ private slots:
         FChat->Notificar(QStringLiteral("ConnectRemoteAttendantListening|ignored|anydesk"));
         AguardarAnteriores();
         // The record writes the page's argument as JSON and then doubles every backslash.
-        QCOMPARE(Chamadas(), (QStringList {kNotify, QStringLiteral(R"(page-call sendInteractionToAttendant("Cliente solicitou )"
-                                                                   R"(conexão remota via AnyDesk. Endereço: 123 456 \\"7\\"\\\\8 </script>"))")}));
+        QCOMPARE(
+            Chamadas(),
+            (QStringList{kNotify,
+                         QStringLiteral(R"(page-call sendInteractionToAttendant("Cliente solicitou )"
+                                        R"(conexão remota via AnyDesk. Endereço: 123 456 \\"7\\"\\\\8 </script>"))")}));
     }
 
     void anyDeskStartFailureIsShown()
@@ -435,7 +453,7 @@ private slots:
     {
         FChat->Notificar(QStringLiteral("CloseVNCConnection|tight"));
         AguardarAnteriores();
-        QCOMPARE(FReal->calls(), QStringList {FReal->call(QStringLiteral("-norc -R stop"))});
+        QCOMPARE(FReal->calls(), QStringList{FReal->call(QStringLiteral("-norc -R stop"))});
         QCOMPARE(FTight->calls(), QStringList());
         QCOMPARE(Chamadas(), QStringList());
     }
@@ -475,11 +493,13 @@ private slots:
         }
         QVERIFY2(visto->Texto.startsWith(QStringLiteral("O acesso remoto por VNC precisa de uma sessão X11.")),
                  qPrintable(visto->Texto));
-        QCOMPARE(visto->Botoes, QStringList {QStringLiteral("OK")});
-        QCOMPARE(Chamadas(), (QStringList {kNotify, QStringLiteral("page-call sendInteractionToAttendant(\"Cliente não "
-                                                                   "pode receber acesso remoto via VNC: a sessão dele "
-                                                                   "é Wayland, e o acesso remoto precisa de uma sessão "
-                                                                   "X11 ou do AnyDesk.\")")}));
+        QCOMPARE(visto->Botoes, QStringList{QStringLiteral("OK")});
+        QCOMPARE(Chamadas(),
+                 (QStringList{kNotify,
+                              QStringLiteral("page-call sendInteractionToAttendant(\"Cliente não "
+                                             "pode receber acesso remoto via VNC: a sessão dele "
+                                             "é Wayland, e o acesso remoto precisa de uma sessão "
+                                             "X11 ou do AnyDesk.\")")}));
     }
 
     // The installed x11vnc, found through PATH, serves this display to a real viewer that
@@ -529,12 +549,13 @@ private slots:
         FChat->Notificar(QStringLiteral("ConnectRemoteAttendantListening|127.0.0.1:%1|real").arg(porta));
         QVERIFY(FServidor->AguardarEvento(kTold, PRAZO_MS));
         QVERIFY(pergunta->Visto);
-        QCOMPARE(Chamadas(), (QStringList {kNotify, kTold}));
+        QCOMPARE(Chamadas(), (QStringList{kNotify, kTold}));
         // The session is up: the viewer has agreed on a picture format with the server.
         QVERIFY2(aguardarSaida({"Using pixel format"}), saida.constData());
         QCOMPARE(ProcessesWith(servidor).size(), 1);
         const QByteArray log = remote_test::readAll(remote_test::launcherDir() + QStringLiteral("logvnc.txt"));
-        QVERIFY2(log.startsWith("\r\nx11vnc " + X11vncComando("127.0.0.1:" + porta).toUtf8() + "\r\n"), log.constData());
+        QVERIFY2(log.startsWith("\r\nx11vnc " + X11vncComando("127.0.0.1:" + porta).toUtf8() + "\r\n"),
+                 log.constData());
         // x11vnc's own log follows, with the connection it made.
         QVERIFY2(log.contains("reverse_connect: 127.0.0.1:" + porta.toUtf8()), log.constData());
         QTRY_VERIFY_WITH_TIMEOUT(Barra()->isVisible(), PRAZO_MS);

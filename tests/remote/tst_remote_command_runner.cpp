@@ -24,7 +24,8 @@ void TestRemoteCommandRunner::helperPastTheTimeLimitIsEndedAndTheOutputSaysSo()
     QCOMPARE(os::commandTimeLimitMs(), 60000);
     FakeHelper helper(QStringLiteral("server.exe"));
     QVERIFY(helper.ok());
-    QVERIFY(writeAll(helper.folder() + QStringLiteral("stuck.exe"), "#!/bin/sh\necho stuck helper output\nexec sleep 600\n"));
+    QVERIFY(writeAll(helper.folder() + QStringLiteral("stuck.exe"),
+                     "#!/bin/sh\necho stuck helper output\nexec sleep 600\n"));
     QFile::setPermissions(helper.folder() + QStringLiteral("stuck.exe"), QFile::ReadOwner | QFile::ExeOwner);
 
     os::setCommandTimeLimitMsForTests(3000);
@@ -42,10 +43,11 @@ void TestRemoteCommandRunner::chosenFolderWithColonIsRefusedAndNotCached()
     QTemporaryDir cacheDir;
     const QString cache = cacheDir.path() + QStringLiteral("/pathvnc.txt");
     {
-        DialogAnswerer answerer({DialogAnswerer::pressOk(), DialogAnswerer::chooseFile(helper.exePath()),
-                                 DialogAnswerer::pressOk()});
-        QCOMPARE(TnParvilonUtils::PegarPathPasta({}, cache, QStringLiteral("Real VNC"), QStringLiteral("vncserver.exe")),
-                 QString());
+        DialogAnswerer answerer(
+            {DialogAnswerer::pressOk(), DialogAnswerer::chooseFile(helper.exePath()), DialogAnswerer::pressOk()});
+        QCOMPARE(
+            TnParvilonUtils::PegarPathPasta({}, cache, QStringLiteral("Real VNC"), QStringLiteral("vncserver.exe")),
+            QString());
         QCOMPARE(answerer.shown.size(), 3);
         QCOMPARE(answerer.shown.last(),
                  QStringLiteral("box: O aplicativo \"Real VNC\" não pode ser executado da pasta \"%1\": o nome da "

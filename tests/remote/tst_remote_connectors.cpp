@@ -16,9 +16,11 @@ using namespace remote_test;
 
 namespace {
 
-const QString kRealBox = QStringLiteral("box: Será necessário informar a localização do aplicativo \"Real VNC\" em seu computador.");
+const QString kRealBox =
+    QStringLiteral("box: Será necessário informar a localização do aplicativo \"Real VNC\" em seu computador.");
 const QString kRealDialog = QStringLiteral("dialog: Selecione o executável do software \"Real VNC\"");
-const QString kX11vncBox = QStringLiteral("box: Será necessário informar a localização do aplicativo \"x11vnc\" em seu computador.");
+const QString kX11vncBox =
+    QStringLiteral("box: Será necessário informar a localização do aplicativo \"x11vnc\" em seu computador.");
 const QString kX11vncDialog = QStringLiteral("dialog: Selecione o executável do software \"x11vnc\"");
 const QString kX11vncConnect = QStringLiteral("-norc -nopw -once -rfbport 0 -rfbportv6 0 -bg -connect_or_exit ");
 // The arguments x11vnc gets for a connect to the host, its log in the launcher's folder.
@@ -29,8 +31,9 @@ QString X11vncCall(const QString& AHost)
 const QString kX11vncStop = QStringLiteral("-norc -R stop");
 
 // The files the connectors keep beside the launcher, removed before and after every case.
-const QStringList kLauncherFiles = {QStringLiteral("pathvnc.txt"), QStringLiteral("logx11vnc.txt"), QStringLiteral("pathtightvnc.txt"),
-                                    QStringLiteral("pathanydesk.txt"), QStringLiteral("logvnc.txt")};
+const QStringList kLauncherFiles = {QStringLiteral("pathvnc.txt"), QStringLiteral("logx11vnc.txt"),
+                                    QStringLiteral("pathtightvnc.txt"), QStringLiteral("pathanydesk.txt"),
+                                    QStringLiteral("logvnc.txt")};
 
 [[nodiscard]] bool cacheFolder(const QString& cacheName, const QString& folder)
 {
@@ -132,13 +135,13 @@ private slots:
 void TestRemoteConnectors::locatorTriesCandidatesThenCache_data()
 {
     QTest::addColumn<QList<int>>("candidates"); // folders: 0 and 1 hold the program, 2 does not, -1 missing
-    QTest::addColumn<int>("cached");            // -1: no cache file
+    QTest::addColumn<int>("cached"); // -1: no cache file
     QTest::addColumn<int>("expected");
 
-    QTest::newRow("the earlier of two matching candidates wins") << QList<int> {-1, 1, 0} << -1 << 1;
-    QTest::newRow("a folder without the program is skipped") << QList<int> {2, 0} << -1 << 0;
-    QTest::newRow("the cached folder loses to every candidate") << QList<int> {-1, 1} << 0 << 1;
-    QTest::newRow("the cached folder is tried last") << QList<int> {-1, 2} << 0 << 0;
+    QTest::newRow("the earlier of two matching candidates wins") << QList<int>{-1, 1, 0} << -1 << 1;
+    QTest::newRow("a folder without the program is skipped") << QList<int>{2, 0} << -1 << 0;
+    QTest::newRow("the cached folder loses to every candidate") << QList<int>{-1, 1} << 0 << 1;
+    QTest::newRow("the cached folder is tried last") << QList<int>{-1, 2} << 0 << 0;
 }
 
 void TestRemoteConnectors::locatorTriesCandidatesThenCache()
@@ -146,7 +149,8 @@ void TestRemoteConnectors::locatorTriesCandidatesThenCache()
     QFETCH(QList<int>, candidates);
     QFETCH(int, cached);
     QFETCH(int, expected);
-    FakeHelper a(QStringLiteral("vncserver.exe")), b(QStringLiteral("vncserver.exe")), empty(QStringLiteral("other.exe"));
+    FakeHelper a(QStringLiteral("vncserver.exe")), b(QStringLiteral("vncserver.exe")),
+        empty(QStringLiteral("other.exe"));
     QVERIFY(a.ok() && b.ok() && empty.ok());
     const QStringList folders = {a.folder(), b.folder(), empty.folder()};
     QTemporaryDir missing;
@@ -166,13 +170,14 @@ void TestRemoteConnectors::locatorTriesCandidatesThenCache()
 
 void TestRemoteConnectors::locatorCutsTheCachedPath_data()
 {
-    QTest::addColumn<QString>("folder");  // created in a temporary folder, holding the program
+    QTest::addColumn<QString>("folder"); // created in a temporary folder, holding the program
     QTest::addColumn<QByteArray>("tail"); // written after it in the cache file
     QTest::addColumn<bool>("found");
 
     // A backslash and a drive colon are folder names' ends on Windows; here they are plain
     // characters of a folder's name, which shows where the cut is made.
-    QTest::newRow("cut after the last backslash") << QStringLiteral("prog\\") << QByteArray("vncserver.exe\r\n") << true;
+    QTest::newRow("cut after the last backslash")
+        << QStringLiteral("prog\\") << QByteArray("vncserver.exe\r\n") << true;
     // A folder ending in that colon cannot go first on PATH here, so it is refused and the user asked.
     QTest::newRow("cut after a drive colon") << QStringLiteral("d:") << QByteArray("vncserver.exe\r\n") << false;
     QTest::newRow("cut after the last slash") << QStringLiteral("prog/") << QByteArray("stale name") << true;
@@ -204,10 +209,12 @@ void TestRemoteConnectors::locatorPromptsWhenNothingMatches_data()
     QTest::addColumn<QByteArray>("cached"); // the cache file's content; empty: no file
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("stale cache, the program chosen: cache rewritten") << "server" << QByteArray("/removed/\r\n") << true;
+    QTest::newRow("stale cache, the program chosen: cache rewritten")
+        << "server" << QByteArray("/removed/\r\n") << true;
     QTest::newRow("another program beside the required one is accepted") << "viewer" << QByteArray() << true;
     QTest::newRow("a cache without any separator never matches") << "server" << QByteArray("vncserver.exe\r\n") << true;
-    QTest::newRow("a folder without the program: empty, cache kept") << "elsewhere" << QByteArray("/removed/\r\n") << false;
+    QTest::newRow("a folder without the program: empty, cache kept")
+        << "elsewhere" << QByteArray("/removed/\r\n") << false;
     QTest::newRow("cancelled: empty, cache kept") << "cancel" << QByteArray("/removed/\r\n") << false;
 }
 
@@ -227,14 +234,15 @@ void TestRemoteConnectors::locatorPromptsWhenNothingMatches()
         QVERIFY(writeAll(cache, cached));
 
     DialogAnswerer::Action pick = choice == u"server" ? DialogAnswerer::chooseFile(server.exePath())
-        : choice == u"viewer"                         ? DialogAnswerer::chooseFile(server.folder() + QStringLiteral("vncviewer.exe"))
-        : choice == u"elsewhere"                      ? DialogAnswerer::chooseFile(elsewhere.exePath())
-                                                      : DialogAnswerer::cancel();
+        : choice == u"viewer"    ? DialogAnswerer::chooseFile(server.folder() + QStringLiteral("vncviewer.exe"))
+        : choice == u"elsewhere" ? DialogAnswerer::chooseFile(elsewhere.exePath())
+                                 : DialogAnswerer::cancel();
     DialogAnswerer answerer({DialogAnswerer::pressOk(), pick});
-    const QString result = TnParvilonUtils::PegarPathPasta({QStringLiteral(R"(c:\Program Files\RealVNC\VNC Server\)")}, cache,
-                                                           QStringLiteral("Real VNC"), QStringLiteral("vncserver.exe"));
+    const QString result =
+        TnParvilonUtils::PegarPathPasta({QStringLiteral(R"(c:\Program Files\RealVNC\VNC Server\)")}, cache,
+                                        QStringLiteral("Real VNC"), QStringLiteral("vncserver.exe"));
 
-    QCOMPARE(answerer.shown, (QStringList {kRealBox, kRealDialog}));
+    QCOMPARE(answerer.shown, (QStringList{kRealBox, kRealDialog}));
     QCOMPARE(result, accepted ? server.folder() : QString());
     if (accepted)
         QCOMPARE(readAll(cache), server.folder().toUtf8() + "\r\n");
@@ -297,9 +305,10 @@ void TestRemoteConnectors::locatorPassesCacheErrorsOn()
     if (choose)
         actions = {DialogAnswerer::pressOk(), DialogAnswerer::chooseFile(server.exePath())};
     DialogAnswerer answerer(actions);
-    QVERIFY_THROWS_EXCEPTION(EParvilonError, TnParvilonUtils::PegarPathPasta({}, path, QStringLiteral("Real VNC"),
-                                                                             QStringLiteral("vncserver.exe")));
-    QCOMPARE(answerer.shown, (choose ? QStringList {kRealBox, kRealDialog} : QStringList()));
+    QVERIFY_THROWS_EXCEPTION(
+        EParvilonError,
+        TnParvilonUtils::PegarPathPasta({}, path, QStringLiteral("Real VNC"), QStringLiteral("vncserver.exe")));
+    QCOMPARE(answerer.shown, (choose ? QStringList{kRealBox, kRealDialog} : QStringList()));
 }
 
 void TestRemoteConnectors::linuxProgramsAreLookedForOnPathFirst()
@@ -313,33 +322,41 @@ void TestRemoteConnectors::linuxProgramsAreLookedForOnPathFirst()
         ScopedPath path(nothing.path() + QStringLiteral(":.:relative:") + onPath.folder(), ScopedPath::Only);
         TnParvilonVNCRealVNC(TnProgramasDoSistema::Linux()).Desconectar(QString());
     }
-    QCOMPARE(onPath.calls(), QStringList {onPath.call(kX11vncStop)});
+    QCOMPARE(onPath.calls(), QStringList{onPath.call(kX11vncStop)});
     QCOMPARE(cached.calls(), QStringList());
     {
         ScopedPath path(nothing.path(), ScopedPath::Only);
         TnParvilonVNCRealVNC(TnProgramasDoSistema::Linux()).Desconectar(QString());
     }
-    QCOMPARE(cached.calls(), QStringList {cached.call(kX11vncStop)});
+    QCOMPARE(cached.calls(), QStringList{cached.call(kX11vncStop)});
 }
 
 void TestRemoteConnectors::parametersAreCheckedAsTheyAreUsed_data()
 {
     QTest::addColumn<QString>("parameters");
     QTest::addColumn<bool>("safe");
-    QTest::addColumn<QString>("ip");     // the value looked up
+    QTest::addColumn<QString>("ip"); // the value looked up
     QTest::addColumn<QString>("filled"); // "-connect {ip} {x}" filled
 
-    QTest::newRow("a host and port") << "ip=10.1.2.3:5500" << true << "10.1.2.3:5500" << "-connect 10.1.2.3:5500 {x}";
-    QTest::newRow("a bracketed IPv6 address") << "ip=[::1]:5500" << true << "[::1]:5500" << "-connect [::1]:5500 {x}";
-    QTest::newRow("looked up trimmed and in any case, filled by the exact key")
-        << " IP =h1;x=h2" << true << "h1" << "-connect {ip} h2";
-    QTest::newRow("a pair with two '=' counts for nothing") << "ip=a=&b" << true << "" << "-connect {ip} {x}";
-    QTest::newRow("a quoted piece is one pair, its semicolon in the value") << "\"ip=h;x\"" << false << "" << "";
-    QTest::newRow("a hostile value under another key") << "ip=h;x=$(id)" << false << "" << "";
-    QTest::newRow("a hostile value in a later pair of the same key") << "ip=h;ip=h&id" << false << "" << "";
-    QTest::newRow("an empty text") << "" << true << "" << "-connect {ip} {x}";
+    QTest::newRow("a host and port") << "ip=10.1.2.3:5500" << true << "10.1.2.3:5500"
+                                     << "-connect 10.1.2.3:5500 {x}";
+    QTest::newRow("a bracketed IPv6 address") << "ip=[::1]:5500" << true << "[::1]:5500"
+                                              << "-connect [::1]:5500 {x}";
+    QTest::newRow("looked up trimmed and in any case, filled by the exact key") << " IP =h1;x=h2" << true << "h1"
+                                                                                << "-connect {ip} h2";
+    QTest::newRow("a pair with two '=' counts for nothing") << "ip=a=&b" << true << ""
+                                                            << "-connect {ip} {x}";
+    QTest::newRow("a quoted piece is one pair, its semicolon in the value") << "\"ip=h;x\"" << false << ""
+                                                                            << "";
+    QTest::newRow("a hostile value under another key") << "ip=h;x=$(id)" << false << ""
+                                                       << "";
+    QTest::newRow("a hostile value in a later pair of the same key") << "ip=h;ip=h&id" << false << ""
+                                                                     << "";
+    QTest::newRow("an empty text") << "" << true << ""
+                                   << "-connect {ip} {x}";
     QTest::newRow("a quoted piece ends at its quote, the rest is a piece of its own")
-        << "\"ip=b\"=c;ip=[fe80::1]" << true << "b" << "-connect b {x}";
+        << "\"ip=b\"=c;ip=[fe80::1]" << true << "b"
+        << "-connect b {x}";
 }
 
 void TestRemoteConnectors::parametersAreCheckedAsTheyAreUsed()
@@ -362,15 +379,24 @@ void TestRemoteConnectors::colonRule_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("forVnc");
 
-    QTest::newRow("host and port") << "10.1.2.3:5500" << "10.1.2.3::5500";
-    QTest::newRow("host alone") << "10.1.2.3" << "10.1.2.3";
-    QTest::newRow("unbracketed: only the first colon") << "host::5500" << "host:::5500";
-    QTest::newRow("unbracketed IPv6 keeps the rule") << "fe80::1" << "fe80:::1";
-    QTest::newRow("bracketed IPv6 with a port") << "[::1]:5500" << "[::1]::5500";
-    QTest::newRow("bracketed IPv6 mapping IPv4") << "[::ffff:10.0.0.1]:5900" << "[::ffff:10.0.0.1]::5900";
-    QTest::newRow("bracketed IPv6 alone is whole") << "[fe80::1]" << "[fe80::1]";
-    QTest::newRow("an unclosed bracket keeps the rule") << "[::1" << "[:::1";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("host and port") << "10.1.2.3:5500"
+                                   << "10.1.2.3::5500";
+    QTest::newRow("host alone") << "10.1.2.3"
+                                << "10.1.2.3";
+    QTest::newRow("unbracketed: only the first colon") << "host::5500"
+                                                       << "host:::5500";
+    QTest::newRow("unbracketed IPv6 keeps the rule") << "fe80::1"
+                                                     << "fe80:::1";
+    QTest::newRow("bracketed IPv6 with a port") << "[::1]:5500"
+                                                << "[::1]::5500";
+    QTest::newRow("bracketed IPv6 mapping IPv4") << "[::ffff:10.0.0.1]:5900"
+                                                 << "[::ffff:10.0.0.1]::5900";
+    QTest::newRow("bracketed IPv6 alone is whole") << "[fe80::1]"
+                                                   << "[fe80::1]";
+    QTest::newRow("an unclosed bracket keeps the rule") << "[::1"
+                                                        << "[:::1";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestRemoteConnectors::colonRule()
@@ -385,14 +411,22 @@ void TestRemoteConnectors::factoryKnowsOnlyTheExactKinds_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("type"); // empty: no connector
 
-    QTest::newRow("tight") << "tight" << "TightVNC";
-    QTest::newRow("real") << "real" << "RealVNC";
-    QTest::newRow("anydesk") << "anydesk" << "AnyDesk";
-    QTest::newRow("capital R") << "Real" << "";
-    QTest::newRow("upper case") << "REAL" << "";
-    QTest::newRow("leading blank") << " real" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("AnyDesk as written by its maker") << "AnyDesk" << "";
+    QTest::newRow("tight") << "tight"
+                           << "TightVNC";
+    QTest::newRow("real") << "real"
+                          << "RealVNC";
+    QTest::newRow("anydesk") << "anydesk"
+                             << "AnyDesk";
+    QTest::newRow("capital R") << "Real"
+                               << "";
+    QTest::newRow("upper case") << "REAL"
+                                << "";
+    QTest::newRow("leading blank") << " real"
+                                   << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("AnyDesk as written by its maker") << "AnyDesk"
+                                                     << "";
 }
 
 void TestRemoteConnectors::factoryKnowsOnlyTheExactKinds()
@@ -418,18 +452,22 @@ void TestRemoteConnectors::entryPointsDestroyTheConnectorAndPassErrorsOn()
     ScopedPath path(helper.folder(), ScopedPath::First);
     Notifications seen;
     TnNotificacaoCallback callback = seen.callback();
-    QCOMPARE(TnParvilonUtils::ConectarRemoto(QStringLiteral("real"), QStringLiteral("ip=10.0.0.1"), callback), QString());
-    QCOMPARE(seen.texts, QStringList {QStringLiteral("Cliente tentando conectar via VNC...")});
+    QCOMPARE(TnParvilonUtils::ConectarRemoto(QStringLiteral("real"), QStringLiteral("ip=10.0.0.1"), callback),
+             QString());
+    QCOMPARE(seen.texts, QStringList{QStringLiteral("Cliente tentando conectar via VNC...")});
     QCOMPARE(callback.use_count(), 1L);
 
     // An error raised inside the connector leaves it destroyed and reaches the caller.
     auto raising = std::make_shared<std::function<void(const QString&)>>(
         [](const QString&) { throw EParvilonError(QStringLiteral("falhou")); });
-    QVERIFY_THROWS_EXCEPTION(EParvilonError, TnParvilonUtils::ConectarRemoto(QStringLiteral("real"), QStringLiteral("ip=10.0.0.1"), raising));
+    QVERIFY_THROWS_EXCEPTION(
+        EParvilonError,
+        TnParvilonUtils::ConectarRemoto(QStringLiteral("real"), QStringLiteral("ip=10.0.0.1"), raising));
     QCOMPARE(raising.use_count(), 1L);
 
     // Unknown kinds do nothing at all.
-    QCOMPARE(TnParvilonUtils::ConectarRemoto(QStringLiteral("vnc"), QStringLiteral("ip=10.0.0.1"), callback), QString());
+    QCOMPARE(TnParvilonUtils::ConectarRemoto(QStringLiteral("vnc"), QStringLiteral("ip=10.0.0.1"), callback),
+             QString());
     TnParvilonUtils::ConectarVNC(QStringLiteral("Real"), QStringLiteral("ip=10.0.0.1"));
     TnParvilonUtils::DesconectarVNC(QStringLiteral("vnc"), QString());
     QCOMPARE(helper.calls().size(), 2);
@@ -441,17 +479,34 @@ void TestRemoteConnectors::realVncConnects_data()
     QTest::addColumn<QString>("parameters");
     QTest::addColumn<QString>("arguments");
 
-    QTest::newRow("windows: host and port, the colon is doubled") << "windows" << "ip=10.1.2.3:5500" << "-iconnect 10.1.2.3::5500";
-    QTest::newRow("windows: host alone is kept") << "windows" << "ip=10.1.2.3" << "-iconnect 10.1.2.3";
-    QTest::newRow("windows: only the first colon is doubled") << "windows" << "ip=host::5500" << "-iconnect host:::5500";
-    QTest::newRow("windows: no ip pair, the command ends with the blank") << "windows" << "x=1" << "-iconnect ";
-    QTest::newRow("windows: key found trimmed and in any case")
-        << "windows" << "a=b; IP =srv.example.com:1" << "-iconnect srv.example.com::1";
-    QTest::newRow("windows: bracketed IPv6 with a port") << "windows" << "ip=[::1]:5500" << "-iconnect [::1]::5500";
-    QTest::newRow("windows: bracketed IPv6 alone") << "windows" << "ip=[fe80::1]" << "-iconnect [fe80::1]";
-    QTest::newRow("windows: unbracketed IPv6 keeps the rule") << "windows" << "ip=fe80::1" << "-iconnect fe80:::1";
-    QTest::newRow("linux: host and port as x11vnc reads them") << "linux" << "ip=10.1.2.3:5500" << X11vncCall("10.1.2.3:5500");
-    QTest::newRow("linux: bracketed IPv6 with a port") << "linux" << "ip=[::1]:5500" << X11vncCall("[::1]:5500");
+    QTest::newRow("windows: host and port, the colon is doubled") << "windows"
+                                                                  << "ip=10.1.2.3:5500"
+                                                                  << "-iconnect 10.1.2.3::5500";
+    QTest::newRow("windows: host alone is kept") << "windows"
+                                                 << "ip=10.1.2.3"
+                                                 << "-iconnect 10.1.2.3";
+    QTest::newRow("windows: only the first colon is doubled") << "windows"
+                                                              << "ip=host::5500"
+                                                              << "-iconnect host:::5500";
+    QTest::newRow("windows: no ip pair, the command ends with the blank") << "windows"
+                                                                          << "x=1"
+                                                                          << "-iconnect ";
+    QTest::newRow("windows: key found trimmed and in any case") << "windows"
+                                                                << "a=b; IP =srv.example.com:1"
+                                                                << "-iconnect srv.example.com::1";
+    QTest::newRow("windows: bracketed IPv6 with a port") << "windows"
+                                                         << "ip=[::1]:5500"
+                                                         << "-iconnect [::1]::5500";
+    QTest::newRow("windows: bracketed IPv6 alone") << "windows"
+                                                   << "ip=[fe80::1]"
+                                                   << "-iconnect [fe80::1]";
+    QTest::newRow("windows: unbracketed IPv6 keeps the rule") << "windows"
+                                                              << "ip=fe80::1"
+                                                              << "-iconnect fe80:::1";
+    QTest::newRow("linux: host and port as x11vnc reads them") << "linux"
+                                                               << "ip=10.1.2.3:5500" << X11vncCall("10.1.2.3:5500");
+    QTest::newRow("linux: bracketed IPv6 with a port") << "linux"
+                                                       << "ip=[::1]:5500" << X11vncCall("[::1]:5500");
 }
 
 void TestRemoteConnectors::realVncConnects()
@@ -467,17 +522,17 @@ void TestRemoteConnectors::realVncConnects()
     ScopedPath path(nothing.path(), ScopedPath::Only);
     TnParvilonVNCRealVNC connector(programs(system));
     QStringList callsWhenNotified;
-    connector.SetDoNotificacao(std::make_shared<std::function<void(const QString&)>>([&](const QString& text) {
-        callsWhenNotified << helper.calls() << text;
-    }));
+    connector.SetDoNotificacao(std::make_shared<std::function<void(const QString&)>>(
+        [&](const QString& text) { callsWhenNotified << helper.calls() << text; }));
 
     connector.Conectar(parameters);
 
     // The fake records its arguments as the shell passed them, so a trailing blank is gone.
     const QString recorded = arguments.trimmed();
-    QCOMPARE(helper.calls(), QStringList {helper.call(recorded)});
+    QCOMPARE(helper.calls(), QStringList{helper.call(recorded)});
     // The page hears of it only after the command has ended.
-    QCOMPARE(callsWhenNotified, (QStringList {helper.call(recorded), QStringLiteral("Cliente tentando conectar via VNC...")}));
+    QCOMPARE(callsWhenNotified,
+             (QStringList{helper.call(recorded), QStringLiteral("Cliente tentando conectar via VNC...")}));
     // x11vnc's log path is quoted in the command line, and what x11vnc wrote there follows the
     // command's output.
     const QString logPath = launcherDir() + QStringLiteral("logx11vnc.txt");
@@ -485,7 +540,8 @@ void TestRemoteConnectors::realVncConnects()
     QByteArray serverLog;
     if (system == u"linux") {
         command.replace(QStringLiteral(" -o ") + logPath,
-                        QStringLiteral(" -o ") + QString::fromStdU16String(os::quoteForCommandInterpreter(logPath.toStdU16String())));
+                        QStringLiteral(" -o ")
+                            + QString::fromStdU16String(os::quoteForCommandInterpreter(logPath.toStdU16String())));
         serverLog = "screen setup finished\r\nclient progressed=1 in 0/1\r\n";
     }
     QCOMPARE(readAll(launcherDir() + QStringLiteral("logvnc.txt")),
@@ -507,7 +563,7 @@ void TestRemoteConnectors::realVncLogWriteFailureIsShown()
 
     QCOMPARE(answerer.shown.size(), 1);
     QVERIFY2(answerer.shown.first().contains(QStringLiteral("logvnc.txt")), qPrintable(answerer.shown.first()));
-    QCOMPARE(seen.texts, QStringList {QStringLiteral("Cliente tentando conectar via VNC...")});
+    QCOMPARE(seen.texts, QStringList{QStringLiteral("Cliente tentando conectar via VNC...")});
     QCOMPARE(helper.calls().size(), 1);
 }
 
@@ -516,7 +572,8 @@ void TestRemoteConnectors::realVncDisconnects_data()
     QTest::addColumn<QString>("system");
     QTest::addColumn<QString>("arguments");
 
-    QTest::newRow("windows") << "windows" << "-disconnect";
+    QTest::newRow("windows") << "windows"
+                             << "-disconnect";
     QTest::newRow("linux: the x11vnc of this display is stopped") << "linux" << kX11vncStop;
 }
 
@@ -532,7 +589,7 @@ void TestRemoteConnectors::realVncDisconnects()
     TnParvilonVNCRealVNC connector(programs(system));
     connector.SetDoNotificacao(seen.callback());
     connector.Desconectar(QString());
-    QCOMPARE(helper.calls(), QStringList {helper.call(arguments)});
+    QCOMPARE(helper.calls(), QStringList{helper.call(arguments)});
     QCOMPARE(seen.texts, QStringList());
     QVERIFY(!QFile::exists(launcherDir() + QStringLiteral("logvnc.txt")));
 }
@@ -542,8 +599,8 @@ void TestRemoteConnectors::disconnectPromptsWhenServerIsUnknown_data()
     QTest::addColumn<QString>("system");
     QTest::addColumn<QStringList>("shown");
 
-    QTest::newRow("windows") << "windows" << QStringList {kRealBox, kRealDialog};
-    QTest::newRow("linux: x11vnc neither on PATH nor cached") << "linux" << QStringList {kX11vncBox, kX11vncDialog};
+    QTest::newRow("windows") << "windows" << QStringList{kRealBox, kRealDialog};
+    QTest::newRow("linux: x11vnc neither on PATH nor cached") << "linux" << QStringList{kX11vncBox, kX11vncDialog};
 }
 
 void TestRemoteConnectors::disconnectPromptsWhenServerIsUnknown()
@@ -570,18 +627,26 @@ void TestRemoteConnectors::tightVncRunsItsCommandsInOrder_data()
 
     const QString reinstall = QStringLiteral("-reinstall -silent"), start = QStringLiteral("-start -silent");
     QTest::newRow("windows: connect, the first command failing")
-        << "windows" << "ip=10.0.0.5:5500" << true << QStringList {reinstall, start, "-controlservice -connect 10.0.0.5:5500"};
+        << "windows"
+        << "ip=10.0.0.5:5500" << true << QStringList{reinstall, start, "-controlservice -connect 10.0.0.5:5500"};
     QTest::newRow("windows: the placeholder wants exactly the key ip")
-        << "windows" << "IP=10.0.0.5" << true << QStringList {reinstall, start, "-controlservice -connect {ip}"};
+        << "windows"
+        << "IP=10.0.0.5" << true << QStringList{reinstall, start, "-controlservice -connect {ip}"};
     QTest::newRow("windows: a pair with two '=' is ignored")
-        << "windows" << "ip=a=b" << true << QStringList {reinstall, start, "-controlservice -connect {ip}"};
+        << "windows"
+        << "ip=a=b" << true << QStringList{reinstall, start, "-controlservice -connect {ip}"};
     QTest::newRow("windows: the first matching pair fills the placeholder")
-        << "windows" << "x=1;ip=h1;ip=h2" << true << QStringList {reinstall, start, "-controlservice -connect h1"};
+        << "windows"
+        << "x=1;ip=h1;ip=h2" << true << QStringList{reinstall, start, "-controlservice -connect h1"};
     QTest::newRow("windows: bracketed IPv6 reaches the server unchanged")
-        << "windows" << "ip=[::1]:5500" << true << QStringList {reinstall, start, "-controlservice -connect [::1]:5500"};
-    QTest::newRow("windows: disconnect") << "windows" << "" << false << QStringList {"-controlservice -disconnectall -silent"};
-    QTest::newRow("linux: connect") << "linux" << "ip=[::1]:5500" << true << QStringList {X11vncCall("[::1]:5500")};
-    QTest::newRow("linux: disconnect") << "linux" << "" << false << QStringList {kX11vncStop};
+        << "windows"
+        << "ip=[::1]:5500" << true << QStringList{reinstall, start, "-controlservice -connect [::1]:5500"};
+    QTest::newRow("windows: disconnect") << "windows"
+                                         << "" << false << QStringList{"-controlservice -disconnectall -silent"};
+    QTest::newRow("linux: connect") << "linux"
+                                    << "ip=[::1]:5500" << true << QStringList{X11vncCall("[::1]:5500")};
+    QTest::newRow("linux: disconnect") << "linux"
+                                       << "" << false << QStringList{kX11vncStop};
 }
 
 void TestRemoteConnectors::tightVncRunsItsCommandsInOrder()
@@ -628,7 +693,8 @@ void TestRemoteConnectors::hostileValuesRunNothing_data()
     for (const char* system : {"windows", "linux"})
         for (const char* kind : {"real", "tight"})
             for (const auto& [what, parameters] : values)
-                QTest::newRow(qPrintable(QStringLiteral("%1 %2: %3").arg(system, kind, what))) << system << kind << parameters;
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2: %3").arg(system, kind, what)))
+                    << system << kind << parameters;
 }
 
 void TestRemoteConnectors::hostileValuesRunNothing()
@@ -639,7 +705,8 @@ void TestRemoteConnectors::hostileValuesRunNothing()
     FakeHelper helper(serverExe(system, kind));
     QVERIFY(helper.ok());
     ScopedPath path(helper.folder(), ScopedPath::First);
-    QVERIFY(cacheFolder(kind == u"real" ? QStringLiteral("pathvnc.txt") : QStringLiteral("pathtightvnc.txt"), helper.folder()));
+    QVERIFY(cacheFolder(kind == u"real" ? QStringLiteral("pathvnc.txt") : QStringLiteral("pathtightvnc.txt"),
+                        helper.folder()));
     Notifications seen;
     std::unique_ptr<TnParvilonVNC> connector = vncConnector(system, kind);
     connector->SetDoNotificacao(seen.callback());
@@ -716,34 +783,39 @@ void TestRemoteConnectors::chatRequestsReachTheRightConnector_data()
     QTest::addColumn<QStringList>("scripts");
     QTest::addColumn<QString>("started");
 
-    const QString notify = QStringLiteral("notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false);");
+    const QString notify =
+        QStringLiteral("notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false);");
     const QString told = QStringLiteral("sendInteractionToAttendant(\"Cliente tentando conectar via VNC...\")");
     const QString refused = QStringLiteral("sendInteractionToAttendant(\"O cliente recusou o acesso remoto.\")");
     const QString name = QStringLiteral("ConnectRemoteAttendantListening");
-    QTest::newRow("two fields: RealVNC, nothing told") << QStringList {name, "10.1.2.3:5500"} << true << true
-                                                       << QStringList {X11vncCall("10.1.2.3:5500")} << QStringList() << QStringList()
-                                                       << "real";
+    QTest::newRow("two fields: RealVNC, nothing told")
+        << QStringList{name, "10.1.2.3:5500"} << true << true << QStringList{X11vncCall("10.1.2.3:5500")}
+        << QStringList() << QStringList() << "real";
     QTest::newRow("two fields, refused: nothing runs, the page is told")
-        << QStringList {name, "10.1.2.3:5500"} << false << true << QStringList() << QStringList() << QStringList {refused} << "";
+        << QStringList{name, "10.1.2.3:5500"} << false << true << QStringList() << QStringList() << QStringList{refused}
+        << "";
     QTest::newRow("kind real: RealVNC, then the page is told")
-        << QStringList {name, "10.1.2.3:5500", "real"} << true << true << QStringList {X11vncCall("10.1.2.3:5500")}
-        << QStringList() << QStringList {notify, told} << "real";
-    QTest::newRow("kind real, refused")
-        << QStringList {name, "10.1.2.3:5500", "real"} << false << true << QStringList() << QStringList() << QStringList {refused} << "";
+        << QStringList{name, "10.1.2.3:5500", "real"} << true << true << QStringList{X11vncCall("10.1.2.3:5500")}
+        << QStringList() << QStringList{notify, told} << "real";
+    QTest::newRow("kind real, refused") << QStringList{name, "10.1.2.3:5500", "real"} << false << true << QStringList()
+                                        << QStringList() << QStringList{refused} << "";
     QTest::newRow("kind real, bracketed IPv6")
-        << QStringList {name, "[::1]:5500", "real"} << true << true << QStringList {X11vncCall("[::1]:5500")} << QStringList()
-        << QStringList {notify, told} << "real";
+        << QStringList{name, "[::1]:5500", "real"} << true << true << QStringList{X11vncCall("[::1]:5500")}
+        << QStringList() << QStringList{notify, told} << "real";
     QTest::newRow("kind tight: TightVNC, nothing told")
-        << QStringList {name, "10.0.0.5", "tight", "extra"} << true << true << QStringList() << QStringList {X11vncCall("10.0.0.5")}
-        << QStringList() << "tight";
-    QTest::newRow("kind tight, refused")
-        << QStringList {name, "10.0.0.5", "tight"} << false << true << QStringList() << QStringList() << QStringList {refused} << "";
+        << QStringList{name, "10.0.0.5", "tight", "extra"} << true << true << QStringList()
+        << QStringList{X11vncCall("10.0.0.5")} << QStringList() << "tight";
+    QTest::newRow("kind tight, refused") << QStringList{name, "10.0.0.5", "tight"} << false << true << QStringList()
+                                         << QStringList() << QStringList{refused} << "";
     QTest::newRow("kind Real names no connector, nothing asked")
-        << QStringList {name, "10.0.0.5", "Real"} << true << false << QStringList() << QStringList() << QStringList() << "";
-    QTest::newRow("name alone does nothing") << QStringList {name} << true << false << QStringList() << QStringList() << QStringList() << "";
+        << QStringList{name, "10.0.0.5", "Real"} << true << false << QStringList() << QStringList() << QStringList()
+        << "";
+    QTest::newRow("name alone does nothing")
+        << QStringList{name} << true << false << QStringList() << QStringList() << QStringList() << "";
     for (const auto& [what, address] : hostileAddresses())
         QTest::newRow(qPrintable(QStringLiteral("hostile, %1: refused before asking").arg(what)))
-            << QStringList {name, address, "real"} << true << false << QStringList() << QStringList() << QStringList() << "";
+            << QStringList{name, address, "real"} << true << false << QStringList() << QStringList() << QStringList()
+            << "";
 }
 
 void TestRemoteConnectors::chatRequestsReachTheRightConnector()
@@ -780,7 +852,7 @@ void TestRemoteConnectors::chatRequestsReachTheRightConnector()
         expectedReal << real.call(a);
     for (const QString& a : tightCalls)
         expectedTight << tight.call(a);
-    QCOMPARE(questions, asked ? QStringList {TnAssistenciaRemota::CPerguntaAcessoRemoto} : QStringList());
+    QCOMPARE(questions, asked ? QStringList{TnAssistenciaRemota::CPerguntaAcessoRemoto} : QStringList());
     QCOMPARE(real.calls(), expectedReal);
     QCOMPARE(tight.calls(), expectedTight);
     QCOMPARE(real.strayFiles(), QStringList());
@@ -805,8 +877,8 @@ void TestRemoteConnectors::chatEndsTheServerOfItsKind()
     QTemporaryDir nothing;
     ScopedPath path(nothing.path(), ScopedPath::Only);
     TnAssistenciaRemota::EncerrarServidor(kind);
-    QCOMPARE(real.calls(), kind == u"real" ? QStringList {real.call(kX11vncStop)} : QStringList());
-    QCOMPARE(tight.calls(), kind == u"tight" ? QStringList {tight.call(kX11vncStop)} : QStringList());
+    QCOMPARE(real.calls(), kind == u"real" ? QStringList{real.call(kX11vncStop)} : QStringList());
+    QCOMPARE(tight.calls(), kind == u"tight" ? QStringList{tight.call(kX11vncStop)} : QStringList());
 }
 
 void TestRemoteConnectors::chatDisconnectAlwaysAddressesRealVnc()
@@ -818,7 +890,7 @@ void TestRemoteConnectors::chatDisconnectAlwaysAddressesRealVnc()
     QTemporaryDir nothing;
     ScopedPath path(nothing.path(), ScopedPath::Only);
     TnAssistenciaRemota::DesconectarAtendente();
-    QCOMPARE(real.calls(), QStringList {real.call(kX11vncStop)});
+    QCOMPARE(real.calls(), QStringList{real.call(kX11vncStop)});
     QCOMPARE(tight.calls(), QStringList());
 }
 
@@ -826,7 +898,8 @@ void TestRemoteConnectors::scriptStringSurvivesAnyText_data()
 {
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("accented text") << QStringLiteral("Cliente solicitou conexão remota via AnyDesk. Endereço: 123 456 789");
+    QTest::newRow("accented text") << QStringLiteral(
+        "Cliente solicitou conexão remota via AnyDesk. Endereço: 123 456 789");
     QTest::newRow("backslash and double quote") << QStringLiteral(R"(C:\temp\ "quoted" \")");
     QTest::newRow("line breaks and tab") << QStringLiteral("a\r\nb\nc\rd\te");
     QTest::newRow("script line terminators") << QStringLiteral("a\u2028b\u2029c");

@@ -28,13 +28,22 @@ const QString kChatTitle = QStringLiteral("Parvilon - Atendimento");
 // With the scheme: uploads go to https:// when the address has none.
 QStringList Keys(const QString& address)
 {
-    return {"-Url", "http://" + address, "-IDAplicativo", "42", "-Name", "Maria", "-Email", "maria@example.com",
-            "-OrganizationCodeReference", "ORG7"};
+    return {"-Url",
+            "http://" + address,
+            "-IDAplicativo",
+            "42",
+            "-Name",
+            "Maria",
+            "-Email",
+            "maria@example.com",
+            "-OrganizationCodeReference",
+            "ORG7"};
 }
 
 // The chat's name at the service: the login address the launcher loads, as the page sees it.
-const QString kChat = QStringLiteral("/ChatWidget/Login/42?Name=Maria&Email=maria@example.com&OrganizationCodeReference=ORG7"
-                                     "&StayConnected=false&EmptySubject=false&StartChat=false");
+const QString kChat =
+    QStringLiteral("/ChatWidget/Login/42?Name=Maria&Email=maria@example.com&OrganizationCodeReference=ORG7"
+                   "&StayConnected=false&EmptySubject=false&StartChat=false");
 
 // The attendant, through the endpoints of the attendant's page.
 class Attendant {
@@ -46,7 +55,7 @@ public:
 
     bool Send(const QString& chat, const QStringList& fields) const
     {
-        QStringList arguments {"-s", "-o", "/dev/null", "-w", "%{http_code}", "--data-urlencode", "chat=" + chat};
+        QStringList arguments{"-s", "-o", "/dev/null", "-w", "%{http_code}", "--data-urlencode", "chat=" + chat};
         for (const QString& field : fields)
             arguments << "--data-urlencode" << field;
         return launcher::Run("curl", arguments << FBase + "/_attendant/send").value(0) == "200";
@@ -56,7 +65,8 @@ public:
     QStringList PageLines(const QString& chat) const
     {
         QStringList lines;
-        const QString address = FBase + "/_attendant/transcript?chat=" + QString::fromLatin1(QUrl::toPercentEncoding(chat));
+        const QString address =
+            FBase + "/_attendant/transcript?chat=" + QString::fromLatin1(QUrl::toPercentEncoding(chat));
         for (const QString& json : launcher::Run("curl", {"-s", address})) {
             const QJsonObject event = QJsonDocument::fromJson(json.toUtf8()).object();
             if (event.value("type").toString() == "page")
@@ -70,12 +80,14 @@ public:
     {
         const QRegularExpression wanted(pattern);
         QRegularExpressionMatch found;
-        (void)QTest::qWaitFor([&] {
-            for (const QString& line : PageLines(chat))
-                if ((found = wanted.match(line)).hasMatch())
-                    return true;
-            return false;
-        }, timeoutMs);
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const QString& line : PageLines(chat))
+                    if ((found = wanted.match(line)).hasMatch())
+                        return true;
+                return false;
+            },
+            timeoutMs);
         return found;
     }
 
@@ -95,9 +107,8 @@ private:
 QString WaitForChatWindow(Launcher& app)
 {
     QString window;
-    (void)QTest::qWaitFor([&] {
-        return !(window = launcher::WindowsTitled(kChatTitle).value(0)).isEmpty() || !app.Running();
-    }, 30000);
+    (void)QTest::qWaitFor(
+        [&] { return !(window = launcher::WindowsTitled(kChatTitle).value(0)).isEmpty() || !app.Running(); }, 30000);
     return window;
 }
 
@@ -139,8 +150,9 @@ public:
     explicit BrowserChat(const QString& url)
     {
         test_support::EndWithTheTest(FProcess);
-        FProcess.start("chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                                    "--user-data-dir=" + FProfile.path(), "--remote-debugging-port=0", url});
+        FProcess.start("chromium",
+                       {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                        "--user-data-dir=" + FProfile.path(), "--remote-debugging-port=0", url});
     }
     ~BrowserChat()
     {
@@ -159,7 +171,8 @@ public:
     bool Open(const DevServer& server, const QString& chat)
     {
         QSignalSpy loaded(&FPage, &QWebEnginePage::loadFinished);
-        FPage.load(QUrl("http://" + server.Address() + "/atendente#" + QString::fromLatin1(QUrl::toPercentEncoding(chat))));
+        FPage.load(
+            QUrl("http://" + server.Address() + "/atendente#" + QString::fromLatin1(QUrl::toPercentEncoding(chat))));
         return loaded.wait(30000) && loaded.first().first().toBool();
     }
 
@@ -175,7 +188,7 @@ public:
 
 private:
     QWebEngineProfile FProfile;
-    QWebEnginePage FPage {&FProfile};
+    QWebEnginePage FPage{&FProfile};
 };
 
 } // namespace
@@ -206,10 +219,14 @@ void AttendantE2ETest::messagesBothWays()
     // The page asked the launcher for attention (the window flashes).
     QVERIFY(server.WaitForEvent("notify OnReceiveMessage"));
 
-    QVERIFY2(TypeLineUntil(WaitForChatWindow(app), "Preciso de ajuda com a nota fiscal", [&](int timeoutMs) {
-                 return attendant.WaitForPageLine(kChat, "^page-event client-message Preciso de ajuda com a nota fiscal$", timeoutMs)
-                     .hasMatch();
-             }),
+    QVERIFY2(TypeLineUntil(WaitForChatWindow(app), "Preciso de ajuda com a nota fiscal",
+                           [&](int timeoutMs) {
+                               return attendant
+                                   .WaitForPageLine(kChat,
+                                                    "^page-event client-message Preciso de ajuda com a nota fiscal$",
+                                                    timeoutMs)
+                                   .hasMatch();
+                           }),
              qPrintable(attendant.PageLines(kChat).join(QLatin1Char(10))));
 
     QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
@@ -224,7 +241,8 @@ void AttendantE2ETest::screenshotAndFileReachTheAttendant()
     QVERIFY(OpenChat(app, server));
 
     QVERIFY(attendant.Send(kChat, {"action=screenshot"}));
-    const auto screenshot = attendant.WaitForPageLine(kChat, R"re(^page-call uploadFile\("([^"]+\.jpg)", "([^"]+)"\)$)re");
+    const auto screenshot =
+        attendant.WaitForPageLine(kChat, R"re(^page-call uploadFile\("([^"]+\.jpg)", "([^"]+)"\)$)re");
     QVERIFY2(screenshot.hasMatch(), qPrintable(server.Events().join(QLatin1Char(10))));
     QVERIFY(attendant.Fetch(screenshot.captured(2), FFiles.path()).startsWith("\xFF\xD8\xFF"));
 
@@ -235,12 +253,15 @@ void AttendantE2ETest::screenshotAndFileReachTheAttendant()
     out.close();
     QVERIFY(attendant.Send(kChat, {"action=file", "extensions=txt;pdf"}));
     QString dialog;
-    QVERIFY2(QTest::qWaitFor([&] {
-        for (const QString& w : launcher::VisibleWindowsOf(app.Pid()))
-            if (launcher::WindowName(w) == "Selecione um arquivo para enviar ao atendente")
-                dialog = w;
-        return !dialog.isEmpty();
-    }, 30000), "the file dialog did not show");
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     for (const QString& w : launcher::VisibleWindowsOf(app.Pid()))
+                         if (launcher::WindowName(w) == "Selecione um arquivo para enviar ao atendente")
+                             dialog = w;
+                     return !dialog.isEmpty();
+                 },
+                 30000),
+             "the file dialog did not show");
     TypeLine(dialog, file);
     const auto sent = attendant.WaitForPageLine(kChat, R"re(^page-call uploadFile\("nota fiscal.txt", "([^"]+)"\)$)re");
     QVERIFY2(sent.hasMatch(), qPrintable(server.Events().join(QLatin1Char(10))));
@@ -309,17 +330,20 @@ void AttendantE2ETest::attendantsPageAgainstTheLauncher()
     QVERIFY(server.WaitForEvent("notify OnReceiveMessage"));
 
     QVERIFY(TypeLineUntil(WaitForChatWindow(app), "Bom dia", [&](int timeoutMs) {
-        return attendant.WaitFor("document.getElementById('transcript').textContent.includes('Cliente: Bom dia')", timeoutMs);
+        return attendant.WaitFor("document.getElementById('transcript').textContent.includes('Cliente: Bom dia')",
+                                 timeoutMs);
     }));
 
     // The screenshot arrives as a thumbnail the attendant's browser can show: a real picture.
     attendant.Run("document.querySelector('[data-action=\"screenshot\"]').click()");
     QVERIFY(attendant.WaitFor("(() => { const img = document.querySelector('#transcript img.thumbnail');"
                               " return img !== null && img.complete && img.naturalWidth > 0; })()"));
-    QVERIFY(attendant.Run("document.querySelector('#transcript a.uploaded-file').textContent").toString().endsWith(".jpg"));
+    QVERIFY(
+        attendant.Run("document.querySelector('#transcript a.uploaded-file').textContent").toString().endsWith(".jpg"));
 
     QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
-    QVERIFY(attendant.WaitFor("document.getElementById('transcript').textContent.includes('O cliente confirmou a avaliação.')"));
+    QVERIFY(attendant.WaitFor(
+        "document.getElementById('transcript').textContent.includes('O cliente confirmou a avaliação.')"));
     QVERIFY(attendant.WaitFor("document.querySelector('#chat-list button.selected.offline') !== null"));
 }
 

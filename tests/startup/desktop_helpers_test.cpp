@@ -25,7 +25,7 @@ struct DialogSeen {
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList labels;  // in the order the dialog created its buttons
+    QStringList labels; // in the order the dialog created its buttons
     QString defaultLabel;
     bool seen = false;
 };
@@ -68,7 +68,7 @@ void clickLabel(QMessageBox* box, const QString& label)
             b->click();
             return;
         }
-    box->done(-1);  // leave the dialog so that the comparisons report the fault
+    box->done(-1); // leave the dialog so that the comparisons report the fault
 }
 
 } // namespace
@@ -103,14 +103,12 @@ void DesktopHelpersTest::labelsGoByStandardOrder_data()
     QTest::newRow("the set's own order does not matter, Yes comes first")
         << Buttons{TnParvilonUtils::mbNo, TnParvilonUtils::mbYes} << QStringList{"primeiro", "segundo"}
         << QStringList{"primeiro", "segundo"} << "segundo" << 7;
-    QTest::newRow("OK alone gives 1")
-        << Buttons{TnParvilonUtils::mbOK} << QStringList{"OK"} << QStringList{"OK"} << "OK" << 1;
+    QTest::newRow("OK alone gives 1") << Buttons{TnParvilonUtils::mbOK} << QStringList{"OK"} << QStringList{"OK"}
+                                      << "OK" << 1;
     QTest::newRow("surplus labels are ignored")
-        << Buttons{TnParvilonUtils::mbOK} << QStringList{"Certo", "Sobra"} << QStringList{"Certo"}
-        << "Certo" << 1;
+        << Buttons{TnParvilonUtils::mbOK} << QStringList{"Certo", "Sobra"} << QStringList{"Certo"} << "Certo" << 1;
     QTest::newRow("buttons beyond the labels keep their standard labels, Cancel gives 2")
-        << Buttons{TnParvilonUtils::mbCancel, TnParvilonUtils::mbOK, TnParvilonUtils::mbYes}
-        << QStringList{"Sim"}
+        << Buttons{TnParvilonUtils::mbCancel, TnParvilonUtils::mbOK, TnParvilonUtils::mbYes} << QStringList{"Sim"}
         << QStringList{"Sim", standardLabel(QMessageBox::Ok), standardLabel(QMessageBox::Cancel)}
         << standardLabel(QMessageBox::Cancel) << 2;
     QTest::newRow("Abort, Retry and Ignore in order, Ignore gives 5")
@@ -118,11 +116,10 @@ void DesktopHelpersTest::labelsGoByStandardOrder_data()
         << QStringList{"a", "r", "i"} << QStringList{"a", "r", "i"} << "i" << 5;
     QTest::newRow("All, No to all and Yes to all are three buttons")
         << Buttons{TnParvilonUtils::mbYesToAll, TnParvilonUtils::mbAll, TnParvilonUtils::mbNoToAll}
-        << QStringList{"todos", "nenhum", "sim todos"} << QStringList{"todos", "nenhum", "sim todos"}
-        << "todos" << 12;
+        << QStringList{"todos", "nenhum", "sim todos"} << QStringList{"todos", "nenhum", "sim todos"} << "todos" << 12;
     QTest::newRow("no labels at all: standard labels, Close gives 8")
-        << Buttons{TnParvilonUtils::mbClose} << QStringList{}
-        << QStringList{standardLabel(QMessageBox::Close)} << standardLabel(QMessageBox::Close) << 8;
+        << Buttons{TnParvilonUtils::mbClose} << QStringList{} << QStringList{standardLabel(QMessageBox::Close)}
+        << standardLabel(QMessageBox::Close) << 8;
 }
 
 void DesktopHelpersTest::labelsGoByStandardOrder()
@@ -135,8 +132,8 @@ void DesktopHelpersTest::labelsGoByStandardOrder()
 
     DialogSeen seen;
     answerDialogWhenShown(seen, [press](QMessageBox* box) { clickLabel(box, press); });
-    const int result = TnParvilonUtils::MyMessageDlg("mensagem", TnParvilonUtils::mtCustom, buttons,
-                                                     captions, "título");
+    const int result =
+        TnParvilonUtils::MyMessageDlg("mensagem", TnParvilonUtils::mtCustom, buttons, captions, "título");
     QVERIFY(seen.seen);
     QCOMPARE(seen.labels, expectedLabels);
     QCOMPARE(result, expectedResult);
@@ -164,11 +161,9 @@ void DesktopHelpersTest::keysTakeTheStandardButtons()
     QFETCH(int, expectedResult);
 
     DialogSeen seen;
-    answerDialogWhenShown(seen, [key](QMessageBox* box) {
-        QTest::keyClick(box, static_cast<Qt::Key>(key));
-    });
-    const int result = TnParvilonUtils::MyMessageDlg("mensagem", TnParvilonUtils::mtConfirmation,
-                                                     buttons, {}, "título");
+    answerDialogWhenShown(seen, [key](QMessageBox* box) { QTest::keyClick(box, static_cast<Qt::Key>(key)); });
+    const int result =
+        TnParvilonUtils::MyMessageDlg("mensagem", TnParvilonUtils::mtConfirmation, buttons, {}, "título");
     QVERIFY(seen.seen);
     QCOMPARE(result, expectedResult);
 }
@@ -194,8 +189,7 @@ void DesktopHelpersTest::titleTextAndKind()
     DialogSeen seen;
     answerDialogWhenShown(seen, [](QMessageBox* box) { clickLabel(box, "Não"); });
     TnParvilonUtils::MyMessageDlg(text, static_cast<TnParvilonUtils::TMsgDlgType>(kind),
-                                  {TnParvilonUtils::mbYes, TnParvilonUtils::mbNo}, {"Sim", "Não"},
-                                  "Parvilon");
+                                  {TnParvilonUtils::mbYes, TnParvilonUtils::mbNo}, {"Sim", "Não"}, "Parvilon");
     QVERIFY(seen.seen);
     QCOMPARE(seen.title, QString("Parvilon"));
     QCOMPARE(seen.text, text);

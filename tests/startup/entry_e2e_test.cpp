@@ -124,7 +124,8 @@ void EntryE2ETest::testErrorEscapingDispatch()
     QProcess app;
     app.setWorkingDirectory(folder.path());
     app.start(folder.path() + QStringLiteral("/PParvilonApp"),
-              {QStringLiteral("-servico_tipo"), QStringLiteral("novo"), QStringLiteral("-Url"), QStringLiteral("127.0.0.1:9")});
+              {QStringLiteral("-servico_tipo"), QStringLiteral("novo"), QStringLiteral("-Url"),
+               QStringLiteral("127.0.0.1:9")});
     QVERIFY(app.waitForStarted());
     const auto stop = qScopeGuard([&] {
         if (app.state() != QProcess::NotRunning) {
@@ -136,13 +137,15 @@ void EntryE2ETest::testErrorEscapingDispatch()
     QStringList answered;
     for (int box = 0; box < 2; ++box) {
         QStringList shown;
-        QVERIFY2(QTest::qWaitFor([&] {
-                     shown = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                      QStringLiteral("^PParvilonApp$")});
-                     for (const QString& id : answered)
-                         shown.removeAll(id);
-                     return !shown.isEmpty();
-                 }, 30000),
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         shown = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--name"), QStringLiteral("^PParvilonApp$")});
+                         for (const QString& id : answered)
+                             shown.removeAll(id);
+                         return !shown.isEmpty();
+                     },
+                     30000),
                  "a message box did not show");
         answered << shown.first();
         Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), shown.first()});

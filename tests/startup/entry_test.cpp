@@ -81,8 +81,9 @@ void EntryTest::testRefusalWarning()
     });
     responder.start(10);
     QVERIFY(!ValidarVersaoWindows());
-    QCOMPARE(texto, QStringLiteral("Este aplicativo não pode ser executado pois necessita do Windows 7 ou superior.\n"
-                                   "Deseja abrir o atendimento diretamente em seu navegador padrão?"));
+    QCOMPARE(texto,
+             QStringLiteral("Este aplicativo não pode ser executado pois necessita do Windows 7 ou superior.\n"
+                            "Deseja abrir o atendimento diretamente em seu navegador padrão?"));
     QCOMPARE(icone, QMessageBox::Warning);
 }
 
@@ -91,9 +92,9 @@ void EntryTest::testAbrirNoNavegadorPadrao_data()
     QTest::addColumn<QString>("linha");
     QTest::addColumn<QString>("endereco");
 
-    const QString chat = QStringLiteral(
-        "\"prog\" \"-Url\" \"atendimento.example.com\" \"-IDAplicativo\" \"12\" \"-Name\" \"Ana\" "
-        "\"-Email\" \"ana@example.com\" \"-OrganizationCodeReference\" \"77\"");
+    const QString chat =
+        QStringLiteral("\"prog\" \"-Url\" \"atendimento.example.com\" \"-IDAplicativo\" \"12\" \"-Name\" \"Ana\" "
+                       "\"-Email\" \"ana@example.com\" \"-OrganizationCodeReference\" \"77\"");
     QTest::newRow("novo: the bare service address, with http://")
         << chat + QStringLiteral(" \"-servico_tipo\" \"novo\"") << "http://atendimento.example.com";
     QTest::newRow("any service kind takes the same path")

@@ -28,10 +28,7 @@ inline QStringList Run(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-inline QStringList Xdotool(const QStringList& arguments)
-{
-    return Run(QStringLiteral("xdotool"), arguments);
-}
+inline QStringList Xdotool(const QStringList& arguments) { return Run(QStringLiteral("xdotool"), arguments); }
 
 // Visible top-level windows whose whole title is `title`.
 inline QStringList WindowsTitled(const QString& title)
@@ -42,8 +39,8 @@ inline QStringList WindowsTitled(const QString& title)
 
 inline QStringList VisibleWindowsOf(qint64 pid)
 {
-    return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                    QString::number(pid)});
+    return Xdotool(
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)});
 }
 
 inline QString WindowName(const QString& window)
@@ -109,10 +106,8 @@ public:
         const QString engine = folder + QStringLiteral("/engine_chrome");
         QVERIFY(QDir().mkpath(engine + QStringLiteral("/locales")));
         for (const QString& sub : {QString(), QStringLiteral("/locales")})
-            for (const QFileInfo& file :
-                 QDir(QStringLiteral(PARVILON_ENGINE_DIR) + sub).entryInfoList(QDir::Files))
-                QVERIFY(QFile::link(file.canonicalFilePath(),
-                                    engine + sub + QLatin1Char('/') + file.fileName()));
+            for (const QFileInfo& file : QDir(QStringLiteral(PARVILON_ENGINE_DIR) + sub).entryInfoList(QDir::Files))
+                QVERIFY(QFile::link(file.canonicalFilePath(), engine + sub + QLatin1Char('/') + file.fileName()));
 
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/fakebin")));
         const QString opener = folder + QStringLiteral("/fakebin/xdg-open");
@@ -174,15 +169,17 @@ public:
     // The request goes to the window's current native id, again if the window changed it meanwhile.
     int CloseAndWaitForExit(const QString& title, int timeoutMs = 60000)
     {
-        (void)QTest::qWaitFor([&] {
-            if (!Running())
-                return true;
-            const QStringList mine = VisibleWindowsOf(Pid());
-            for (const QString& w : WindowsTitled(title))
-                if (mine.contains(w))
-                    CloseWindow(w);
-            return FProcess.waitForFinished(1000);
-        }, timeoutMs);
+        (void)QTest::qWaitFor(
+            [&] {
+                if (!Running())
+                    return true;
+                const QStringList mine = VisibleWindowsOf(Pid());
+                for (const QString& w : WindowsTitled(title))
+                    if (mine.contains(w))
+                        CloseWindow(w);
+                return FProcess.waitForFinished(1000);
+            },
+            timeoutMs);
         return WaitForExit(0);
     }
 
@@ -190,14 +187,16 @@ public:
     QString WaitForNewWindow(const QStringList& known = {}, int timeoutMs = 30000)
     {
         QString found;
-        (void)QTest::qWaitFor([&] {
-            for (const QString& w : VisibleWindowsOf(Pid()))
-                if (!known.contains(w)) {
-                    found = w;
-                    return true;
-                }
-            return !Running();
-        }, timeoutMs);
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const QString& w : VisibleWindowsOf(Pid()))
+                    if (!known.contains(w)) {
+                        found = w;
+                        return true;
+                    }
+                return !Running();
+            },
+            timeoutMs);
         return found;
     }
 
@@ -205,14 +204,16 @@ public:
     bool Answer(const QString& title, const QString& key, int timeoutMs = 30000)
     {
         QString box;
-        (void)QTest::qWaitFor([&] {
-            for (const QString& w : VisibleWindowsOf(Pid()))
-                if (WindowName(w) == title) {
-                    box = w;
-                    return true;
-                }
-            return !Running();
-        }, timeoutMs);
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const QString& w : VisibleWindowsOf(Pid()))
+                    if (WindowName(w) == title) {
+                        box = w;
+                        return true;
+                    }
+                return !Running();
+            },
+            timeoutMs);
         if (box.isEmpty())
             return false;
         PressKey(box, key);
@@ -277,7 +278,8 @@ public:
 
     QStringList Events() const
     {
-        return Run(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("http://") + FAddress + QStringLiteral("/_events")});
+        return Run(QStringLiteral("curl"),
+                   {QStringLiteral("-s"), QStringLiteral("http://") + FAddress + QStringLiteral("/_events")});
     }
 
     bool WaitForEvent(const QString& event, int timeoutMs = 30000) const
@@ -293,16 +295,23 @@ private:
 // Every launch key with sample values, the service address `url` and a token.
 inline QStringList Keys(const QString& url)
 {
-    return {QStringLiteral("-Url"), url, QStringLiteral("-IDAplicativo"), QStringLiteral("42"),
-            QStringLiteral("-Name"), QStringLiteral("Maria"), QStringLiteral("-Email"),
-            QStringLiteral("maria@example.com"), QStringLiteral("-OrganizationCodeReference"),
-            QStringLiteral("ORG7"), QStringLiteral("-token"), QStringLiteral("TK123")};
+    return {QStringLiteral("-Url"),
+            url,
+            QStringLiteral("-IDAplicativo"),
+            QStringLiteral("42"),
+            QStringLiteral("-Name"),
+            QStringLiteral("Maria"),
+            QStringLiteral("-Email"),
+            QStringLiteral("maria@example.com"),
+            QStringLiteral("-OrganizationCodeReference"),
+            QStringLiteral("ORG7"),
+            QStringLiteral("-token"),
+            QStringLiteral("TK123")};
 }
 
 // Starts a service page launch of `kind` ("novo", "listar") with these arguments past its kind's
 // box; returns its window, empty when it did not show.
-inline QString OpenServicePage(Launcher& app, const QStringList& arguments, const QString& kind,
-                               const QString& title)
+inline QString OpenServicePage(Launcher& app, const QStringList& arguments, const QString& kind, const QString& title)
 {
     app.Start(arguments + QStringList{QStringLiteral("-servico_tipo"), kind});
     const QString kindBox = app.WaitForNewWindow();
@@ -310,20 +319,19 @@ inline QString OpenServicePage(Launcher& app, const QStringList& arguments, cons
         return {};
     PressKey(kindBox, QStringLiteral("Return"));
     QString window;
-    (void)QTest::qWaitFor([&] {
-        const QStringList found = WindowsTitled(title);
-        for (const QString& w : app.Running() ? VisibleWindowsOf(app.Pid()) : QStringList())
-            if (found.contains(w))
-                window = w;
-        return !window.isEmpty() || !app.Running();
-    }, 30000);
+    (void)QTest::qWaitFor(
+        [&] {
+            const QStringList found = WindowsTitled(title);
+            for (const QString& w : app.Running() ? VisibleWindowsOf(app.Pid()) : QStringList())
+                if (found.contains(w))
+                    window = w;
+            return !window.isEmpty() || !app.Running();
+        },
+        30000);
     return window;
 }
 
 // A local address where nothing listens.
-inline QString UnreachableAddress()
-{
-    return QStringLiteral("127.0.0.1:") + QString::number(test_support::FreePort());
-}
+inline QString UnreachableAddress() { return QStringLiteral("127.0.0.1:") + QString::number(test_support::FreePort()); }
 
 } // namespace launcher

@@ -143,10 +143,7 @@ QSize MinimumClientSize(Display* display, Window client)
     return QSize(hints.min_width, hints.min_height);
 }
 
-bool WindowManagerRuns()
-{
-    return qEnvironmentVariableIntValue("XVFB_WM") == 1;
-}
+bool WindowManagerRuns() { return qEnvironmentVariableIntValue("XVFB_WM") == 1; }
 
 } // namespace
 
@@ -166,9 +163,12 @@ void LauncherGeometryE2ETest::windowStandsBottomRightFromItsFirstShowing_data()
     QTest::addColumn<QRect>("outer");
 
     // The 1920 x 1080 screen: right edge on the screen's, bottom edge 50 pixels above its bottom.
-    QTest::newRow("chat") << "" << "Parvilon - Atendimento" << QRect(1505, 580, 415, 450);
-    QTest::newRow("service request page") << "novo" << "Solicitação de Serviços" << QRect(1500, 520, 420, 510);
-    QTest::newRow("service list page") << "listar" << "Consultar Serviços" << QRect(1500, 520, 420, 510);
+    QTest::newRow("chat") << ""
+                          << "Parvilon - Atendimento" << QRect(1505, 580, 415, 450);
+    QTest::newRow("service request page") << "novo"
+                                          << "Solicitação de Serviços" << QRect(1500, 520, 420, 510);
+    QTest::newRow("service list page") << "listar"
+                                       << "Consultar Serviços" << QRect(1500, 520, 420, 510);
 }
 
 void LauncherGeometryE2ETest::windowStandsBottomRightFromItsFirstShowing()
@@ -193,31 +193,40 @@ void LauncherGeometryE2ETest::windowStandsBottomRightFromItsFirstShowing()
         launcher::PressKey(kindBox, "Return");
     }
     const auto client = [&] { return Window(launcher::WindowsTitled(title).value(0).toULong()); };
-    QVERIFY2(QTest::qWaitFor([&] {
-        recorder->Pump();
-        return client() != 0 || !app.Running();
-    }, 30000), "the window did not show");
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     recorder->Pump();
+                     return client() != 0 || !app.Running();
+                 },
+                 30000),
+             "the window did not show");
 
     // The page is loading in the browser (the native window may have been replaced meanwhile).
-    QVERIFY(server.WaitForEvent(kind.isEmpty()
-                                    ? "page-load /ChatWidget/Login/TK123&StayConnected=false&EmptySubject=false&StartChat=false"
-                                    : "request GET /api/servicos/" + kind + "?token=TK123&isBrenhal=true/"));
+    QVERIFY(server.WaitForEvent(
+        kind.isEmpty() ? "page-load /ChatWidget/Login/TK123&StayConnected=false&EmptySubject=false&StartChat=false"
+                       : "request GET /api/servicos/" + kind + "?token=TK123&isBrenhal=true/"));
     Display* display = recorder->display();
     // Qt replaces the native window once after the first show, so the title may name an old one
     // for a moment: keep the one that stands there.
     Window placed = 0;
-    const bool there = QTest::qWaitFor([&] {
-        recorder->Pump();
-        for (const QString& id : launcher::WindowsTitled(title))
-            if (OuterGeometry(display, Window(id.toULong())) == outer) {
-                placed = Window(id.toULong());
-                return true;
-            }
-        return false;
-    }, 30000);
+    const bool there = QTest::qWaitFor(
+        [&] {
+            recorder->Pump();
+            for (const QString& id : launcher::WindowsTitled(title))
+                if (OuterGeometry(display, Window(id.toULong())) == outer) {
+                    placed = Window(id.toULong());
+                    return true;
+                }
+            return false;
+        },
+        30000);
     const QRect first = OuterGeometry(display, client());
-    QVERIFY2(there, qPrintable(QStringLiteral("no window titled so at its outer place; the first stands at %1,%2 %3x%4")
-                                   .arg(first.x()).arg(first.y()).arg(first.width()).arg(first.height())));
+    QVERIFY2(there,
+             qPrintable(QStringLiteral("no window titled so at its outer place; the first stands at %1,%2 %3x%4")
+                            .arg(first.x())
+                            .arg(first.y())
+                            .arg(first.width())
+                            .arg(first.height())));
     if (WindowManagerRuns())
         QVERIFY2(ClientSize(display, placed).width() < outer.width()
                      && ClientSize(display, placed).height() < outer.height(),
@@ -242,20 +251,23 @@ void LauncherGeometryE2ETest::chatMinimumIsOfTheOuterSize()
     const QString title = QStringLiteral("Parvilon - Atendimento");
     QVERIFY2(QTest::qWaitFor([&] { return !launcher::WindowsTitled(title).isEmpty() || !app.Running(); }, 30000),
              "the chat window did not show");
-    QVERIFY(server.WaitForEvent("page-load /ChatWidget/Login/TK123&StayConnected=false&EmptySubject=false&StartChat=false"));
+    QVERIFY(server.WaitForEvent(
+        "page-load /ChatWidget/Login/TK123&StayConnected=false&EmptySubject=false&StartChat=false"));
     Display* display = XOpenDisplay(nullptr);
     QVERIFY(display);
     // Qt replaces the native window once after the first show, so the title may name an old one
     // for a moment: keep the window that has the size, the one the chat keeps.
     Window client = 0;
-    const bool sized = QTest::qWaitFor([&] {
-        for (const QString& id : launcher::WindowsTitled(title))
-            if (OuterGeometry(display, Window(id.toULong())).size() == QSize(415, 450)) {
-                client = Window(id.toULong());
-                return true;
-            }
-        return false;
-    }, 30000);
+    const bool sized = QTest::qWaitFor(
+        [&] {
+            for (const QString& id : launcher::WindowsTitled(title))
+                if (OuterGeometry(display, Window(id.toULong())).size() == QSize(415, 450)) {
+                    client = Window(id.toULong());
+                    return true;
+                }
+            return false;
+        },
+        30000);
     QVERIFY2(sized, "no chat window of the outer size 415 x 450");
 
     // The client minimum asked for, with the frame around it, is the layout's 380 x 450.

@@ -14,8 +14,18 @@ const QString ProgramTitle = QStringLiteral("PParvilonApp");
 
 QStringList ServiceKeys(const QString& url)
 {
-    return {"-Url", url, "-IDAplicativo", "42", "-Name", "Maria", "-Email", "maria@example.com",
-            "-OrganizationCodeReference", "ORG7", "-token", "TK123"};
+    return {"-Url",
+            url,
+            "-IDAplicativo",
+            "42",
+            "-Name",
+            "Maria",
+            "-Email",
+            "maria@example.com",
+            "-OrganizationCodeReference",
+            "ORG7",
+            "-token",
+            "TK123"};
 }
 
 } // namespace
@@ -40,13 +50,13 @@ private slots:
 void LauncherHandoffE2ETest::chatHandOffTakesValuesAsGivenWithoutMessage()
 {
     Launcher app;
-    app.Start({"-Url", "127.0.0.1:9", "-IDAplicativo", "app 1", "-Name", "Maria da Silva",
-               "-abrir_browser", "true"});
+    app.Start({"-Url", "127.0.0.1:9", "-IDAplicativo", "app 1", "-Name", "Maria da Silva", "-abrir_browser", "true"});
     QCOMPARE(app.WaitForNewWindow(), QString());
     QCOMPARE(app.WaitForExit(), 0);
-    QCOMPARE(app.Opened(), QStringList{"http://127.0.0.1:9/ChatWidget/Login/app 1?Name=Maria da Silva"
-                                       "&Email=&OrganizationCodeReference="
-                                       "&StayConnected=false&EmptySubject=false&StartChat=false"});
+    QCOMPARE(app.Opened(),
+             QStringList{"http://127.0.0.1:9/ChatWidget/Login/app 1?Name=Maria da Silva"
+                         "&Email=&OrganizationCodeReference="
+                         "&StayConnected=false&EmptySubject=false&StartChat=false"});
 }
 
 void LauncherHandoffE2ETest::serviceHandOffShowsKindThenOpensWithoutHostFlag_data()
@@ -70,8 +80,8 @@ void LauncherHandoffE2ETest::serviceHandOffShowsKindThenOpensWithoutHostFlag()
 void LauncherHandoffE2ETest::requiredKeyMissingShowsKindThenErrorAndExitsWith1()
 {
     Launcher app;
-    app.Start({"-servico_tipo", "novo", "-Url", "127.0.0.1:9", "-IDAplicativo", "42", "-Name", "Maria",
-               "-Email", "maria@example.com", "-token", "TK123"});
+    app.Start({"-servico_tipo", "novo", "-Url", "127.0.0.1:9", "-IDAplicativo", "42", "-Name", "Maria", "-Email",
+               "maria@example.com", "-token", "TK123"});
     const QString kindBox = app.WaitForNewWindow();
     QVERIFY2(!kindBox.isEmpty(), "the service kind's box did not show");
     QCOMPARE(launcher::WindowName(kindBox), ProgramTitle);
@@ -119,7 +129,8 @@ void LauncherHandoffE2ETest::unsupportedWindowsOffersTheDefaultBrowser_data()
     const QStringList chat{"-Url", "127.0.0.1:9", "-token", "TK1"};
     QTest::newRow("XP, chat, Yes: the chat address")
         << "Microsoft Windows XP" << chat << "Return"
-        << QStringList{"http://127.0.0.1:9/ChatWidget/Login/TK1&StayConnected=false&EmptySubject=false&StartChat=false"};
+        << QStringList{
+               "http://127.0.0.1:9/ChatWidget/Login/TK1&StayConnected=false&EmptySubject=false&StartChat=false"};
     QTest::newRow("Vista, any service kind, Yes: the bare service address")
         << "Windows Vista" << QStringList{"-Url", "127.0.0.1:9", "-servico_tipo", "qualquer"} << "Return"
         << QStringList{"http://127.0.0.1:9"};

@@ -38,12 +38,14 @@ public:
 
     bool WaitFor(const QString& start, int timeoutMs = 60000) const
     {
-        return QTest::qWaitFor([&] {
-            for (const QString& r : FRequests)
-                if (r.startsWith(start))
-                    return true;
-            return false;
-        }, timeoutMs);
+        return QTest::qWaitFor(
+            [&] {
+                for (const QString& r : FRequests)
+                    if (r.startsWith(start))
+                        return true;
+                return false;
+            },
+            timeoutMs);
     }
 
 private:
@@ -87,30 +89,41 @@ private:
 
 QStringList ServiceKeys(const QString& address)
 {
-    return {"-Url", "http://" + address, "-IDAplicativo", "42", "-Name", "Maria", "-Email",
-            "maria@example.com", "-OrganizationCodeReference", "ORG7"};
+    return {"-Url",
+            "http://" + address,
+            "-IDAplicativo",
+            "42",
+            "-Name",
+            "Maria",
+            "-Email",
+            "maria@example.com",
+            "-OrganizationCodeReference",
+            "ORG7"};
 }
 
-const QString kChat = QStringLiteral("/ChatWidget/Login/42?Name=Maria&Email=maria@example.com&OrganizationCodeReference=ORG7"
-                                     "&StayConnected=false&EmptySubject=false&StartChat=false");
+const QString kChat =
+    QStringLiteral("/ChatWidget/Login/42?Name=Maria&Email=maria@example.com&OrganizationCodeReference=ORG7"
+                   "&StayConnected=false&EmptySubject=false&StartChat=false");
 
 bool AskAsAttendant(const DevServer& server, const QString& action)
 {
-    return launcher::Run("curl", {"-s", "-o", "/dev/null", "-w", "%{http_code}", "--data-urlencode", "chat=" + kChat,
-                                  "--data-urlencode", "action=" + action,
-                                  "http://" + server.Address() + "/_attendant/send"})
+    return launcher::Run("curl",
+                         {"-s", "-o", "/dev/null", "-w", "%{http_code}", "--data-urlencode", "chat=" + kChat,
+                          "--data-urlencode", "action=" + action, "http://" + server.Address() + "/_attendant/send"})
                .value(0)
         == "200";
 }
 
 bool WaitForEventStarting(const DevServer& server, const QString& start, int timeoutMs = 60000)
 {
-    return QTest::qWaitFor([&] {
-        for (const QString& event : server.Events())
-            if (event.startsWith(start))
-                return true;
-        return false;
-    }, timeoutMs);
+    return QTest::qWaitFor(
+        [&] {
+            for (const QString& event : server.Events())
+                if (event.startsWith(start))
+                    return true;
+            return false;
+        },
+        timeoutMs);
 }
 
 QStringList Screenshots(const Launcher& app)
@@ -281,13 +294,15 @@ void LauncherLifecycleE2ETest::latin1NameReachesTheServiceAsUtf8()
     test_support::EndWithTheTest(run);
     run.setProcessChannelMode(QProcess::ForwardedChannels);
     run.setWorkingDirectory(app.Folder());
-    run.start("/bin/sh", {"-c",
-                          "exec \"$0\" -Url \"$1\" -IDAplicativo 42 -Name \"$(printf 'Jo\\343o Ant\\364nio Silva')\" "
-                          "-Email maria@example.com -OrganizationCodeReference ORG7",
-                          app.Folder() + "/PParvilonApp", "http://" + server.Address()});
+    run.start("/bin/sh",
+              {"-c",
+               "exec \"$0\" -Url \"$1\" -IDAplicativo 42 -Name \"$(printf 'Jo\\343o Ant\\364nio Silva')\" "
+               "-Email maria@example.com -OrganizationCodeReference ORG7",
+               app.Folder() + "/PParvilonApp", "http://" + server.Address()});
     QVERIFY(run.waitForStarted());
-    QVERIFY2(WaitForEventStarting(server, "request GET /ChatWidget/Login/42?Name=Jo%C3%A3o%20Ant%C3%B4nio%20Silva&Email="),
-             qPrintable(server.Events().join('\n')));
+    QVERIFY2(
+        WaitForEventStarting(server, "request GET /ChatWidget/Login/42?Name=Jo%C3%A3o%20Ant%C3%B4nio%20Silva&Email="),
+        qPrintable(server.Events().join('\n')));
     QVERIFY(QTest::qWaitFor([&] { return !launcher::WindowsTitled(kChatTitle).isEmpty(); }, 30000));
     launcher::CloseWindow(launcher::WindowsTitled(kChatTitle).value(0));
     QVERIFY(run.waitForFinished(60000));
@@ -304,11 +319,14 @@ void LauncherLifecycleE2ETest::vncServerHoldsOnlyItsStandardStreamsAndEndsWithAS
     QFile script(helper);
     QVERIFY(script.open(QIODevice::WriteOnly));
     const QString calls = app.Folder() + "/x11vnc-calls";
-    script.write(("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + calls + "'\ncase \"$*\" in *'-R stop'*) exit 0;; esac\n"
-                  // Its log says the connection was made, as x11vnc's does.
-                  "prev=; for a in \"$@\"; do [ \"$prev\" = -o ] && printf 'screen setup finished\\nclient progressed=1 in 0/1\\n' > \"$a\"; prev=$a; done\n"
-                  "exec > '" + listing + ".tmp'\nls -l /proc/$$/fd\nexec > /dev/null\nmv '" + listing + ".tmp' '"
-                  + listing + "'\n")
+    script.write(("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + calls
+                  + "'\ncase \"$*\" in *'-R stop'*) exit 0;; esac\n"
+                    // Its log says the connection was made, as x11vnc's does.
+                    "prev=; for a in \"$@\"; do [ \"$prev\" = -o ] && printf 'screen setup finished\\nclient "
+                    "progressed=1 in 0/1\\n' > \"$a\"; prev=$a; done\n"
+                    "exec > '"
+                  + listing + ".tmp'\nls -l /proc/$$/fd\nexec > /dev/null\nmv '" + listing + ".tmp' '" + listing
+                  + "'\n")
                      .toUtf8());
     script.close();
     QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));

@@ -14,10 +14,7 @@ namespace {
 const QString kChatTitle = QStringLiteral("Parvilon - Atendimento");
 const QString kListarTitle = QStringLiteral("Consultar Serviços");
 
-QStringList ChatKeys(const QString& address)
-{
-    return {"-Url", address, "-token", "TK123"};
-}
+QStringList ChatKeys(const QString& address) { return {"-Url", address, "-token", "TK123"}; }
 
 // Another launch of the program in the same folder as `app`, as the host would start it.
 std::unique_ptr<QProcess> LaunchBeside(const Launcher& app, const QStringList& arguments)
@@ -82,7 +79,8 @@ void LauncherOneOwnerE2ETest::launchesTogetherGiveOneChatWindow()
     QVERIFY(owner != nullptr);
 
     QVERIFY(server.WaitForEvent("page-load /ChatWidget/Login/TK123"
-                                "&StayConnected=false&EmptySubject=false&StartChat=false", 60000));
+                                "&StayConnected=false&EmptySubject=false&StartChat=false",
+                                60000));
     QTRY_COMPARE_WITH_TIMEOUT(launcher::WindowsTitled(kChatTitle).size(), 1, 30000);
     const QString window = launcher::WindowsTitled(kChatTitle).value(0);
     QVERIFY(launcher::VisibleWindowsOf(owner->processId()).contains(window));
@@ -96,7 +94,8 @@ void LauncherOneOwnerE2ETest::servicePageOpensInTheChatsProcess()
     Launcher chat;
     chat.Start(ChatKeys(server.Address()));
     QVERIFY(server.WaitForEvent("page-load /ChatWidget/Login/TK123"
-                                "&StayConnected=false&EmptySubject=false&StartChat=false", 60000));
+                                "&StayConnected=false&EmptySubject=false&StartChat=false",
+                                60000));
     const QStringList before = launcher::VisibleWindowsOf(chat.Pid());
 
     auto listar = LaunchBeside(chat, launcher::Keys(server.Address()) + QStringList{"-servico_tipo", "listar"});
@@ -106,8 +105,8 @@ void LauncherOneOwnerE2ETest::servicePageOpensInTheChatsProcess()
     QVERIFY2(!kindBox.isEmpty(), "the service kind's box did not show in the owner");
     launcher::PressKey(kindBox, "Return");
     QVERIFY(server.WaitForEvent("request GET /api/servicos/listar?token=TK123&isBrenhal=true/", 60000));
-    QTRY_VERIFY_WITH_TIMEOUT(launcher::VisibleWindowsOf(chat.Pid()).contains(launcher::WindowsTitled(kListarTitle).value(0)),
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        launcher::VisibleWindowsOf(chat.Pid()).contains(launcher::WindowsTitled(kListarTitle).value(0)), 30000);
 
     // Both close as a person closes them; the process ends with the last one.
     launcher::CloseWindow(launcher::WindowsTitled(kListarTitle).value(0));

@@ -8,10 +8,7 @@ using launcher::Launcher;
 
 namespace {
 
-QStringList ChatKeys(const QString& url)
-{
-    return {"-Url", url, "-token", "TK123"};
-}
+QStringList ChatKeys(const QString& url) { return {"-Url", url, "-token", "TK123"}; }
 
 // The window manager's view of a window: mapped and not hidden (minimised).
 bool ShownNormally(const QString& window)
@@ -22,10 +19,7 @@ bool ShownNormally(const QString& window)
 }
 
 // Qt replaces a window's native id once after it first shows: look it up again when acting on it.
-QString ChatWindow()
-{
-    return launcher::WindowsTitled("Parvilon - Atendimento").value(0);
-}
+QString ChatWindow() { return launcher::WindowsTitled("Parvilon - Atendimento").value(0); }
 
 } // namespace
 

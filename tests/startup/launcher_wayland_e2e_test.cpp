@@ -1,8 +1,8 @@
 // The real launcher in a headless Wayland session (sway with XWayland, a session bus of its own),
 // with or without the desktop portal (WAYLAND_PORTAL=1): the chat opens on XWayland, a second
-// launch leaves one chat window (natively too), a message sets the urgency hint, a screenshot ends in an uploaded picture of the compositor's
-// screen or in the error box with the page's button back, and remote assistance by VNC says why
-// it cannot run.
+// launch leaves one chat window (natively too), a message sets the urgency hint, a screenshot ends in an uploaded
+// picture of the compositor's screen or in the error box with the page's button back, and remote assistance by VNC says
+// why it cannot run.
 
 #include <QApplication>
 #include <QImage>
@@ -25,8 +25,16 @@ bool PortalExpected() { return qEnvironmentVariable("WAYLAND_PORTAL") == QLatin1
 // With the scheme: uploads go to https:// when the address has none.
 QStringList Keys(const QString& address)
 {
-    return {"-Url", "http://" + address, "-IDAplicativo", "42", "-Name", "Maria", "-Email", "maria@example.com",
-            "-OrganizationCodeReference", "ORG7"};
+    return {"-Url",
+            "http://" + address,
+            "-IDAplicativo",
+            "42",
+            "-Name",
+            "Maria",
+            "-Email",
+            "maria@example.com",
+            "-OrganizationCodeReference",
+            "ORG7"};
 }
 
 // The chat's name at the service, as its page announced itself; empty until it has.
@@ -41,7 +49,7 @@ QString ChatName(const DevServer& server)
 // Asks, as the attendant, for one of the page's requests (screenshot, vnc, ...).
 bool AttendantAsks(const DevServer& server, const QString& chat, const QStringList& fields)
 {
-    QStringList arguments {"-s", "-o", "/dev/null", "-w", "%{http_code}", "--data-urlencode", "chat=" + chat};
+    QStringList arguments{"-s", "-o", "/dev/null", "-w", "%{http_code}", "--data-urlencode", "chat=" + chat};
     for (const QString& field : fields)
         arguments << "--data-urlencode" << field;
     return launcher::Run("curl", arguments << "http://" + server.Address() + "/_attendant/send").value(0) == "200";
@@ -121,9 +129,13 @@ void LauncherWaylandE2ETest::chatRunsOnXWaylandAndASecondLaunchLeavesOneWindow()
     QVERIFY(AttendantAsks(server, chat, {"action=message", "text=Bom dia"}));
     QVERIFY(server.WaitForEvent(QStringLiteral("notify OnReceiveMessage")));
     const QString window = ChatWindowsOf(first).value(0);
-    QVERIFY(QTest::qWaitFor([&] {
-        return launcher::Run("xprop", {"-id", window, "WM_HINTS"}).join(QLatin1Char('\n')).contains("urgency hint bit is set");
-    }, 30000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return launcher::Run("xprop", {"-id", window, "WM_HINTS"})
+                .join(QLatin1Char('\n'))
+                .contains("urgency hint bit is set");
+        },
+        30000));
 
     Launcher second;
     second.Start(Keys(server.Address()));
@@ -166,7 +178,8 @@ void LauncherWaylandE2ETest::screenshotIsUploadedOrEndsInTheErrorBox()
         QVERIFY2(RedShare(picture) > 0.5, qPrintable(QString::number(RedShare(picture))));
     } else {
         // No portal answers: the usual error box, the page's button back, nothing uploaded.
-        QVERIFY2(server.WaitForEvent(QString::fromUtf8(kButtonBack), 30000), qPrintable(server.Events().join(QLatin1Char('\n'))));
+        QVERIFY2(server.WaitForEvent(QString::fromUtf8(kButtonBack), 30000),
+                 qPrintable(server.Events().join(QLatin1Char('\n'))));
         const QString box = app.WaitForNewWindow(before);
         QVERIFY(!box.isEmpty());
         QVERIFY(launcher::WindowName(box) != kChatTitle);

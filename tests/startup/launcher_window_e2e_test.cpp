@@ -19,7 +19,8 @@ namespace {
 // A local service that hands each readable connection to its answerer.
 class ServicoLocal {
 public:
-    explicit ServicoLocal(std::function<void(QTcpSocket*)> AResponder) : FResponder(std::move(AResponder))
+    explicit ServicoLocal(std::function<void(QTcpSocket*)> AResponder)
+        : FResponder(std::move(AResponder))
     {
         FServidor.listen(QHostAddress::LocalHost);
         QObject::connect(&FServidor, &QTcpServer::newConnection, [this] {
@@ -45,7 +46,7 @@ private:
     {
         const QByteArray pedido = s->readAll();
         if (pedido.startsWith("GET /retem")) {
-            FRetendo = true;  // never answered
+            FRetendo = true; // never answered
             return;
         }
         const QByteArray pagina = "<!doctype html><html><body><script>"
@@ -101,18 +102,14 @@ private:
 };
 
 // Qt replaces a window's native id once after it first shows: look it up again when acting on it.
-QString Current(const QString& title)
-{
-    return launcher::WindowsTitled(title).value(0);
-}
+QString Current(const QString& title) { return launcher::WindowsTitled(title).value(0); }
 
 // The chat window's id once it shows; empty when the launcher ended first or it never showed.
 QString WaitForChatWindow(Launcher& app)
 {
     QString window;
-    (void)QTest::qWaitFor([&] {
-        return !(window = Current("Parvilon - Atendimento")).isEmpty() || !app.Running();
-    }, 30000);
+    (void)QTest::qWaitFor([&] { return !(window = Current("Parvilon - Atendimento")).isEmpty() || !app.Running(); },
+                          30000);
     return window;
 }
 
@@ -145,8 +142,8 @@ void LauncherWindowE2ETest::servicePageLoadsWithHostFlagAndStandsBottomRight()
     QVERIFY2(!window.isEmpty(), "the service page window did not show");
     // The start page forwards to the address followed by "/".
     QVERIFY(server.WaitForEvent("request GET /api/servicos/novo?token=TK123&isBrenhal=true/"));
-    QTRY_COMPARE_WITH_TIMEOUT(launcher::Geometry(Current("Solicitação de Serviços")),
-                              QRect(1500, 520, 420, 510), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(launcher::Geometry(Current("Solicitação de Serviços")), QRect(1500, 520, 420, 510),
+                              30000);
 
     QCOMPARE(app.CloseAndWaitForExit("Solicitação de Serviços"), 0);
     QCOMPARE(app.Opened(), QStringList());
@@ -158,14 +155,13 @@ void LauncherWindowE2ETest::chatWindowLoadsLoginAndStandsBottomRight()
     Launcher app;
     QStringList keys = Keys(server.Address());
     keys.removeLast();
-    keys.removeLast();  // no token: the login path carries the user's values
+    keys.removeLast(); // no token: the login path carries the user's values
     app.Start(keys);
     QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
     QVERIFY(server.WaitForEvent("request GET /ChatWidget/Login/42?Name=Maria&Email=maria@example.com"
                                 "&OrganizationCodeReference=ORG7"
                                 "&StayConnected=false&EmptySubject=false&StartChat=false"));
-    QTRY_COMPARE_WITH_TIMEOUT(launcher::Geometry(Current("Parvilon - Atendimento")),
-                              QRect(1505, 580, 415, 450), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(launcher::Geometry(Current("Parvilon - Atendimento")), QRect(1505, 580, 415, 450), 30000);
     // the page's own script has run: its rating button listens
     QVERIFY(server.WaitForEvent("page-load /ChatWidget/Login/42?Name=Maria&Email=maria@example.com"
                                 "&OrganizationCodeReference=ORG7"
@@ -195,7 +191,8 @@ void LauncherWindowE2ETest::engineReportOnlyWhenAskedFor()
     app.KeepErrors();
     app.Start(Keys(server.Address()), env);
     QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
-    QVERIFY(QTest::qWaitFor([&] { return !server.Events().filter(QRegularExpression("^page-load ")).isEmpty(); }, 30000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return !server.Events().filter(QRegularExpression("^page-load ")).isEmpty(); }, 30000));
     QCOMPARE(app.CloseAndWaitForExit("Parvilon - Atendimento"), 0);
     const QByteArray errors = app.Errors();
     if (debug.isEmpty()) {

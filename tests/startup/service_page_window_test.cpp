@@ -118,12 +118,14 @@ void ServicePageWindowTest::defaultBrowserGetsTheAddressWithoutTheFirstHostFlag_
 
     QTest::newRow("flag at the end") << "http://h/api/servicos/novo?token=T&isBrenhal=true"
                                      << "http://h/api/servicos/novo?token=T";
-    QTest::newRow("flag twice: only the first goes")
-        << "http://h/x?token=T&isBrenhal=true&isBrenhal=true" << "http://h/x?token=T&isBrenhal=true";
-    QTest::newRow("flag inside the address") << "http://h/x?a=1&isBrenhal=true&b=2" << "http://h/x?a=1&b=2";
+    QTest::newRow("flag twice: only the first goes") << "http://h/x?token=T&isBrenhal=true&isBrenhal=true"
+                                                     << "http://h/x?token=T&isBrenhal=true";
+    QTest::newRow("flag inside the address") << "http://h/x?a=1&isBrenhal=true&b=2"
+                                             << "http://h/x?a=1&b=2";
     QTest::newRow("other letter case stays") << "http://h/x?token=T&IsBrenhal=TRUE"
                                              << "http://h/x?token=T&IsBrenhal=TRUE";
-    QTest::newRow("no flag") << "http://h/x?token=T" << "http://h/x?token=T";
+    QTest::newRow("no flag") << "http://h/x?token=T"
+                             << "http://h/x?token=T";
 }
 
 void ServicePageWindowTest::defaultBrowserGetsTheAddressWithoutTheFirstHostFlag()
@@ -261,10 +263,11 @@ void ServicePageWindowTest::newWindowLinkOpensInTheDefaultBrowserOnlyFromTheServ
     TinyHttpServer other;
     other.Route("/frame", {200, "<html><body>" + link + "</body></html>"});
     const QByteArray frame = "<iframe src=\"" + other.Url(QStringLiteral("/frame")).toUtf8()
-                             + "\" style=\"position:fixed;left:0;top:0;width:100%;height:100%;border:0\"></iframe>"
-                               "<script>addEventListener('message', function (e) { document.title = e.data; });</script>";
-    service.Route("/api/servicos/listar/", {200, "<html><head><title>ready</title></head><body>"
-                                                     + (inForeignFrame ? frame : link) + "</body></html>"});
+        + "\" style=\"position:fixed;left:0;top:0;width:100%;height:100%;border:0\"></iframe>"
+          "<script>addEventListener('message', function (e) { document.title = e.data; });</script>";
+    service.Route(
+        "/api/servicos/listar/",
+        {200, "<html><head><title>ready</title></head><body>" + (inForeignFrame ? frame : link) + "</body></html>"});
     const QString base = service.Url(QString());
     TnParserParameters::SetarLinhaDeComando(QStringLiteral("\"PParvilonApp\" -Url %1").arg(base));
 
@@ -276,9 +279,12 @@ void ServicePageWindowTest::newWindowLinkOpensInTheDefaultBrowserOnlyFromTheServ
     QTRY_VERIFY_WITH_TIMEOUT((view = [&]() -> QWebEngineView* {
                                  TCefBrowser* b = window.findChild<TChromiumWindow*>()->ChromiumBrowser()->Browser();
                                  return b ? b->View() : nullptr;
-                             }()) != nullptr, 30000);
+                             }()) != nullptr,
+                             30000);
     QWebEnginePage* page = view->page();
-    auto title = [page] { return test_support::runJavaScriptAndWait(*page, "document.title").value_or(QVariant()).toString(); };
+    auto title = [page] {
+        return test_support::runJavaScriptAndWait(*page, "document.title").value_or(QVariant()).toString();
+    };
     QTRY_COMPARE_WITH_TIMEOUT(title(), QString("ready"), 30000);
     QWidget* target = view->focusProxy();
     QVERIFY(target != nullptr);

@@ -9,8 +9,7 @@
 
 namespace test_support {
 
-template <typename TTest>
-int runGuiTest(int argc, char** argv)
+template <typename TTest> int runGuiTest(int argc, char** argv)
 {
     // Chromium refuses to run as root with its sandbox on; a test process is not the product.
     if (geteuid() == 0)
@@ -26,5 +25,5 @@ int runGuiTest(int argc, char** argv)
 
 } // namespace test_support
 
-#define PARVILON_GUI_TEST_MAIN(TestClass) \
+#define PARVILON_GUI_TEST_MAIN(TestClass)                                                                              \
     int main(int argc, char** argv) { return test_support::runGuiTest<TestClass>(argc, argv); }

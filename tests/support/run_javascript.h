@@ -15,8 +15,7 @@ namespace test_support {
 // The script's value, or nothing when no answer came within the time. The answer may still come
 // after that: it lands in memory the call shares with the callback, not on this stack. Runs in
 // the page's own world unless another script world is given.
-inline std::optional<QVariant> runJavaScriptAndWait(QWebEnginePage& page, const QString& script,
-                                                    int timeoutMs = 20000,
+inline std::optional<QVariant> runJavaScriptAndWait(QWebEnginePage& page, const QString& script, int timeoutMs = 20000,
                                                     quint32 world = QWebEngineScript::MainWorld)
 {
     auto answer = std::make_shared<std::optional<QVariant>>();

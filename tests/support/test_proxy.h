@@ -24,14 +24,16 @@ namespace test_support {
 
 class TestProxy {
 public:
-    explicit TestProxy(QStringList ANomes) : FNomes(std::move(ANomes))
+    explicit TestProxy(QStringList ANomes)
+        : FNomes(std::move(ANomes))
     {
         FNomes << QStringLiteral("127.0.0.1") << QStringLiteral("localhost");
         FEscuta = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in endereco = Loopback(0);
         socklen_t tamanho = sizeof endereco;
         if (FEscuta < 0 || ::bind(FEscuta, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0
-            || ::listen(FEscuta, 64) != 0 || ::getsockname(FEscuta, reinterpret_cast<sockaddr*>(&endereco), &tamanho) != 0)
+            || ::listen(FEscuta, 64) != 0
+            || ::getsockname(FEscuta, reinterpret_cast<sockaddr*>(&endereco), &tamanho) != 0)
             qFatal("the test proxy cannot listen");
         FPorta = ntohs(endereco.sin_port);
         FAceitar = std::thread([this] { Aceitar(); });

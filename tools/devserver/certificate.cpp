@@ -55,8 +55,10 @@ SelfSignedCertificate SelfSignedCertificate::generate(const CertificateOptions& 
     const std::string commonName = options.name.empty() ? "localhost" : options.name;
 
     X509_NAME* name = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Parvilon development"), -1, -1, 0);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Parvilon development"),
+                               -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()), -1,
+                               -1, 0);
     check(X509_set_issuer_name(certificate, name) == 1, "issuer");
     check(X509_set_pubkey(certificate, result.key.get()) == 1, "public key");
 

@@ -14,7 +14,7 @@ std::uint64_t ChatHub::post(std::string chat, bool forPage, std::string json)
     {
         std::lock_guard lock(mutex_);
         id = events_.size() + 1;
-        events_.push_back(Event {id, std::move(chat), forPage, std::move(json)});
+        events_.push_back(Event{id, std::move(chat), forPage, std::move(json)});
     }
     added_.notify_all();
     return id;
@@ -29,7 +29,8 @@ std::vector<ChatHub::Event> ChatHub::collect(std::uint64_t after, const Filter& 
     return found;
 }
 
-std::vector<ChatHub::Event> ChatHub::waitAfter(std::uint64_t after, const Filter& wanted, std::chrono::milliseconds timeout)
+std::vector<ChatHub::Event> ChatHub::waitAfter(std::uint64_t after, const Filter& wanted,
+                                               std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(mutex_);
     std::vector<Event> found;

@@ -23,7 +23,7 @@ namespace {
 constexpr const char* kUploadContentTypeHeader = "X-Devserver-Upload-Content-Type";
 
 // A slow answer comes well within the launcher's limits; a big one is twice its cap.
-constexpr std::chrono::seconds kSlowAnswerDelay {2};
+constexpr std::chrono::seconds kSlowAnswerDelay{2};
 constexpr size_t kBigAnswerBytes = 2 * 1024 * 1024;
 
 std::string htmlEscape(std::string_view text)
@@ -106,7 +106,8 @@ std::string lowercaseExtension(const std::string& name)
     if (dot == std::string::npos)
         return {};
     std::string extension = name.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return extension;
 }
 
@@ -119,9 +120,8 @@ bool isImageName(const std::string& name)
 std::string contentTypeForName(const std::string& name)
 {
     static const std::map<std::string, std::string> types = {
-        {"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"}, {"png", "image/png"}, {"gif", "image/gif"},
-        {"bmp", "image/bmp"}, {"webp", "image/webp"}, {"pdf", "application/pdf"},
-        {"txt", "text/plain; charset=utf-8"},
+        {"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"}, {"png", "image/png"},       {"gif", "image/gif"},
+        {"bmp", "image/bmp"},  {"webp", "image/webp"}, {"pdf", "application/pdf"}, {"txt", "text/plain; charset=utf-8"},
     };
     const auto found = types.find(lowercaseExtension(name));
     return found == types.end() ? "application/octet-stream" : found->second;
@@ -134,7 +134,9 @@ std::string storedNameFor(const std::string& rawFilename)
     const size_t slash = name.find_last_of("/\\");
     if (slash != std::string::npos)
         name.erase(0, slash + 1);
-    name.erase(std::remove_if(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }), name.end());
+    name.erase(std::remove_if(name.begin(), name.end(),
+                              [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }),
+               name.end());
     if (name.empty() || name == "." || name == "..")
         name = "arquivo";
     return name;
@@ -166,7 +168,7 @@ void shutdownConnections(int localPort, int peerPort)
         } catch (const std::exception&) {
             continue;
         }
-        sockaddr_storage local {}, peer {};
+        sockaddr_storage local{}, peer{};
         socklen_t localLength = sizeof local, peerLength = sizeof peer;
         if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0
             || getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
@@ -177,10 +179,7 @@ void shutdownConnections(int localPort, int peerPort)
 }
 
 // Closes the connection that carries `request` without answering.
-void dropConnection(const httplib::Request& request)
-{
-    shutdownConnections(request.local_port, request.remote_port);
-}
+void dropConnection(const httplib::Request& request) { shutdownConnections(request.local_port, request.remote_port); }
 
 template <typename Mode>
 std::optional<Mode> modeNamed(const std::map<std::string, Mode>& modes, const std::string& text)
@@ -192,7 +191,7 @@ std::optional<Mode> modeNamed(const std::map<std::string, Mode>& modes, const st
 std::optional<UploadMode> parseMode(const std::string& text)
 {
     static const std::map<std::string, UploadMode> modes = {
-        {"ok", UploadMode::Ok}, {"500", UploadMode::Error500}, {"drop", UploadMode::Drop},
+        {"ok", UploadMode::Ok},       {"500", UploadMode::Error500},        {"drop", UploadMode::Drop},
         {"stall", UploadMode::Stall}, {"nomarkers", UploadMode::NoMarkers}, {"slow", UploadMode::Slow},
         {"big", UploadMode::Big},
     };
@@ -243,14 +242,12 @@ DevServer::~DevServer() = default;
 
 int DevServer::bind()
 {
-    port_ = options_.port == 0 ? server_->bind_to_any_port(options_.host) : (server_->bind_to_port(options_.host, options_.port) ? options_.port : -1);
+    port_ = options_.port == 0 ? server_->bind_to_any_port(options_.host)
+                               : (server_->bind_to_port(options_.host, options_.port) ? options_.port : -1);
     return port_;
 }
 
-void DevServer::run()
-{
-    server_->listen_after_bind();
-}
+void DevServer::run() { server_->listen_after_bind(); }
 
 void DevServer::stop()
 {
@@ -326,10 +323,11 @@ void DevServer::installRoutes()
             response.set_content("este serviço só responde pelo seu próprio endereço\n", "text/plain; charset=utf-8");
             return httplib::Server::HandlerResponse::Handled;
         }
-        const bool changesState = request.path.rfind("/_attendant/", 0) == 0 || request.path == "/_page-log"
-            || request.path == "/_control";
+        const bool changesState =
+            request.path.rfind("/_attendant/", 0) == 0 || request.path == "/_page-log" || request.path == "/_control";
         if (changesState && !isFromOwnPage(request)) {
-            log_.add("refused", "origin " + escapeForLog(request.get_header_value("Origin")) + " " + escapeForLog(request.path));
+            log_.add("refused",
+                     "origin " + escapeForLog(request.get_header_value("Origin")) + " " + escapeForLog(request.path));
             response.status = 403;
             response.set_content("só as páginas deste serviço mudam o seu estado\n", "text/plain; charset=utf-8");
             return httplib::Server::HandlerResponse::Handled;
@@ -344,9 +342,8 @@ void DevServer::installRoutes()
     });
 
     s.Get("/", [](const httplib::Request&, httplib::Response& response) { sendPage(response, pages::indexHtml); });
-    s.Get(R"(/ChatWidget/Login(/.*)?)", [this](const httplib::Request& request, httplib::Response& response) {
-        handleLogin(request, response);
-    });
+    s.Get(R"(/ChatWidget/Login(/.*)?)",
+          [this](const httplib::Request& request, httplib::Response& response) { handleLogin(request, response); });
     s.Get("/_static/chat.js", [](const httplib::Request&, httplib::Response& response) {
         sendPage(response, pages::chatJs, "text/javascript; charset=utf-8");
     });
@@ -359,24 +356,20 @@ void DevServer::installRoutes()
     s.Get(R"(/api/servicos/(novo|listar))", [this](const httplib::Request& request, httplib::Response& response) {
         handleServicePage(request, response);
     });
-    s.Post("/arquivo/upload", [this](const httplib::Request& request, httplib::Response& response) {
-        handleUpload(request, response);
-    });
+    s.Post("/arquivo/upload",
+           [this](const httplib::Request& request, httplib::Response& response) { handleUpload(request, response); });
     s.Get(R"(/files/(\d+)/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
         handleStoredFile(request, response);
     });
-    s.Get(R"(/thumbnails/(\d+)\.jpg)", [this](const httplib::Request& request, httplib::Response& response) {
-        handleThumbnail(request, response);
-    });
+    s.Get(R"(/thumbnails/(\d+)\.jpg)",
+          [this](const httplib::Request& request, httplib::Response& response) { handleThumbnail(request, response); });
     s.Get("/_events", [this](const httplib::Request&, httplib::Response& response) {
         sendPage(response, log_.text(), "text/plain; charset=utf-8");
     });
-    s.Get("/_control", [this](const httplib::Request& request, httplib::Response& response) {
-        handleControl(request, response);
-    });
-    s.Post("/_page-log", [this](const httplib::Request& request, httplib::Response& response) {
-        handlePageLog(request, response);
-    });
+    s.Get("/_control",
+          [this](const httplib::Request& request, httplib::Response& response) { handleControl(request, response); });
+    s.Post("/_page-log",
+           [this](const httplib::Request& request, httplib::Response& response) { handlePageLog(request, response); });
     live_.install(s);
 }
 
@@ -417,7 +410,9 @@ void DevServer::handleControl(const httplib::Request& request, httplib::Response
     }
     if (answer.empty()) {
         response.status = 400;
-        response.set_content("nothing to switch: use upload=ok|500|drop|stall|nomarkers|slow|big, login=ok|500|drop|stall or events=clear\n", "text/plain");
+        response.set_content("nothing to switch: use upload=ok|500|drop|stall|nomarkers|slow|big, "
+                             "login=ok|500|drop|stall or events=clear\n",
+                             "text/plain");
         return;
     }
     response.set_content(answer, "text/plain");
@@ -446,7 +441,8 @@ void DevServer::handleLogin(const httplib::Request& request, httplib::Response& 
     case LoginMode::Error500:
         log_.add("login-answer", "500");
         response.status = 500;
-        sendPage(response, "<!DOCTYPE html><meta charset=\"utf-8\"><title>Erro</title><p>Falha simulada do serviço.</p>\n");
+        sendPage(response,
+                 "<!DOCTYPE html><meta charset=\"utf-8\"><title>Erro</title><p>Falha simulada do serviço.</p>\n");
         break;
     case LoginMode::Drop:
     case LoginMode::Stall:
@@ -458,7 +454,8 @@ void DevServer::handleLogin(const httplib::Request& request, httplib::Response& 
 
 void DevServer::handlePageLog(const httplib::Request& request, httplib::Response& response)
 {
-    static const std::vector<std::string> kinds = {"page-load", "page-call", "page-event", "notify", "notify-unavailable"};
+    static const std::vector<std::string> kinds = {"page-load", "page-call", "page-event", "notify",
+                                                   "notify-unavailable"};
     const std::string& body = request.body;
     const size_t space = body.find(' ');
     const std::string kind = body.substr(0, space);
@@ -485,10 +482,10 @@ void DevServer::handleUpload(const httplib::Request& request, httplib::Response&
     }
     const MultipartPart* file = nullptr;
     for (const auto& part : *parts) {
-        log_.add("upload", escapeForLog(part.name) + " filename=" + describeOptional(part.filename)
-                               + " size=" + std::to_string(part.content.size())
-                               + " content-type=" + describeOptional(part.contentType)
-                               + " transfer-encoding=" + describeOptional(part.transferEncoding));
+        log_.add("upload",
+                 escapeForLog(part.name) + " filename=" + describeOptional(part.filename) + " size="
+                     + std::to_string(part.content.size()) + " content-type=" + describeOptional(part.contentType)
+                     + " transfer-encoding=" + describeOptional(part.transferEncoding));
         if (part.name == "File1" && !file)
             file = &part;
     }
@@ -508,9 +505,7 @@ void DevServer::handleUpload(const httplib::Request& request, httplib::Response&
     lock.unlock();
 
     switch (mode) {
-    case UploadMode::Ok:
-        answerUploadOk(request, response, *file);
-        break;
+    case UploadMode::Ok: answerUploadOk(request, response, *file); break;
     case UploadMode::Slow:
         log_.add("upload-answer", "slow");
         {
@@ -565,16 +560,16 @@ void DevServer::answerUploadOk(const httplib::Request& request, httplib::Respons
     const std::optional<std::string> small = isImageName(name) ? makeThumbnail(part.content) : std::nullopt;
     {
         std::lock_guard lock(mutex_);
-        files_[id] = StoredFile {name, path, small.value_or(std::string())};
+        files_[id] = StoredFile{name, path, small.value_or(std::string())};
     }
     const std::string base = requestBase(request);
     const std::string url = base + "/files/" + std::to_string(id) + "/" + percentEncode(name);
     const std::string thumbnail =
         small ? base + "/thumbnails/" + std::to_string(id) + ".jpg" : base + "/_static/file-icon.svg";
     log_.add("upload-answer", "ok " + escapeForLog(name) + " " + url);
-    response.set_content("{\"files\":[{\"name\":\"" + jsonEscape(name) + "\",\"size\":" + std::to_string(part.content.size())
-                             + ",\"url\":\"" + url + "\",\"thumbnailUrl\":\"" + thumbnail
-                             + "\",\"deleteType\":\"DELETE\"}]}",
+    response.set_content("{\"files\":[{\"name\":\"" + jsonEscape(name)
+                             + "\",\"size\":" + std::to_string(part.content.size()) + ",\"url\":\"" + url
+                             + "\",\"thumbnailUrl\":\"" + thumbnail + "\",\"deleteType\":\"DELETE\"}]}",
                          "application/json");
 }
 
@@ -587,7 +582,8 @@ void DevServer::handleStoredFile(const httplib::Request& request, httplib::Respo
         int id = 0;
         const std::string idText = request.matches[1].str();
         const auto [end, error] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
-        const auto found = error == std::errc() && end == idText.data() + idText.size() ? files_.find(id) : files_.end();
+        const auto found =
+            error == std::errc() && end == idText.data() + idText.size() ? files_.find(id) : files_.end();
         if (found == files_.end() || found->second.name != request.matches[2].str()) {
             response.status = 404;
             return;
@@ -612,7 +608,8 @@ void DevServer::handleThumbnail(const httplib::Request& request, httplib::Respon
         int id = 0;
         const std::string idText = request.matches[1].str();
         const auto [end, error] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
-        const auto found = error == std::errc() && end == idText.data() + idText.size() ? files_.find(id) : files_.end();
+        const auto found =
+            error == std::errc() && end == idText.data() + idText.size() ? files_.find(id) : files_.end();
         if (found != files_.end())
             thumbnail = found->second.thumbnail;
     }
@@ -641,10 +638,11 @@ void DevServer::handleServicePage(const httplib::Request& request, httplib::Resp
         }
         content += "</table>";
         if (decoded->fields.size() != names.size())
-            content += "<p class=\"problem\">O token tem " + std::to_string(decoded->fields.size()) + " campos; o launcher gera "
-                + std::to_string(names.size()) + ".</p>";
+            content += "<p class=\"problem\">O token tem " + std::to_string(decoded->fields.size())
+                + " campos; o launcher gera " + std::to_string(names.size()) + ".</p>";
     } else {
-        content = "<p class=\"problem\">O token não é um texto em base64 (talvez seja um token pronto do sistema host).</p>";
+        content =
+            "<p class=\"problem\">O token não é um texto em base64 (talvez seja um token pronto do sistema host).</p>";
     }
     content += "<p>Token recebido: <code id=\"token\">" + htmlEscape(token) + "</code></p>";
     std::string page(pages::serviceHtml);

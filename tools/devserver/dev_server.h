@@ -74,7 +74,7 @@ private:
     int port_ = -1;
     EventLog log_;
     ChatHub hub_;
-    LiveChat live_ {hub_, log_};
+    LiveChat live_{hub_, log_};
 
     std::mutex mutex_;
     std::condition_variable modeChanged_;

@@ -95,9 +95,7 @@ std::string escapeForLog(std::string_view text, bool quoted)
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
-        case '"':
-            out += quoted ? "\\\"" : "\"";
-            break;
+        case '"': out += quoted ? "\\\"" : "\""; break;
         default:
             if (c < 0x20 || c == 0x7F)
                 appendHexEscape(out, c);

@@ -55,28 +55,28 @@ std::optional<Request> requestFor(const std::string& action, const httplib::Requ
     };
     std::optional<Request> made;
     if (action == "open-call") {
-        made = Request {"OnOpenCall", "O atendente abriu um chamado."};
+        made = Request{"OnOpenCall", "O atendente abriu um chamado."};
     } else if (action == "screenshot") {
-        made = Request {"PrintScreenClient", "O atendente pediu uma captura de tela."};
+        made = Request{"PrintScreenClient", "O atendente pediu uma captura de tela."};
     } else if (action == "file") {
         const std::string extensions = field("extensions", kDefaultExtensions);
-        made = Request {"FileUploadClient|" + extensions, "O atendente pediu um arquivo (" + extensions + ")."};
+        made = Request{"FileUploadClient|" + extensions, "O atendente pediu um arquivo (" + extensions + ")."};
     } else if (action == "vnc") {
-        made = Request {"ConnectRemoteAttendantListening|" + field("address", "127.0.0.1:5500") + "|real",
-                        "O atendente pediu acesso remoto via VNC."};
+        made = Request{"ConnectRemoteAttendantListening|" + field("address", "127.0.0.1:5500") + "|real",
+                       "O atendente pediu acesso remoto via VNC."};
     } else if (action == "anydesk") {
-        made = Request {"ConnectRemoteAttendantListening||anydesk", "O atendente pediu acesso remoto via AnyDesk."};
+        made = Request{"ConnectRemoteAttendantListening||anydesk", "O atendente pediu acesso remoto via AnyDesk."};
     } else if (action == "end-remote") {
-        made = Request {"CloseVNCConnection", "O atendente encerrou o acesso remoto."};
+        made = Request{"CloseVNCConnection", "O atendente encerrou o acesso remoto."};
     } else if (action == "close") {
         const std::string title = field("title", "Atendimento encerrado");
         const std::string text = field("text", "O atendente encerrou o atendimento.");
-        made = Request {"CloseChatWindow|" + title + "|" + text + "|", "O atendente encerrou o atendimento."};
+        made = Request{"CloseChatWindow|" + title + "|" + text + "|", "O atendente encerrou o atendimento."};
     } else if (action == "rating") {
-        made = Request {"CloseChatWindowWithQuery|" + field("question", "Deseja encerrar o atendimento?"),
-                        "O atendente pediu a avaliação do atendimento."};
+        made = Request{"CloseChatWindowWithQuery|" + field("question", "Deseja encerrar o atendimento?"),
+                       "O atendente pediu a avaliação do atendimento."};
     } else if (action == "refresh") {
-        made = Request {"Refresh", "O atendente pediu para atualizar a janela."};
+        made = Request{"Refresh", "O atendente pediu para atualizar a janela."};
     } else {
         problem = "ação desconhecida: " + action;
     }
@@ -144,8 +144,8 @@ std::string LiveChat::data(const ChatHub::Event& event, bool history)
 // A history event carries no id, so the stream's position stays where the live events begin.
 std::string LiveChat::wire(const ChatHub::Event& event, bool history) const
 {
-    return (history ? std::string() : "id: " + hub_.instance() + "." + std::to_string(event.id) + "\n") + "data: "
-        + data(event, history) + "\n\n";
+    return (history ? std::string() : "id: " + hub_.instance() + "." + std::to_string(event.id) + "\n")
+        + "data: " + data(event, history) + "\n\n";
 }
 
 void LiveChat::stream(httplib::Response& response, std::uint64_t after, ChatHub::Filter wanted, std::string prelude,
@@ -194,7 +194,8 @@ void LiveChat::handlePageStream(const httplib::Request& request, httplib::Respon
         // A page that starts afresh sees the conversation so far, and none of the requests again.
         after = hub_.lastId();
         for (const auto& event : hub_.eventsAfter(0, [&](const ChatHub::Event& e) {
-                 return e.chat == chat && e.forPage && e.json.find("\"type\":\"attendant-message\"") != std::string::npos;
+                 return e.chat == chat && e.forPage
+                     && e.json.find("\"type\":\"attendant-message\"") != std::string::npos;
              }))
             if (event.id <= after)
                 prelude += wire(event, true);
@@ -202,17 +203,20 @@ void LiveChat::handlePageStream(const httplib::Request& request, httplib::Respon
     }
     hub_.post(chat, false, "{\"type\":\"connected\"}");
     log_.add("chat-connected", escapeForLog(chat));
-    stream(response, after, [chat](const ChatHub::Event& e) { return e.forPage && e.chat == chat; }, prelude, [this, chat] {
-        hub_.post(chat, false, "{\"type\":\"disconnected\"}");
-        log_.add("chat-disconnected", escapeForLog(chat));
-    });
+    stream(
+        response, after, [chat](const ChatHub::Event& e) { return e.forPage && e.chat == chat; }, prelude,
+        [this, chat] {
+            hub_.post(chat, false, "{\"type\":\"disconnected\"}");
+            log_.add("chat-disconnected", escapeForLog(chat));
+        });
 }
 
 void LiveChat::handleAttendantStream(const httplib::Request& request, httplib::Response& response)
 {
     log_.add("attendant-connected", "");
-    stream(response, resumePosition(request).value_or(0), [](const ChatHub::Event&) { return true; }, "retry: 1000\n\n",
-           [this] { log_.add("attendant-disconnected", ""); });
+    stream(
+        response, resumePosition(request).value_or(0), [](const ChatHub::Event&) { return true; }, "retry: 1000\n\n",
+        [this] { log_.add("attendant-disconnected", ""); });
 }
 
 void LiveChat::handleAttendantSend(const httplib::Request& request, httplib::Response& response)
@@ -235,8 +239,8 @@ void LiveChat::handleAttendantSend(const httplib::Request& request, httplib::Res
     if (!made)
         return sendText(response, 400, problem + "\n");
     hub_.post(chat, true,
-              "{\"type\":\"request\"," + jsonField("action", action) + "," + jsonField("notification", made->notification) + ","
-                  + jsonField("label", made->label) + "}");
+              "{\"type\":\"request\"," + jsonField("action", action) + ","
+                  + jsonField("notification", made->notification) + "," + jsonField("label", made->label) + "}");
     log_.add("attendant", escapeForLog(chat) + " " + action + " " + escapeForLog(made->notification));
     sendText(response, 200, "ok\n");
 }

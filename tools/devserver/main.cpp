@@ -15,8 +15,10 @@ namespace {
 
 [[noreturn]] void usage(const char* problem)
 {
-    std::fprintf(stderr, "parvilon_devserver: %s\n"
-                         "usage: parvilon_devserver [--port N] [--host ADDR] [--storage DIR] [--https] [--cert-out FILE] [--cert-name NAME] [--cert-expired] [--name NAME]... [--detach]\n",
+    std::fprintf(stderr,
+                 "parvilon_devserver: %s\n"
+                 "usage: parvilon_devserver [--port N] [--host ADDR] [--storage DIR] [--https] [--cert-out FILE] "
+                 "[--cert-name NAME] [--cert-expired] [--name NAME]... [--detach]\n",
                  problem);
     std::exit(2);
 }

@@ -46,7 +46,8 @@ std::optional<std::string> headerParameter(std::string_view header, std::string_
             next = header.find(';', end);
         } else {
             next = header.find(';', valueStart);
-            value = std::string(trimmed(header.substr(valueStart, next == std::string_view::npos ? std::string_view::npos : next - valueStart)));
+            value = std::string(trimmed(header.substr(
+                valueStart, next == std::string_view::npos ? std::string_view::npos : next - valueStart)));
         }
         if (name == key)
             return value;

@@ -14,4 +14,4 @@ extern const std::string_view attendantJs;
 extern const std::string_view attendantCss;
 extern const std::string_view indexHtml;
 extern const std::string_view fileIconSvg;
-}
+} // namespace pages

@@ -35,8 +35,9 @@ void appendUtf8(std::string& out, unsigned code)
 
 // Windows-1252 0x80..0x9F; the rest of the upper half is Latin-1. Unassigned bytes map to U+FFFD.
 constexpr unsigned kWindows1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
 };
 
 } // namespace
@@ -106,8 +107,13 @@ std::optional<ServiceToken> decodeServiceToken(std::string_view token)
 const std::vector<std::string>& serviceTokenFieldNames()
 {
     static const std::vector<std::string> names = {
-        "Data", "Código do produto", "Produto e versão", "CNPJ do cliente",
-        "E-mail do usuário", "Nome do usuário", "Expira em (segundos)",
+        "Data",
+        "Código do produto",
+        "Produto e versão",
+        "CNPJ do cliente",
+        "E-mail do usuário",
+        "Nome do usuário",
+        "Expira em (segundos)",
     };
     return names;
 }

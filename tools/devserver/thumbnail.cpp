@@ -7,8 +7,8 @@
 
 std::optional<std::string> makeThumbnail(const std::string& pictureBytes)
 {
-    const QImage picture = QImage::fromData(
-        QByteArray::fromRawData(pictureBytes.data(), static_cast<qsizetype>(pictureBytes.size())));
+    const QImage picture =
+        QImage::fromData(QByteArray::fromRawData(pictureBytes.data(), static_cast<qsizetype>(pictureBytes.size())));
     if (picture.isNull())
         return std::nullopt;
     QImage small = picture.width() > kThumbnailWidth || picture.height() > kThumbnailHeight

@@ -65,8 +65,8 @@ QImage TnAnexos::CapturarTelaPeloPortal(int ALimiteMs)
     QString caminho = QStringLiteral("/org/freedesktop/portal/desktop/request/") + remetente + u'/' + token;
     TnRespostaPortal resposta;
     const auto ouvir = [&](const QString& ACaminho) {
-        return barramento.connect(CServicoPortal, ACaminho, CInterfaceRequest, QStringLiteral("Response"),
-                                  &resposta, SLOT(Response(uint, QVariantMap)));
+        return barramento.connect(CServicoPortal, ACaminho, CInterfaceRequest, QStringLiteral("Response"), &resposta,
+                                  SLOT(Response(uint, QVariantMap)));
     };
     ouvir(caminho);
     const auto deixarDeOuvir = [&] {
@@ -74,8 +74,8 @@ QImage TnAnexos::CapturarTelaPeloPortal(int ALimiteMs)
                               SLOT(Response(uint, QVariantMap)));
     };
 
-    QDBusMessage chamada =
-        QDBusMessage::createMethodCall(CServicoPortal, CObjetoPortal, CInterfaceScreenshot, QStringLiteral("Screenshot"));
+    QDBusMessage chamada = QDBusMessage::createMethodCall(CServicoPortal, CObjetoPortal, CInterfaceScreenshot,
+                                                          QStringLiteral("Screenshot"));
     chamada << QString()
             << QVariantMap{{QStringLiteral("handle_token"), token},
                            {QStringLiteral("interactive"), false},
@@ -120,8 +120,8 @@ QImage TnAnexos::CapturarTelaPeloPortal(int ALimiteMs)
     }
     if (!resposta.Chegou) {
         if (chamadaRespondida)
-            barramento.asyncCall(QDBusMessage::createMethodCall(CServicoPortal, caminho, CInterfaceRequest,
-                                                                QStringLiteral("Close")));
+            barramento.asyncCall(
+                QDBusMessage::createMethodCall(CServicoPortal, caminho, CInterfaceRequest, QStringLiteral("Close")));
         Falhar(QStringLiteral("o portal da área de trabalho não respondeu em %1 segundos.").arg(ALimiteMs / 1000));
     }
     if (resposta.Codigo == 1)

@@ -21,9 +21,9 @@ public:
     // Called once when the runtime has started, before any page exists: extensions registered
     // there reach every page.
     TCefWebKitInitializedEvent OnWebKitInitialized;
-    QString FrameworkDirPath;   // holds the helper process
-    QString ResourcesDirPath;   // holds the resource packs
-    QString LocalesDirPath;     // holds the locale packs
+    QString FrameworkDirPath; // holds the helper process
+    QString ResourcesDirPath; // holds the resource packs
+    QString LocalesDirPath; // holds the locale packs
     bool EnableGPU = false;
     QString Cache;
     QString Cookies;

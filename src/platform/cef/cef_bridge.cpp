@@ -141,14 +141,10 @@ TCefV8Value ValueOf(const QVariant& described)
         return TCefV8Value();
     const TCefV8Value::TType type = TypeOf(pair.at(0).toString());
     switch (type) {
-    case TCefV8Value::TType::String:
-        return TCefV8Value(type, pair.at(1).toString());
-    case TCefV8Value::TType::Number:
-        return TCefV8Value(type, NumberOf(pair.at(1)));
-    case TCefV8Value::TType::Boolean:
-        return TCefV8Value(type, pair.at(1).toBool());
-    default:
-        return TCefV8Value(type, QVariant());
+    case TCefV8Value::TType::String: return TCefV8Value(type, pair.at(1).toString());
+    case TCefV8Value::TType::Number: return TCefV8Value(type, NumberOf(pair.at(1)));
+    case TCefV8Value::TType::Boolean: return TCefV8Value(type, pair.at(1).toBool());
+    default: return TCefV8Value(type, QVariant());
     }
 }
 
@@ -159,7 +155,9 @@ class TCefBridgeObject : public QObject {
     Q_OBJECT
 public:
     TCefBridgeObject(TCefBrowser* browser, const TCefBridgeGate* gate, QObject* parent)
-        : QObject(parent), FBrowser(browser), FGate(gate)
+        : QObject(parent)
+        , FBrowser(browser)
+        , FGate(gate)
     {
     }
 
@@ -209,11 +207,11 @@ void InstallExtensions(QWebEnginePage* page, TCefBrowser* browser, const TCefBri
         QStringLiteral("cef-relay"),
         QString::fromLatin1(RelayScript).arg(event, QString::number(PendingLimit), ChannelLibrary()),
         QWebEngineScript::ApplicationWorld));
-    page->scripts().insert(DocumentCreationScript(QStringLiteral("cef-bridge"),
-                                                  QString::fromLatin1(PageScript).arg(event)));
+    page->scripts().insert(
+        DocumentCreationScript(QStringLiteral("cef-bridge"), QString::fromLatin1(PageScript).arg(event)));
     for (const TCefExtension& extension : extensions)
-        page->scripts().insert(DocumentCreationScript(QStringLiteral("cef-extension-") + extension.Name,
-                                                      extension.Code));
+        page->scripts().insert(
+            DocumentCreationScript(QStringLiteral("cef-extension-") + extension.Name, extension.Code));
 }
 
 #include "cef_bridge.moc"

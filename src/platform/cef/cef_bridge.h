@@ -14,8 +14,8 @@ class QWebEnginePage;
 
 struct TCefExtension {
     QString Name;
-    QString Code;              // with each native declaration turned into a forwarder
-    QSet<QString> Functions;   // the declared native function names
+    QString Code; // with each native declaration turned into a forwarder
+    QSet<QString> Functions; // the declared native function names
     ICefV8Handler Handler;
 };
 

@@ -39,8 +39,11 @@ QStringList OriginsOf(const QList<QUrl>& urls)
 } // namespace
 
 TCefBridgeGate::TCefBridgeGate(QWebEnginePage* page, const QList<QUrl>& bridge, const QList<QUrl>& service)
-    : QObject(page), FPage(page), FOrigins(OriginsOf(bridge)), FServiceOrigins(OriginsOf(service)),
-      FCrossingLimit(new QTimer(this))
+    : QObject(page)
+    , FPage(page)
+    , FOrigins(OriginsOf(bridge))
+    , FServiceOrigins(OriginsOf(service))
+    , FCrossingLimit(new QTimer(this))
 {
     FCrossingLimit->setSingleShot(true);
     // A server of the other origin that never answers would otherwise hold the bridge for good,
@@ -82,35 +85,20 @@ TCefBridgeGate::TCefBridgeGate(QWebEnginePage* page, const QList<QUrl>& bridge, 
     });
 }
 
-int TCefBridgeGate::CrossingLimitMs()
-{
-    return 30000;
-}
+int TCefBridgeGate::CrossingLimitMs() { return 30000; }
 
-bool TCefBridgeGate::Serves() const
-{
-    return !FCrossing && Trusted(FPage->url());
-}
+bool TCefBridgeGate::Serves() const { return !FCrossing && Trusted(FPage->url()); }
 
-bool TCefBridgeGate::ServesOrigin(const QString& origin) const
-{
-    return Serves() && Stands(FOrigins, origin);
-}
+bool TCefBridgeGate::ServesOrigin(const QString& origin) const { return Serves() && Stands(FOrigins, origin); }
 
-bool TCefBridgeGate::IsService(const QString& origin) const
-{
-    return !FCrossing && Stands(FServiceOrigins, origin);
-}
+bool TCefBridgeGate::IsService(const QString& origin) const { return !FCrossing && Stands(FServiceOrigins, origin); }
 
 bool TCefBridgeGate::Stands(const QStringList& origins, const QString& origin) const
 {
     return !origin.isEmpty() && origins.contains(origin) && origin == OriginOf(FPage->url());
 }
 
-bool TCefBridgeGate::Trusts(const QString& origin) const
-{
-    return !origin.isEmpty() && FOrigins.contains(origin);
-}
+bool TCefBridgeGate::Trusts(const QString& origin) const { return !origin.isEmpty() && FOrigins.contains(origin); }
 
 void TCefBridgeGate::Ask(TDocument which, bool service, std::function<void(bool)> answer) const
 {
@@ -127,10 +115,7 @@ void TCefBridgeGate::Ask(TDocument which, bool service, std::function<void(bool)
                          });
 }
 
-bool TCefBridgeGate::Trusted(const QUrl& url) const
-{
-    return Trusts(OriginOf(url));
-}
+bool TCefBridgeGate::Trusted(const QUrl& url) const { return Trusts(OriginOf(url)); }
 
 QString TCefBridgeGate::OriginOf(const QUrl& url)
 {

@@ -23,8 +23,8 @@ public:
     TCefBridgeGate(QWebEnginePage* page, const QList<QUrl>& bridge, const QList<QUrl>& service);
 
     enum class TDocument {
-        Top,       // the page's top document
-        Focused    // the top document and every document inside it that holds the keyboard focus
+        Top, // the page's top document
+        Focused // the top document and every document inside it that holds the keyboard focus
     };
 
     // The page's top address is of a bridge origin and no navigation crosses origins.
@@ -59,6 +59,6 @@ private:
     QStringList FOrigins;
     QStringList FServiceOrigins;
     bool FCrossing = false;
-    QString FDestination;   // the origin of the latest top-level navigation
+    QString FDestination; // the origin of the latest top-level navigation
     QTimer* FCrossingLimit;
 };

@@ -31,16 +31,17 @@ int GLoadTimeLimitMs = 30000;
 
 QString TerminationText(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode)
 {
-    const char* kind = status == QWebEnginePage::CrashedTerminationStatus  ? "crashed"
-                       : status == QWebEnginePage::KilledTerminationStatus ? "was killed"
-                                                                            : "ended abnormally";
+    const char* kind = status == QWebEnginePage::CrashedTerminationStatus ? "crashed"
+        : status == QWebEnginePage::KilledTerminationStatus               ? "was killed"
+                                                                          : "ended abnormally";
     return QStringLiteral("The render process %1 (exit code %2)").arg(QLatin1String(kind)).arg(exitCode);
 }
 
 bool IsWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 } // namespace
@@ -49,7 +50,10 @@ bool IsWebAddress(const QUrl& url)
 // refused, so that a foreign page cannot hold the window with a loop of them.
 class TCefPage : public QWebEnginePage {
 public:
-    TCefPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
+    TCefPage(QWebEngineProfile* profile, QObject* parent)
+        : QWebEnginePage(profile, parent)
+    {
+    }
 
     void SetGate(const TCefBridgeGate* gate) { FGate = gate; }
 
@@ -81,10 +85,7 @@ private:
 
 // TCefFrame methods:
 
-QString TCefFrame::GetUrl() const
-{
-    return FPage->url().toString();
-}
+QString TCefFrame::GetUrl() const { return FPage->url().toString(); }
 
 // The document's own origin is read first: a sandboxed document at the service's address has
 // the service's address but not its origin. Scripts keep their order: each answer comes back in
@@ -126,7 +127,9 @@ void TCefFrame::ExecuteJavaScriptAndWait(const QString& code, int timeoutMs)
 // TCefBrowser methods:
 
 TCefBrowser::TCefBrowser(TChromium* owner, QWebEngineView* view, const TCefBridgeGate* gate)
-    : FOwner(owner), FView(view), FMainFrame(view->page(), gate)
+    : FOwner(owner)
+    , FView(view)
+    , FMainFrame(view->page(), gate)
 {
 }
 
@@ -164,15 +167,9 @@ void TChromium::CloseBrowser(bool force)
     }
 }
 
-int TChromium::LoadTimeLimitMs()
-{
-    return GLoadTimeLimitMs;
-}
+int TChromium::LoadTimeLimitMs() { return GLoadTimeLimitMs; }
 
-void TChromium::SetLoadTimeLimitMsForTests(int ms)
-{
-    GLoadTimeLimitMs = ms;
-}
+void TChromium::SetLoadTimeLimitMsForTests(int ms) { GLoadTimeLimitMs = ms; }
 
 bool TChromium::DeleteCookies()
 {
@@ -184,7 +181,8 @@ bool TChromium::DeleteCookies()
 
 // TChromiumWindow methods:
 
-TChromiumWindow::TChromiumWindow(QWidget* parent) : QWidget(parent)
+TChromiumWindow::TChromiumWindow(QWidget* parent)
+    : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -210,9 +208,9 @@ bool TChromiumWindow::CreateBrowser()
     view->setPage(page);
     // Keyboard focus given to this control goes to the page.
     setFocusProxy(view);
-    auto* gate = new TCefBridgeGate(page, FChromium.BridgeOrigins,
-                                    FChromium.ServiceOrigins.isEmpty() ? FChromium.BridgeOrigins
-                                                                       : FChromium.ServiceOrigins);
+    auto* gate =
+        new TCefBridgeGate(page, FChromium.BridgeOrigins,
+                           FChromium.ServiceOrigins.isEmpty() ? FChromium.BridgeOrigins : FChromium.ServiceOrigins);
     page->SetGate(gate);
     // The engine's default hands an address of a scheme it does not know (mailto:, ms-msdt:,
     // smb:, made-up ones, ...) to the system's handler for it, from any document.
@@ -324,10 +322,7 @@ bool TChromiumWindow::CreateBrowser()
     return true;
 }
 
-bool TChromiumWindow::Initialized() const
-{
-    return FChromium.FBrowser && !FChromium.FClosing;
-}
+bool TChromiumWindow::Initialized() const { return FChromium.FBrowser && !FChromium.FClosing; }
 
 void TChromiumWindow::AlignClient()
 {

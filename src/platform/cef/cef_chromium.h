@@ -22,7 +22,11 @@ class TChromium;
 // scripts only in a document the bridge serves.
 class TCefFrame {
 public:
-    TCefFrame(QWebEnginePage* page, const TCefBridgeGate* gate) : FPage(page), FGate(gate) {}
+    TCefFrame(QWebEnginePage* page, const TCefBridgeGate* gate)
+        : FPage(page)
+        , FGate(gate)
+    {
+    }
 
     bool IsMain() const { return true; }
     QString GetUrl() const;
@@ -57,10 +61,10 @@ private:
 
 class TChromium {
 public:
-    using TLoadEndEvent = std::function<void(TChromium* sender, TCefBrowser* browser, TCefFrame* frame,
-                                             int httpStatusCode)>;
-    using TLoadErrorEvent = std::function<void(TChromium* sender, TCefBrowser* browser, TCefFrame* frame,
-                                               int errorCode, const QString& errorText, const QString& failedUrl)>;
+    using TLoadEndEvent =
+        std::function<void(TChromium* sender, TCefBrowser* browser, TCefFrame* frame, int httpStatusCode)>;
+    using TLoadErrorEvent = std::function<void(TChromium* sender, TCefBrowser* browser, TCefFrame* frame, int errorCode,
+                                               const QString& errorText, const QString& failedUrl)>;
     using TProcessMessageReceivedEvent =
         std::function<void(TChromium* sender, TCefBrowser* browser, TCefProcessId sourceProcess,
                            const ICefProcessMessage& message, bool& result)>;

@@ -36,14 +36,15 @@ QString FileProblem(const QString& path, bool (*AIntact)(const QString&))
 
 } // namespace
 
-TCefEngineFiles CheckEngineFiles(const QString& frameworkDir, const QString& resourcesDir,
-                                 const QString& localesDir, bool needsIcuData)
+TCefEngineFiles CheckEngineFiles(const QString& frameworkDir, const QString& resourcesDir, const QString& localesDir,
+                                 bool needsIcuData)
 {
     TCefEngineFiles files;
     files.HelperPath = QStandardPaths::findExecutable(QStringLiteral("QtWebEngineProcess"), {frameworkDir});
     if (files.HelperPath.isEmpty()) {
-        files.Problem = QStringLiteral("programa auxiliar ausente: %1")
-                            .arg(QDir::toNativeSeparators(QDir(frameworkDir).filePath(QStringLiteral("QtWebEngineProcess"))));
+        files.Problem =
+            QStringLiteral("programa auxiliar ausente: %1")
+                .arg(QDir::toNativeSeparators(QDir(frameworkDir).filePath(QStringLiteral("QtWebEngineProcess"))));
         return files;
     }
     files.Problem = FileProblem(QDir(resourcesDir).filePath(QStringLiteral("qtwebengine_resources.pak")), HasPakHeader);

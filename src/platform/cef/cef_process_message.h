@@ -14,7 +14,10 @@ class TCefProcessMessage {
 public:
     static std::shared_ptr<TCefProcessMessage> New(const QString& name);
 
-    explicit TCefProcessMessage(const QString& name) : FName(name) {}
+    explicit TCefProcessMessage(const QString& name)
+        : FName(name)
+    {
+    }
 
     QString GetName() const { return FName; }
     // The argument list: strings by index; setting an index past the end grows the list with

@@ -28,29 +28,20 @@ QString JsStringLiteral(const QString& text)
 
 } // namespace
 
-const std::vector<TCefExtension>& RegisteredExtensions()
-{
-    return Extensions();
-}
+const std::vector<TCefExtension>& RegisteredExtensions() { return Extensions(); }
 
-TCefV8Context* TCefV8Context::GetCurrentContext()
-{
-    return CurrentContext;
-}
+TCefV8Context* TCefV8Context::GetCurrentContext() { return CurrentContext; }
 
 TCefV8ContextScope::TCefV8ContextScope(TCefBrowser* browser)
-    : FContext(browser), FPrevious(CurrentContext)
+    : FContext(browser)
+    , FPrevious(CurrentContext)
 {
     CurrentContext = &FContext;
 }
 
-TCefV8ContextScope::~TCefV8ContextScope()
-{
-    CurrentContext = FPrevious;
-}
+TCefV8ContextScope::~TCefV8ContextScope() { CurrentContext = FPrevious; }
 
-bool CefRegisterExtension(const QString& extensionName, const QString& javascriptCode,
-                          const ICefV8Handler& handler)
+bool CefRegisterExtension(const QString& extensionName, const QString& javascriptCode, const ICefV8Handler& handler)
 {
     if (extensionName.isEmpty() || !handler)
         return false;

@@ -23,7 +23,11 @@ public:
     enum class TType { Undefined, Null, Boolean, Number, String, Object, Function, Symbol, BigInt };
 
     TCefV8Value() = default;
-    TCefV8Value(TType type, const QVariant& value) : FType(type), FValue(value) {}
+    TCefV8Value(TType type, const QVariant& value)
+        : FType(type)
+        , FValue(value)
+    {
+    }
 
     TType Type() const { return FType; }
     bool IsUndefined() const { return FType == TType::Undefined; }
@@ -65,11 +69,13 @@ public:
 
 private:
     friend class TCefV8ContextScope;
-    explicit TCefV8Context(TCefBrowser* browser) : FBrowser(browser) {}
+    explicit TCefV8Context(TCefBrowser* browser)
+        : FBrowser(browser)
+    {
+    }
     TCefBrowser* FBrowser;
 };
 
 // Registers an extension for every browser created afterwards. Returns false for an empty
 // name, a name already registered or no handler.
-bool CefRegisterExtension(const QString& extensionName, const QString& javascriptCode,
-                          const ICefV8Handler& handler);
+bool CefRegisterExtension(const QString& extensionName, const QString& javascriptCode, const ICefV8Handler& handler);

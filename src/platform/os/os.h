@@ -82,7 +82,7 @@ class PrivateFileWriter {
 public:
     enum class Mode {
         Truncate, // an existing file is emptied, a missing one created
-        Append,   // writes go to the end, a missing file is created
+        Append, // writes go to the end, a missing file is created
         CreateNew // fails when anything stands at the path
     };
     PrivateFileWriter(const Text& path, Mode mode);
@@ -185,7 +185,7 @@ struct WindowsVersion {
     unsigned minor = 0;
     unsigned build = 0;
     bool workstation = true; // false for servers and domain controllers
-    bool x64 = false;        // a 64-bit processor architecture
+    bool x64 = false; // a 64-bit processor architecture
 };
 Text productNameFromVersion(const WindowsVersion& version);
 

@@ -20,7 +20,11 @@ class FakeScreenshot : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Screenshot")
 
 public:
-    FakeScreenshot(QString mode, QString picture) : FMode(std::move(mode)), FPicture(std::move(picture)) {}
+    FakeScreenshot(QString mode, QString picture)
+        : FMode(std::move(mode))
+        , FPicture(std::move(picture))
+    {
+    }
 
 public slots:
     QDBusObjectPath Screenshot(const QString&, const QVariantMap& options, const QDBusMessage& call)
@@ -46,9 +50,8 @@ private:
             std::printf("copy %s\n", QFile::encodeName(copy).constData());
             std::fflush(stdout);
         }
-        QDBusMessage signal =
-            QDBusMessage::createTargetedSignal(destination, path, QStringLiteral("org.freedesktop.portal.Request"),
-                                               QStringLiteral("Response"));
+        QDBusMessage signal = QDBusMessage::createTargetedSignal(
+            destination, path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
         signal << code << results;
         QDBusConnection::sessionBus().send(signal);
     }
@@ -64,8 +67,7 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
     FakeScreenshot portal(arguments.value(1), arguments.value(2));
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
-                            QDBusConnection::ExportAllSlots)
+    if (!bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal, QDBusConnection::ExportAllSlots)
         || !bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")))
         return 1;
     std::printf("ready\n");

@@ -63,8 +63,9 @@ struct Browser {
             LoadEnds.append(status);
             EndFrameIsMain = frame->IsMain();
         };
-        chromium->OnLoadError = [this](TChromium*, TCefBrowser*, TCefFrame*, int code, const QString&,
-                                       const QString&) { LoadErrors.append(code); };
+        chromium->OnLoadError = [this](TChromium*, TCefBrowser*, TCefFrame*, int code, const QString&, const QString&) {
+            LoadErrors.append(code);
+        };
         chromium->OnProcessMessageReceived = [this](TChromium*, TCefBrowser*, TCefProcessId,
                                                     const ICefProcessMessage& message, bool& handled) {
             Messages.append(message->GetName() + QLatin1Char(':') + message->GetString(0));
@@ -270,8 +271,8 @@ void BrowserTest::testRendererCrashIsLoadError()
 
 void BrowserTest::testDownloadIsNoLoadError()
 {
-    FServer.Route("/file", {200, "bytes", "application/octet-stream",
-                            "Content-Disposition: attachment; filename=\"a.bin\"\r\n"});
+    FServer.Route(
+        "/file", {200, "bytes", "application/octet-stream", "Content-Disposition: attachment; filename=\"a.bin\"\r\n"});
     Browser browser;
     QVERIFY(browser.Open(FServer.Url(QStringLiteral("/ok"))));
     QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 1, 20000);
@@ -305,7 +306,8 @@ void BrowserTest::testArgumentTypes_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QVariant>("value");
 
-    QTest::newRow("string") << "'texto com acentuação'" << int(T::String) << QVariant(QStringLiteral("texto com acentuação"));
+    QTest::newRow("string") << "'texto com acentuação'" << int(T::String)
+                            << QVariant(QStringLiteral("texto com acentuação"));
     QTest::newRow("empty string") << "''" << int(T::String) << QVariant(QString());
     QTest::newRow("number") << "42.5" << int(T::Number) << QVariant(42.5);
     QTest::newRow("zero") << "0" << int(T::Number) << QVariant(0.0);
@@ -387,8 +389,11 @@ void BrowserTest::testMessagesInOrder()
 {
     // The page calls while its head is parsed, long before the channel is ready, then again later.
     QByteArray script = "<script>for (var i = 0; i < 200; ++i) external.Notificar('early ' + i);</script>";
-    FServer.Route("/burst", {200, "<html><head>" + script + "</head><body onload=\"external.Notificar('onload')\">"
-                                   "</body></html>"});
+    FServer.Route("/burst",
+                  {200,
+                   "<html><head>" + script
+                       + "</head><body onload=\"external.Notificar('onload')\">"
+                         "</body></html>"});
     Browser browser;
     QVERIFY(browser.Open(FServer.Url(QStringLiteral("/burst"))));
     QTRY_COMPARE_WITH_TIMEOUT(browser.Messages.size(), 201, 20000);
@@ -421,17 +426,28 @@ void BrowserTest::testOriginOf_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("origin");
-    QTest::newRow("http, its own port left out") << "http://srv.example:80/a?b#c" << "http://srv.example";
-    QTest::newRow("https, its own port left out") << "https://srv.example:443/" << "https://srv.example";
-    QTest::newRow("another port kept") << "http://127.0.0.1:8080/x" << "http://127.0.0.1:8080";
-    QTest::newRow("https on http's port kept") << "https://srv:80" << "https://srv:80";
-    QTest::newRow("capitals") << "HTTP://SRV.Example/" << "http://srv.example";
-    QTest::newRow("user and password are not part of it") << "http://u:p@srv:81/" << "http://srv:81";
-    QTest::newRow("IPv6 in brackets") << "http://[::1]:8080/" << "http://[::1]:8080";
-    QTest::newRow("file address has none") << "file:///etc/passwd" << "";
-    QTest::newRow("data address has none") << "data:text/html,x" << "";
-    QTest::newRow("blank page has none") << "about:blank" << "";
-    QTest::newRow("other schemes have none") << "ftp://srv/" << "";
+    QTest::newRow("http, its own port left out") << "http://srv.example:80/a?b#c"
+                                                 << "http://srv.example";
+    QTest::newRow("https, its own port left out") << "https://srv.example:443/"
+                                                  << "https://srv.example";
+    QTest::newRow("another port kept") << "http://127.0.0.1:8080/x"
+                                       << "http://127.0.0.1:8080";
+    QTest::newRow("https on http's port kept") << "https://srv:80"
+                                               << "https://srv:80";
+    QTest::newRow("capitals") << "HTTP://SRV.Example/"
+                              << "http://srv.example";
+    QTest::newRow("user and password are not part of it") << "http://u:p@srv:81/"
+                                                          << "http://srv:81";
+    QTest::newRow("IPv6 in brackets") << "http://[::1]:8080/"
+                                      << "http://[::1]:8080";
+    QTest::newRow("file address has none") << "file:///etc/passwd"
+                                           << "";
+    QTest::newRow("data address has none") << "data:text/html,x"
+                                           << "";
+    QTest::newRow("blank page has none") << "about:blank"
+                                         << "";
+    QTest::newRow("other schemes have none") << "ftp://srv/"
+                                             << "";
 }
 
 void BrowserTest::testOriginOf()
@@ -462,9 +478,12 @@ function done() { document.title = 'done'; parent.postMessage('done', '*'); }
 if (window.qt) document.title = 'transport'; else done();
 </script>)")});
     FServer.Route("/with-foreign-frame",
-                  {200, Page("Main", "<script>addEventListener('message', function () {"
-                                     " external.Notificar('frame done'); });</script>"
-                                     "<iframe src=\"" + FOther.Url(QStringLiteral("/foreign")).toUtf8() + "\"></iframe>")});
+                  {200,
+                   Page("Main",
+                        "<script>addEventListener('message', function () {"
+                        " external.Notificar('frame done'); });</script>"
+                        "<iframe src=\""
+                            + FOther.Url(QStringLiteral("/foreign")).toUtf8() + "\"></iframe>")});
     Browser browser;
     FHandler->Calls.clear();
     QVERIFY(browser.Open(FServer.Url(asSubFrame ? QStringLiteral("/with-foreign-frame") : QStringLiteral("/ok"))));
@@ -474,8 +493,8 @@ if (window.qt) document.title = 'transport'; else done();
     } else {
         browser.Evaluate(QStringLiteral("location.href = '%1'").arg(FOther.Url(QStringLiteral("/foreign"))));
         QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 2, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(browser.Evaluate(QStringLiteral("document.title")).toString(),
-                                  QStringLiteral("done"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(browser.Evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("done"),
+                                  20000);
         // No script of ours runs in that document either.
         TCefFrame* frame = browser.Window.ChromiumBrowser()->Browser()->GetMainFrame();
         frame->ExecuteJavaScript(QStringLiteral("document.title = 'scripted'"), frame->GetUrl(), 0);
@@ -526,17 +545,21 @@ void BrowserTest::testSandboxedDocumentIsNotServed_data()
 void BrowserTest::testSandboxedDocumentIsNotServed()
 {
     QFETCH(bool, asSubFrame);
-    FServer.Route("/sandboxed", {200, Page("Sandboxed", R"(<script>
+    FServer.Route("/sandboxed",
+                  {200, Page("Sandboxed", R"(<script>
 external.Notificar('sandboxed');
 document.dispatchEvent(new CustomEvent('cef-native-call',
   { detail: JSON.stringify(['external', 'Notificar', [['string', 'relayed']]]) }));
 document.title = window.qt ? 'transport' : 'done';
 parent.postMessage(document.title, '*');
-</script>)"), "text/html; charset=utf-8", "Content-Security-Policy: sandbox allow-scripts\r\n"});
+</script>)"),
+                   "text/html; charset=utf-8", "Content-Security-Policy: sandbox allow-scripts\r\n"});
     FServer.Route("/with-sandboxed-frame",
-                  {200, Page("Main", "<script>addEventListener('message', function (e) {"
-                                     " external.Notificar('frame ' + e.data); });</script>"
-                                     "<iframe src=\"/sandboxed\"></iframe>")});
+                  {200,
+                   Page("Main",
+                        "<script>addEventListener('message', function (e) {"
+                        " external.Notificar('frame ' + e.data); });</script>"
+                        "<iframe src=\"/sandboxed\"></iframe>")});
     Browser browser;
     FHandler->Calls.clear();
     QVERIFY(browser.Open(FServer.Url(asSubFrame ? QStringLiteral("/with-sandboxed-frame") : QStringLiteral("/ok"))));
@@ -546,8 +569,8 @@ parent.postMessage(document.title, '*');
     } else {
         browser.Evaluate(QStringLiteral("location.href = '%1'").arg(FServer.Url(QStringLiteral("/sandboxed"))));
         QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 2, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(browser.Evaluate(QStringLiteral("document.title")).toString(),
-                                  QStringLiteral("done"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(browser.Evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("done"),
+                                  20000);
         TCefFrame* frame = browser.Window.ChromiumBrowser()->Browser()->GetMainFrame();
         QCOMPARE(frame->GetUrl(), FServer.Url(QStringLiteral("/sandboxed")));
         frame->ExecuteJavaScript(QStringLiteral("document.title = 'scripted'"), frame->GetUrl(), 0);
@@ -621,8 +644,8 @@ void BrowserTest::testCloseBrowser()
 
 void BrowserTest::testDeleteCookies()
 {
-    FServer.Route("/set-cookie", {200, Page("Cookie", "set"), "text/html",
-                                  "Set-Cookie: kept=1; Max-Age=3600; Path=/\r\n"});
+    FServer.Route("/set-cookie",
+                  {200, Page("Cookie", "set"), "text/html", "Set-Cookie: kept=1; Max-Age=3600; Path=/\r\n"});
     FServer.Route("/echo", {200, Page("Echo", "echo")});
 
     Browser withBrowser;
@@ -642,7 +665,8 @@ void BrowserTest::testDeleteCookies()
         [&] {
             const int ends = withBrowser.LoadEnds.size();
             withBrowser.Page()->load(QUrl(FServer.Url(QStringLiteral("/echo"))));
-            return QTest::qWaitFor([&] { return withBrowser.LoadEnds.size() > ends; }, 10000) && !FServer.LastRequest("/echo").contains("kept=1");
+            return QTest::qWaitFor([&] { return withBrowser.LoadEnds.size() > ends; }, 10000)
+                && !FServer.LastRequest("/echo").contains("kept=1");
         }(),
         20000);
 }
@@ -658,8 +682,9 @@ void BrowserTest::testPermissionRequestsAreDenied()
         "  function (e) { external.Notificar('location refused'); });"));
     QTRY_COMPARE_WITH_TIMEOUT(browser.Messages.size(), 2, 20000);
     browser.Messages.sort();
-    QCOMPARE(browser.Messages, (QStringList{QStringLiteral("Notificar:location refused"),
-                                            QStringLiteral("Notificar:notifications denied")}));
+    QCOMPARE(
+        browser.Messages,
+        (QStringList{QStringLiteral("Notificar:location refused"), QStringLiteral("Notificar:notifications denied")}));
 }
 
 void BrowserTest::testRegistrationRefusals()

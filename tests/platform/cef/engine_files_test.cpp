@@ -14,10 +14,7 @@ namespace {
 
 const QString RealEngine = QStringLiteral(PARVILON_ENGINE_DIR);
 
-bool CopyFile(const QString& from, const QString& to)
-{
-    return QFile::copy(QFileInfo(from).canonicalFilePath(), to);
-}
+bool CopyFile(const QString& from, const QString& to) { return QFile::copy(QFileInfo(from).canonicalFilePath(), to); }
 
 bool WriteFile(const QString& path, const QByteArray& bytes)
 {
@@ -100,8 +97,7 @@ void EngineFilesTest::testCheck()
     if (damage == QLatin1String("icu folder"))
         QVERIFY(QDir().mkpath(icuData));
 
-    const TCefEngineFiles files =
-        CheckEngineFiles(engine, engine, engine + QStringLiteral("locales"), needsIcuData);
+    const TCefEngineFiles files = CheckEngineFiles(engine, engine, engine + QStringLiteral("locales"), needsIcuData);
     if (problem.isEmpty()) {
         QVERIFY2(files.Problem.isEmpty(), qPrintable(files.Problem));
         QCOMPARE(QFileInfo(files.HelperPath).absoluteFilePath(), QFileInfo(helper).absoluteFilePath());
@@ -124,7 +120,8 @@ void EngineFilesTest::testCookieStoreLink()
     const QFileInfo store(userData + QStringLiteral("/Cookies"));
     QVERIFY(store.isSymLink());
     // Relative, so that the program folder may move.
-    QCOMPARE(QFile::symLinkTarget(store.filePath()), QFileInfo(cookies + QStringLiteral("/Cookies")).absoluteFilePath());
+    QCOMPARE(QFile::symLinkTarget(store.filePath()),
+             QFileInfo(cookies + QStringLiteral("/Cookies")).absoluteFilePath());
     QVERIFY(std::filesystem::read_symlink(store.filePath().toStdString()).is_relative());
 
     // Written through the link, the file lands in the cookies folder.

@@ -13,7 +13,10 @@ public:
     struct Answer {
         Answer(int _status = 200, const QByteArray& _body = {},
                const QByteArray& _contentType = "text/html; charset=utf-8", const QByteArray& _extraHeaders = {})
-            : status(_status), body(_body), contentType(_contentType), extraHeaders(_extraHeaders)
+            : status(_status)
+            , body(_body)
+            , contentType(_contentType)
+            , extraHeaders(_extraHeaders)
         {
         }
         int status;

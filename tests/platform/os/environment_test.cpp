@@ -84,10 +84,7 @@ std::string expectedHex(const os::Text& value)
     return out;
 }
 
-std::string asciiOf(const os::Text& text)
-{
-    return std::string(text.begin(), text.end());
-}
+std::string asciiOf(const os::Text& text) { return std::string(text.begin(), text.end()); }
 
 // This test program started again as a child through the command interpreter; it prints the
 // variable as it inherited it.

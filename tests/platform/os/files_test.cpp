@@ -53,7 +53,8 @@ TEST(Files, DeleteTreeWithReadOnlyFileAndMissingFolder)
     fs::create_directories(tree / "inner");
     std::ofstream(tree / "inner" / "ro.txt") << "x";
     std::ofstream(tree / "top.txt") << "y";
-    fs::permissions(tree / "inner" / "ro.txt", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(tree / "inner" / "ro.txt",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     fs::path sibling = tmp.path() / "tree2";
     fs::create_directories(sibling);
@@ -166,7 +167,8 @@ TEST(Files, PrivateWriterModes)
         EXPECT_TRUE(truncated.write("new", 3));
     }
     EXPECT_EQ(contentOf(file), "new");
-    os::PrivateFileWriter inMissingFolder((tmp.path() / "none" / "f").u16string(), os::PrivateFileWriter::Mode::Truncate);
+    os::PrivateFileWriter inMissingFolder((tmp.path() / "none" / "f").u16string(),
+                                          os::PrivateFileWriter::Mode::Truncate);
     EXPECT_FALSE(inMissingFolder.isOpen());
     EXPECT_FALSE(inMissingFolder.error().empty());
 }

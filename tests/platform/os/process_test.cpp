@@ -71,10 +71,9 @@ class CommandRunner : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static std::atomic<int> counter {0};
+        static std::atomic<int> counter{0};
         auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        dir = fs::temp_directory_path()
-            / ("process_test_" + std::to_string(stamp) + "_" + std::to_string(counter++));
+        dir = fs::temp_directory_path() / ("process_test_" + std::to_string(stamp) + "_" + std::to_string(counter++));
         fs::create_directories(dir);
     }
     void TearDown() override
@@ -296,20 +295,27 @@ TEST_F(CommandRunner, HostileAddressesQuotedRunNothing)
     const fs::path seen = dir / "seen.txt";
     setEnvironment("PARVILON_CMDLINE_OUT", seen.string().c_str());
     const os::Text helper = os::quoteForCommandInterpreter(os::executableDir() + u"os_cmdline_helper.exe");
-    const std::vector<os::Text> addresses = {
-        u"1.2.3.4&echo x>marker",       u"1.2.3.4|echo x>marker",       u"1.2.3.4^&echo x>marker",
-        u"1.2.3.4\"&echo x>marker&\"", u"1.2.3.4\"|echo x>marker|\"", u"(echo x>marker)",
-        u"1.2.3.4<marker",             u"1.2.3.4>marker",              u"1.2.3.4\necho x>marker",
-        u"1.2.3.4\r\necho x>marker",   u"1.2.3.4 && echo x>marker",    u"!COMSPEC!&echo x>marker"};
+    const std::vector<os::Text> addresses = {u"1.2.3.4&echo x>marker",
+                                             u"1.2.3.4|echo x>marker",
+                                             u"1.2.3.4^&echo x>marker",
+                                             u"1.2.3.4\"&echo x>marker&\"",
+                                             u"1.2.3.4\"|echo x>marker|\"",
+                                             u"(echo x>marker)",
+                                             u"1.2.3.4<marker",
+                                             u"1.2.3.4>marker",
+                                             u"1.2.3.4\necho x>marker",
+                                             u"1.2.3.4\r\necho x>marker",
+                                             u"1.2.3.4 && echo x>marker",
+                                             u"!COMSPEC!&echo x>marker"};
 #else
     const fs::path seen = dir / "seen.txt";
     writeBytes(dir / "helper.exe", "#!/bin/sh\nprintf '[%s]\\n' \"$1\"; echo $# > seen.txt\n");
     fs::permissions(dir / "helper.exe", fs::perms::owner_all);
     const os::Text helper = u"helper.exe";
     const std::vector<os::Text> addresses = {
-        u"1.2.3.4;touch marker",  u"1.2.3.4&&touch marker",    u"1.2.3.4|touch marker",      u"$(touch marker)",
-        u"`touch marker`",        u"1.2.3.4\ntouch marker",    u"1.2.3.4'; touch marker; '", u"1.2.3.4>marker",
-        u"1.2.3.4<marker",        u"${IFS}touch${IFS}marker",  u"1.2.3.4&touch marker",      u"*"};
+        u"1.2.3.4;touch marker", u"1.2.3.4&&touch marker",   u"1.2.3.4|touch marker",      u"$(touch marker)",
+        u"`touch marker`",       u"1.2.3.4\ntouch marker",   u"1.2.3.4'; touch marker; '", u"1.2.3.4>marker",
+        u"1.2.3.4<marker",       u"${IFS}touch${IFS}marker", u"1.2.3.4&touch marker",      u"*"};
 #endif
     for (const os::Text& address : addresses) {
         SCOPED_TRACE(std::string(address.begin(), address.end()));
@@ -337,8 +343,8 @@ TEST_F(CommandRunner, FolderThatCannotGoFirstOnPathIsRefusedAndRunsNothing)
         fs::create_directories(folder);
         writeBytes(folder / "helper.exe", "#!/bin/sh\ntouch ran\necho ran\n");
         fs::permissions(folder / "helper.exe", fs::perms::owner_all);
-        const os::Text given = name == std::string("rel") ? fs::relative(folder).u16string() + u"/"
-                                                          : (folder / "").u16string();
+        const os::Text given =
+            name == std::string("rel") ? fs::relative(folder).u16string() + u"/" : (folder / "").u16string();
         EXPECT_FALSE(os::usableAsCommandFolder(given));
         EXPECT_EQ(os::runCommandCapturingOutput(u"helper.exe", given), u"");
         EXPECT_FALSE(fs::exists(folder / "ran"));

@@ -8,8 +8,7 @@
 namespace test_support {
 
 // Polls cond until it holds or the deadline passes; the result is the last answer.
-template <class Cond>
-bool waitFor(Cond cond, std::chrono::milliseconds deadline = std::chrono::seconds(60))
+template <class Cond> bool waitFor(Cond cond, std::chrono::milliseconds deadline = std::chrono::seconds(60))
 {
     auto end = std::chrono::steady_clock::now() + deadline;
     while (!cond()) {
@@ -32,8 +31,7 @@ public:
     ~TempDir()
     {
         std::error_code ec;
-        std::filesystem::permissions(FPath, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(FPath, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(FPath, ec);
     }
     const std::filesystem::path& path() const { return FPath; }

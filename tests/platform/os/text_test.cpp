@@ -12,7 +12,10 @@ TEST(AnsiCodePage, RoundTripsWhatItHoldsAndMarksTheRest)
     EXPECT_EQ(os::toAnsi(u"a\u0141b\U0001F600c"), "a?b?c");
     EXPECT_EQ(os::toAnsi(u"\u0101\u2212"), "??");
     EXPECT_EQ(os::toAnsi(u""), "");
-    EXPECT_EQ(os::fromAnsi("\x93" "aspas" "\x94"), std::u16string(u"\u201caspas\u201d"));
+    EXPECT_EQ(os::fromAnsi("\x93"
+                           "aspas"
+                           "\x94"),
+              std::u16string(u"\u201caspas\u201d"));
 }
 
 TEST(AnsiCodePage, EveryByteSurvivesTheRoundTrip)

@@ -6,7 +6,7 @@
 namespace os {
 
 namespace {
-std::atomic<std::int64_t> limit {60000};
+std::atomic<std::int64_t> limit{60000};
 } // namespace
 
 std::int64_t commandTimeLimitMs() { return limit; }

@@ -46,7 +46,7 @@ bool directoryExists(const Text& path)
 
 std::int64_t fileSize(const Text& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (stat(toPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return -1;
     return static_cast<std::int64_t>(st.st_size);
@@ -102,8 +102,7 @@ std::int64_t FileDenyingWriters::read(char* buffer, std::size_t count)
         return -1;
     }
     ssize_t n;
-    while ((n = ::read(int(handle_), buffer, count)) < 0 && errno == EINTR) {
-    }
+    while ((n = ::read(int(handle_), buffer, count)) < 0 && errno == EINTR) { }
     if (n < 0)
         error_ = detail::fromUtf8(std::strerror(errno));
     return std::int64_t(n);
@@ -139,7 +138,7 @@ bool readFileDenyingWriters(const Text& path, std::string& bytes, Text& error)
 
 bool isSymbolicLink(const Text& path)
 {
-    struct stat st {};
+    struct stat st { };
     return lstat(toPath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
@@ -152,7 +151,7 @@ bool createPrivateDirectory(const Text& path)
     while (own.size() > 1 && own.back() == u'/')
         own.pop_back();
     mkdir(toPath(own).c_str(), 0700);
-    struct stat st {};
+    struct stat st { };
     return lstat(toPath(own).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -166,8 +165,7 @@ PrivateFileWriter::PrivateFileWriter(const Text& path, Mode mode)
     else
         flags |= O_EXCL;
     int fd;
-    while ((fd = open(toPath(path).c_str(), flags, 0600)) < 0 && errno == EINTR) {
-    }
+    while ((fd = open(toPath(path).c_str(), flags, 0600)) < 0 && errno == EINTR) { }
     handle_ = fd;
     if (fd < 0)
         error_ = detail::fromUtf8(std::strerror(errno));

@@ -22,7 +22,6 @@
 #include <unistd.h>
 #include <vector>
 
-
 namespace os {
 
 namespace {
@@ -102,8 +101,9 @@ Text runPlatformCommand(const Text& commandLine, const Text& workingDir, std::in
         char buf[256];
         for (;;) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd readable {fds[0], POLLIN, 0};
-            const int ready = left.count() > 0 ? poll(&readable, 1, int(std::min<long long>(left.count(), INT_MAX))) : 0;
+            pollfd readable{fds[0], POLLIN, 0};
+            const int ready =
+                left.count() > 0 ? poll(&readable, 1, int(std::min<long long>(left.count(), INT_MAX))) : 0;
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready < 0)
@@ -121,8 +121,7 @@ Text runPlatformCommand(const Text& commandLine, const Text& workingDir, std::in
             appendChunk(out, buf, n);
         }
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     }
     close(fds[0]);
     return out;
@@ -145,7 +144,7 @@ Text quoteForCommandInterpreter(const Text& text)
 
 bool canSeeProcesses()
 {
-    struct stat st {};
+    struct stat st { };
     return stat("/proc/self/cmdline", &st) == 0;
 }
 
@@ -165,7 +164,7 @@ bool processRunningWith(const Text& fragment)
         if (!*name || std::strspn(name, "0123456789") != std::strlen(name))
             continue;
         const std::string folder = std::string("/proc/") + name;
-        struct stat st {};
+        struct stat st { };
         if (stat(folder.c_str(), &st) != 0 || st.st_uid != own)
             continue;
         // Plain reads: a process that ends meanwhile fails them, which a stream would throw for.

@@ -41,7 +41,7 @@ int watchTerminationRequests()
     wakeRead = fds[0];
     wakeWrite = fds[1];
     owner = getpid();
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = noteRequest;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -55,13 +55,9 @@ void drainTerminationRequests()
     if (wakeRead < 0)
         return;
     char buf[64];
-    while (read(wakeRead, buf, sizeof buf) > 0) {
-    }
+    while (read(wakeRead, buf, sizeof buf) > 0) { }
 }
 
-int terminationRequest()
-{
-    return firstRequest.load();
-}
+int terminationRequest() { return firstRequest.load(); }
 
 } // namespace os

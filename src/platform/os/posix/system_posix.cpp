@@ -33,8 +33,7 @@ std::string osReleaseName()
 // Start-up refuses names with these words; another system must never be taken for them.
 bool namesARefusedWindows(std::string name)
 {
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     return name.find("xp") != std::string::npos || name.find("vista") != std::string::npos;
 }
 
@@ -54,7 +53,7 @@ Text productName()
 
 Text readMachineRegistryString(const Text&, const Text&) { return Text(); }
 
-void forEachInternetCacheEntry(const std::function<void(const Text&)>&) {}
+void forEachInternetCacheEntry(const std::function<void(const Text&)>&) { }
 
 bool deleteInternetCacheEntry(const Text&) { return false; }
 

@@ -25,8 +25,7 @@ int readLongs(const Connection& c, Window w, Atom name, Atom type, long* out, in
     unsigned long items = 0;
     unsigned long after = 0;
     unsigned char* raw = nullptr;
-    if (XGetWindowProperty(c.display(), w, name, 0, count, False, type, &actualType, &format, &items, &after,
-                           &raw)
+    if (XGetWindowProperty(c.display(), w, name, 0, count, False, type, &actualType, &format, &items, &after, &raw)
             != Success
         || !raw)
         return 0;

@@ -32,8 +32,8 @@ Property readProperty(const Connection& c, Window w, Atom name)
     Property p;
     unsigned char* raw = nullptr;
     unsigned long after = 0;
-    if (XGetWindowProperty(c.display(), w, name, 0, 1 << 20, False, AnyPropertyType, &p.type,
-                           &p.format, &p.items, &after, &raw)
+    if (XGetWindowProperty(c.display(), w, name, 0, 1 << 20, False, AnyPropertyType, &p.type, &p.format, &p.items,
+                           &after, &raw)
             != Success
         || !raw)
         return Property();
@@ -99,8 +99,7 @@ char16_t foldCase(char16_t ch)
         return 0xFF;
     if (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7)
         return ch + 0x20;
-    if (ch >= 0x100 && ch <= 0x17F && ch != 0x130 && ch != 0x131 && ch != 0x138 && ch != 0x149
-        && ch != 0x17F) {
+    if (ch >= 0x100 && ch <= 0x17F && ch != 0x130 && ch != 0x131 && ch != 0x138 && ch != 0x149 && ch != 0x17F) {
         bool oddIsLower = (ch >= 0x139 && ch <= 0x148) || (ch >= 0x179 && ch <= 0x17E);
         bool upper = oddIsLower ? (ch % 2 == 1) : (ch % 2 == 0);
         return upper ? ch + 1 : ch;
@@ -232,15 +231,9 @@ static void setUrgency(WindowId window, bool urgent)
     XSetWMHints(c.display(), w, &hints);
 }
 
-void flashWindow(WindowId window)
-{
-    setUrgency(window, true);
-}
+void flashWindow(WindowId window) { setUrgency(window, true); }
 
-void endFlash(WindowId window)
-{
-    setUrgency(window, false);
-}
+void endFlash(WindowId window) { setUrgency(window, false); }
 
 namespace {
 
@@ -262,8 +255,8 @@ public:
             return false;
         // Xlib's default handler would end the process on a refused request.
         const XErrorHandler old = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        const bool ok = prepare(width, height)
-                        && XShmGetImage(FDisplay, DefaultRootWindow(FDisplay), FImage, x, y, AllPlanes);
+        const bool ok =
+            prepare(width, height) && XShmGetImage(FDisplay, DefaultRootWindow(FDisplay), FImage, x, y, AllPlanes);
         XSetErrorHandler(old);
         if (ok)
             use(reinterpret_cast<const std::uint8_t*>(FImage->data), std::size_t(FImage->bytes_per_line));
@@ -281,8 +274,8 @@ private:
         if (width <= 0 || height <= 0 || !XShmQueryExtension(FDisplay) || visual->red_mask != 0xff0000
             || visual->green_mask != 0xff00 || visual->blue_mask != 0xff)
             return false;
-        FImage = XShmCreateImage(FDisplay, visual, DefaultDepth(FDisplay, screen), ZPixmap, nullptr, &FInfo, width,
-                                 height);
+        FImage =
+            XShmCreateImage(FDisplay, visual, DefaultDepth(FDisplay, screen), ZPixmap, nullptr, &FInfo, width, height);
         if (!FImage || FImage->bits_per_pixel != 32) {
             releaseSegment();
             return false;

@@ -9,8 +9,8 @@ namespace {
 // ShellExecuteW reports success with a value above 32.
 bool shellOpen(const Text& file, int show)
 {
-    HINSTANCE result = ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t*>(file.c_str()), nullptr,
-                                     nullptr, show);
+    HINSTANCE result =
+        ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t*>(file.c_str()), nullptr, nullptr, show);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 } // namespace

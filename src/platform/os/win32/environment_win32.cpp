@@ -15,13 +15,8 @@ bool setEnvironmentVariable(const Text& name, const Text& value)
     return _wputenv_s(wideName, wideValue) == 0 && SetEnvironmentVariableW(wideName, wideValue) != 0;
 }
 
-void keepUserFoldersIn(const Text&, const Text&, const Text&)
-{
-}
+void keepUserFoldersIn(const Text&, const Text&, const Text&) { }
 
-std::vector<std::string> environmentForChildren()
-{
-    return {};
-}
+std::vector<std::string> environmentForChildren() { return {}; }
 
 } // namespace os

@@ -87,7 +87,7 @@ bool removeLink(const Text& path, DWORD attributes)
 // of them could not be removed.
 bool removeLinksInside(const Text& folder)
 {
-    WIN32_FIND_DATAW found {};
+    WIN32_FIND_DATAW found{};
     HANDLE search = FindFirstFileW(w(folder + u"\\*"), &found);
     if (search == INVALID_HANDLE_VALUE)
         return true;
@@ -158,8 +158,8 @@ HANDLE h(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 // Shared for reading only: no other process may open the file for writing while it is open,
 // and a file already open for writing elsewhere cannot be opened.
 FileDenyingWriters::FileDenyingWriters(const Text& path)
-    : handle_(reinterpret_cast<std::intptr_t>(CreateFileW(w(path), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)))
+    : handle_(reinterpret_cast<std::intptr_t>(
+        CreateFileW(w(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)))
 {
     if (!isOpen())
         error_ = systemMessage(GetLastError());
@@ -243,13 +243,13 @@ PrivateFileWriter::PrivateFileWriter(const Text& path, Mode mode)
         error_ = systemMessage(GetLastError());
         return;
     }
-    BY_HANDLE_FILE_INFORMATION info {};
+    BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(file, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         CloseHandle(file);
         error_ = symbolicLinkRefusal();
         return;
     }
-    LARGE_INTEGER zero {};
+    LARGE_INTEGER zero{};
     if ((mode == Mode::Truncate && !SetEndOfFile(file)) || !SetFilePointerEx(file, zero, nullptr, FILE_END)) {
         error_ = systemMessage(GetLastError());
         CloseHandle(file);
@@ -287,9 +287,9 @@ bool PrivateFileWriter::write(const char* data, std::size_t count)
 
 bool PrivateFileWriter::resize(std::int64_t size)
 {
-    LARGE_INTEGER position {};
+    LARGE_INTEGER position{};
     position.QuadPart = size;
-    LARGE_INTEGER zero {};
+    LARGE_INTEGER zero{};
     if (isOpen() && SetFilePointerEx(h(handle_), position, nullptr, FILE_BEGIN) && SetEndOfFile(h(handle_))
         && SetFilePointerEx(h(handle_), zero, nullptr, FILE_END))
         return true;

@@ -161,7 +161,7 @@ private:
     HANDLE FProcess;
     std::uint64_t FDeadline;
     HANDLE FStop;
-    std::atomic<bool> FExpired {false};
+    std::atomic<bool> FExpired{false};
     HANDLE FWatcher;
 };
 
@@ -179,7 +179,7 @@ Text runPlatformCommand(const Text& commandLine, const Text& workingDir, std::in
     interpreter += u"\\cmd.exe";
 
     Text result;
-    SECURITY_ATTRIBUTES security {};
+    SECURITY_ATTRIBUTES security{};
     security.nLength = sizeof(security);
     security.lpSecurityDescriptor = nullptr;
     security.bInheritHandle = TRUE;
@@ -216,14 +216,14 @@ Text runPlatformCommand(const Text& commandLine, const Text& workingDir, std::in
 
     // Started suspended into a job, so that the time limit ends the helpers cmd.exe started too.
     Job job;
-    PROCESS_INFORMATION process {};
+    PROCESS_INFORMATION process{};
     // Without the list every inheritable handle of the launcher would go to the child; without
     // it nothing may be inherited at all, since other threads may make inheritable handles.
     const DWORD flags = CREATE_SUSPENDED | (startupEx.lpAttributeList ? EXTENDED_STARTUPINFO_PRESENT : 0);
     BOOL created = startupEx.lpAttributeList
-                       ? CreateProcessW(wide(interpreter), commandBuffer.data(), nullptr, nullptr, TRUE, flags,
-                                        nullptr, wide(workingDir), &startup, &process)
-                       : FALSE;
+        ? CreateProcessW(wide(interpreter), commandBuffer.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                         wide(workingDir), &startup, &process)
+        : FALSE;
     // Without our copy of the write end the loop below ends when the child side closes.
     CloseHandle(writeEnd);
     if (input)

@@ -2,18 +2,10 @@
 
 namespace os {
 
-int watchTerminationRequests()
-{
-    return -1;
-}
+int watchTerminationRequests() { return -1; }
 
-void drainTerminationRequests()
-{
-}
+void drainTerminationRequests() { }
 
-int terminationRequest()
-{
-    return 0;
-}
+int terminationRequest() { return 0; }
 
 } // namespace os

@@ -14,8 +14,7 @@ FrameExtents windowFrame(WindowId window)
     if (!GetWindowRect(hwnd, &outer) || !GetClientRect(hwnd, &client))
         return {};
     MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    return {client.left - outer.left, client.top - outer.top, outer.right - client.right,
-            outer.bottom - client.bottom};
+    return {client.left - outer.left, client.top - outer.top, outer.right - client.right, outer.bottom - client.bottom};
 }
 
 } // namespace os

@@ -35,9 +35,6 @@ void endFlash(WindowId window)
 }
 
 // The toolkit's grab already is the GDI copy of the screen.
-bool grabScreenRect(int, int, int, int, const PixelsUser&)
-{
-    return false;
-}
+bool grabScreenRect(int, int, int, int, const PixelsUser&) { return false; }
 
 } // namespace os

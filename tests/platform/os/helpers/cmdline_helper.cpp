@@ -57,8 +57,8 @@ int main(int argc, char** argv)
 #else
         unsetenv("PARVILON_RUN_COMMAND");
 #endif
-        const std::u16string printed = os::runCommandCapturingOutput(std::u16string(line.begin(), line.end()),
-                                                                     os::executableDir());
+        const std::u16string printed =
+            os::runCommandCapturingOutput(std::u16string(line.begin(), line.end()), os::executableDir());
         std::ofstream(out, std::ios::binary) << utf8(printed);
         return 0;
     }

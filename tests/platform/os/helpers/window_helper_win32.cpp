@@ -26,13 +26,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     wc.hInstance = instance;
     wc.lpszClassName = L"ParvilonTestWindow";
     RegisterClassW(&wc);
-    HWND w = CreateWindowExW(0, wc.lpszClassName, argv[1], WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, nullptr,
-                             nullptr, instance, nullptr);
+    HWND w = CreateWindowExW(0, wc.lpszClassName, argv[1], WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, nullptr, nullptr,
+                             instance, nullptr);
     if (!w)
         return 3;
-    ShowWindow(w, std::wcscmp(option, L"--minimized") == 0  ? SW_SHOWMINNOACTIVE
-                 : std::wcscmp(option, L"--activate") == 0 ? SW_SHOWNORMAL
-                                                           : SW_SHOWNOACTIVATE);
+    ShowWindow(w,
+               std::wcscmp(option, L"--minimized") == 0      ? SW_SHOWMINNOACTIVE
+                   : std::wcscmp(option, L"--activate") == 0 ? SW_SHOWNORMAL
+                                                             : SW_SHOWNOACTIVATE);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);

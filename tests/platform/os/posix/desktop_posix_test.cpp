@@ -37,9 +37,9 @@ protected:
     void SetUp() override
     {
         FOldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-        writeScript(FTmp.path() / "xdg-open", "printf '%s' \"$1\" > \"" + (FTmp.path() / "opened.tmp").string()
-                                                  + "\" && mv \"" + (FTmp.path() / "opened.tmp").string() + "\" \""
-                                                  + (FTmp.path() / "opened").string() + "\"");
+        writeScript(FTmp.path() / "xdg-open",
+                    "printf '%s' \"$1\" > \"" + (FTmp.path() / "opened.tmp").string() + "\" && mv \""
+                        + (FTmp.path() / "opened.tmp").string() + "\" \"" + (FTmp.path() / "opened").string() + "\"");
         setenv("PATH", (FTmp.path().string() + ":" + FOldPath).c_str(), 1);
     }
     void TearDown() override { setenv("PATH", FOldPath.c_str(), 1); }

@@ -16,9 +16,9 @@ TEST(PosixFiles, DeleteTreeRemovesLinksNeverWhatTheyPointTo)
         bool linkIsTheTree; // else the link sits inside the tree
         bool trailingSeparator;
     };
-    for (const Case& c : {Case {"the tree is a link", true, false},
-                          Case {"the tree is a link, named with a trailing separator", true, true},
-                          Case {"a link inside the tree", false, true}}) {
+    for (const Case& c : {Case{"the tree is a link", true, false},
+                          Case{"the tree is a link, named with a trailing separator", true, true},
+                          Case{"a link inside the tree", false, true}}) {
         SCOPED_TRACE(c.name);
         TempDir tmp("parvilon_os_delete_link");
         const fs::path target = tmp.path() / "target";

@@ -100,7 +100,8 @@ TEST(UserFolders, StayThisProcessesWhileStartedProgramsGetTheirOwn)
         setenv("XDG_DATA_HOME", "", 1);
         os::keepUserFoldersIn(u"/app/c", u"/app/k", u"/app/d");
         const bool mine = std::string(std::getenv("XDG_CONFIG_HOME")) == "/app/c"
-            && std::string(std::getenv("XDG_CACHE_HOME")) == "/app/k" && std::string(std::getenv("XDG_DATA_HOME")) == "/app/d";
+            && std::string(std::getenv("XDG_CACHE_HOME")) == "/app/k"
+            && std::string(std::getenv("XDG_DATA_HOME")) == "/app/d";
         const os::Text seen = os::runCommandCapturingOutput(
             u"printf '%s|%s|%s' \"$XDG_CONFIG_HOME\" \"${XDG_CACHE_HOME-unset}\" \"${XDG_DATA_HOME-unset}\"",
             (tmp.path() / "").u16string());

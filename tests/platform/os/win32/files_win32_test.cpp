@@ -23,8 +23,8 @@ TEST(Win32Files, DeleteTreeRemovesReparsePointsNeverWhatTheyPointTo)
         const char* link; // below the case's folder
         bool trailingSeparator;
     };
-    for (const Case& c : {Case {"tree", "screenshots", false}, Case {"tree-sep", "screenshots", true},
-                          Case {"inside", "screenshots\\link", true}}) {
+    for (const Case& c : {Case{"tree", "screenshots", false}, Case{"tree-sep", "screenshots", true},
+                          Case{"inside", "screenshots\\link", true}}) {
         SCOPED_TRACE(c.name);
         const fs::path root = dir / c.name;
         const DWORD linkAttributes = GetFileAttributesW((root / c.link).c_str());
@@ -67,7 +67,8 @@ TEST(Win32Files, DeleteTreeTakesTheDoubledSeparatorAfterTheProgramFolder)
 
 TEST(Win32Files, FileOpenForWritingElsewhereCannotBeRead)
 {
-    const fs::path path = fs::temp_directory_path() / ("parvilon_os_shared_" + std::to_string(GetCurrentProcessId()) + ".txt");
+    const fs::path path =
+        fs::temp_directory_path() / ("parvilon_os_shared_" + std::to_string(GetCurrentProcessId()) + ".txt");
     std::ofstream(path) << "half";
     std::string read;
     os::Text error;
@@ -76,7 +77,7 @@ TEST(Win32Files, FileOpenForWritingElsewhereCannotBeRead)
         DWORD access;
         bool readable;
     };
-    for (const Holder& h : {Holder {"a writer", GENERIC_WRITE, false}, Holder {"another reader", GENERIC_READ, true}}) {
+    for (const Holder& h : {Holder{"a writer", GENERIC_WRITE, false}, Holder{"another reader", GENERIC_READ, true}}) {
         SCOPED_TRACE(h.name);
         HANDLE held = CreateFileW(path.c_str(), h.access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -94,7 +95,8 @@ TEST(Win32Files, FileOpenForWritingElsewhereCannotBeRead)
 
 TEST(Win32Files, FileStreamedDenyingWritersKeepsWritersOut)
 {
-    const fs::path path = fs::temp_directory_path() / ("parvilon_os_stream_" + std::to_string(GetCurrentProcessId()) + ".txt");
+    const fs::path path =
+        fs::temp_directory_path() / ("parvilon_os_stream_" + std::to_string(GetCurrentProcessId()) + ".txt");
     std::ofstream(path) << "whole";
     {
         os::FileDenyingWriters file(path.u16string());

@@ -32,11 +32,11 @@ std::string runFromCopyIn(const fs::path& folder, const std::wstring& command)
     SetEnvironmentVariableW(L"PARVILON_CMDLINE_OUT", out.c_str());
     SetEnvironmentVariableW(L"PARVILON_RUN_COMMAND", command.c_str());
     std::wstring line = L"\"" + helper.wstring() + L"\"";
-    STARTUPINFOW si {};
+    STARTUPINFOW si{};
     si.cb = sizeof si;
-    PROCESS_INFORMATION pi {};
-    const BOOL started = CreateProcessW(helper.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                        folder.c_str(), &si, &pi);
+    PROCESS_INFORMATION pi{};
+    const BOOL started =
+        CreateProcessW(helper.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi);
     SetEnvironmentVariableW(L"PARVILON_RUN_COMMAND", nullptr);
     SetEnvironmentVariableW(L"PARVILON_CMDLINE_OUT", nullptr);
     if (!started)

@@ -46,7 +46,8 @@ TEST(Win32CommandLine, IsTheTextTheProgramWasStartedWith)
     std::stringstream s;
     s << in.rdbuf();
     const std::wstring& line = helper.commandLine();
-    std::string utf8(WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), nullptr, 0, nullptr, nullptr), '\0');
+    std::string utf8(WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), nullptr, 0, nullptr, nullptr),
+                     '\0');
     WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), utf8.data(), int(utf8.size()), nullptr, nullptr);
     EXPECT_EQ(s.str(), utf8);
 }

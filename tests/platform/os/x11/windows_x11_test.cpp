@@ -76,8 +76,8 @@ protected:
         unsigned long items, after;
         unsigned char* data = nullptr;
         long value = -1;
-        if (XGetWindowProperty(FDisplay, w, XInternAtom(FDisplay, name, False), 0, 1, False, AnyPropertyType,
-                               &type, &format, &items, &after, &data)
+        if (XGetWindowProperty(FDisplay, w, XInternAtom(FDisplay, name, False), 0, 1, False, AnyPropertyType, &type,
+                               &format, &items, &after, &data)
                 == Success
             && data && items > 0 && format == 32)
             value = *reinterpret_cast<long*>(data);
