@@ -131,13 +131,17 @@ wait "$pid" || true
 EOF
 chmod 755 "$work/run-as-user.sh"
 touch "$work/launcher.log" && chmod 666 "$work/launcher.log"
-cp "$root/tests/support/with-xvfb.sh" "$work/" && chmod 755 "$work/with-xvfb.sh"
+# The ordinary user cannot read the source tree: the X server script goes along with what it sources.
+mkdir -p "$work/tests/support" "$work/tools"
+cp "$root/tests/support/with-xvfb.sh" "$work/tests/support/" && chmod 755 "$work/tests/support/with-xvfb.sh"
+cp "$root/tools/xvfb.sh" "$work/tools/" && chmod 644 "$work/tools/xvfb.sh"
+chmod 755 "$work/tests" "$work/tests/support" "$work/tools"
 
 run_as_user() {
   # Each run waits for its own events.
   curl -s -o /dev/null "$url/_control?events=clear"
   $as_root runuser -u "$user" -- env -i HOME="$home" USER="$user" PATH=/usr/bin:/bin LANG=C.UTF-8 \
-    "$work/with-xvfb.sh" "$work/run-as-user.sh" "$url" "$1" "$work/launcher.log" \
+    "$work/tests/support/with-xvfb.sh" "$work/run-as-user.sh" "$url" "$1" "$work/launcher.log" \
     || { cat "$work/launcher.log" >&2; fail "the run as $user failed"; }
   curl -s "$url/_events" >>"$work/events.txt"
 }
