@@ -10,7 +10,7 @@ source tools/steps.sh
 seconds=${FUZZ_SECONDS:-30}
 build=build/fuzz
 targets=(fuzz_command_line fuzz_str_to_str_array fuzz_get_valor_parametro fuzz_text_file fuzz_upload_answer fuzz_notificacao
-         fuzz_parametros_vnc)
+         fuzz_parametros_vnc fuzz_launch_value)
 
 step "fuzz configure ($build)" cmake --preset fuzz
 step "fuzz build" cmake --build "$build" --target "${targets[@]}" -j "$(nproc)"
