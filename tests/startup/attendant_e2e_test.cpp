@@ -25,26 +25,6 @@ namespace {
 
 const QString kChatTitle = QStringLiteral("Parvilon - Atendimento");
 
-// With the scheme: uploads go to https:// when the address has none.
-QStringList Keys(const QString& address)
-{
-    return {"-Url",
-            "http://" + address,
-            "-IDAplicativo",
-            "42",
-            "-Name",
-            "Maria",
-            "-Email",
-            "maria@example.com",
-            "-OrganizationCodeReference",
-            "ORG7"};
-}
-
-// The chat's name at the service: the login address the launcher loads, as the page sees it.
-const QString kChat =
-    QStringLiteral("/ChatWidget/Login/42?Name=Maria&Email=maria@example.com&OrganizationCodeReference=ORG7"
-                   "&StayConnected=false&EmptySubject=false&StartChat=false");
-
 // The attendant, through the endpoints of the attendant's page.
 class Attendant {
 public:
@@ -115,12 +95,12 @@ QString WaitForChatWindow(Launcher& app)
 // Starts the launcher's chat against `server`; true once its page follows the attendant's side.
 bool OpenChat(Launcher& app, const DevServer& server)
 {
-    app.Start(Keys(server.Address()));
+    app.Start(launcher::SampleUserKeys(server.Address()));
     if (WaitForChatWindow(app).isEmpty()) {
         qWarning("the chat window did not show");
         return false;
     }
-    return server.WaitForEvent("chat-connected " + kChat);
+    return server.WaitForEvent("chat-connected " + launcher::kSampleUserChat);
 }
 
 // Types a line into the focused field of `window` and sends it with Return.
@@ -214,7 +194,7 @@ void AttendantE2ETest::messagesBothWays()
     Launcher app;
     QVERIFY(OpenChat(app, server));
 
-    QVERIFY(attendant.Send(kChat, {"action=message", "text=Bom dia, <b>Maria</b>!"}));
+    QVERIFY(attendant.Send(launcher::kSampleUserChat, {"action=message", "text=Bom dia, <b>Maria</b>!"}));
     QVERIFY(server.WaitForEvent("page-event attendant-message Bom dia, <b>Maria</b>!"));
     // The page asked the launcher for attention (the window flashes).
     QVERIFY(server.WaitForEvent("notify OnReceiveMessage"));
@@ -222,15 +202,15 @@ void AttendantE2ETest::messagesBothWays()
     QVERIFY2(TypeLineUntil(WaitForChatWindow(app), "Preciso de ajuda com a nota fiscal",
                            [&](int timeoutMs) {
                                return attendant
-                                   .WaitForPageLine(kChat,
+                                   .WaitForPageLine(launcher::kSampleUserChat,
                                                     "^page-event client-message Preciso de ajuda com a nota fiscal$",
                                                     timeoutMs)
                                    .hasMatch();
                            }),
-             qPrintable(attendant.PageLines(kChat).join(QLatin1Char(10))));
+             qPrintable(attendant.PageLines(launcher::kSampleUserChat).join(QLatin1Char(10))));
 
     QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
-    QVERIFY(attendant.WaitForPageLine(kChat, "^page-event rating-confirm clicked$").hasMatch());
+    QVERIFY(attendant.WaitForPageLine(launcher::kSampleUserChat, "^page-event rating-confirm clicked$").hasMatch());
 }
 
 void AttendantE2ETest::screenshotAndFileReachTheAttendant()
@@ -240,9 +220,9 @@ void AttendantE2ETest::screenshotAndFileReachTheAttendant()
     Launcher app;
     QVERIFY(OpenChat(app, server));
 
-    QVERIFY(attendant.Send(kChat, {"action=screenshot"}));
-    const auto screenshot =
-        attendant.WaitForPageLine(kChat, R"re(^page-call uploadFile\("([^"]+\.jpg)", "([^"]+)"\)$)re");
+    QVERIFY(attendant.Send(launcher::kSampleUserChat, {"action=screenshot"}));
+    const auto screenshot = attendant.WaitForPageLine(launcher::kSampleUserChat,
+                                                      R"re(^page-call uploadFile\("([^"]+\.jpg)", "([^"]+)"\)$)re");
     QVERIFY2(screenshot.hasMatch(), qPrintable(server.Events().join(QLatin1Char(10))));
     QVERIFY(attendant.Fetch(screenshot.captured(2), FFiles.path()).startsWith("\xFF\xD8\xFF"));
 
@@ -251,7 +231,7 @@ void AttendantE2ETest::screenshotAndFileReachTheAttendant()
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write("Nota 1234: valor R$ 10,00\n");
     out.close();
-    QVERIFY(attendant.Send(kChat, {"action=file", "extensions=txt;pdf"}));
+    QVERIFY(attendant.Send(launcher::kSampleUserChat, {"action=file", "extensions=txt;pdf"}));
     QString dialog;
     QVERIFY2(QTest::qWaitFor(
                  [&] {
@@ -263,7 +243,8 @@ void AttendantE2ETest::screenshotAndFileReachTheAttendant()
                  30000),
              "the file dialog did not show");
     TypeLine(dialog, file);
-    const auto sent = attendant.WaitForPageLine(kChat, R"re(^page-call uploadFile\("nota fiscal.txt", "([^"]+)"\)$)re");
+    const auto sent = attendant.WaitForPageLine(launcher::kSampleUserChat,
+                                                R"re(^page-call uploadFile\("nota fiscal.txt", "([^"]+)"\)$)re");
     QVERIFY2(sent.hasMatch(), qPrintable(server.Events().join(QLatin1Char(10))));
     QCOMPARE(attendant.Fetch(sent.captured(1), FFiles.path()), QByteArray("Nota 1234: valor R$ 10,00\n"));
 
@@ -280,16 +261,17 @@ void AttendantE2ETest::twoChatsAreKeptApart()
     BrowserChat browser("http://" + server.Address() + other);
     QVERIFY(server.WaitForEvent("chat-connected " + other));
 
-    QVERIFY(attendant.Send(kChat, {"action=message", "text=Para a Maria"}));
+    QVERIFY(attendant.Send(launcher::kSampleUserChat, {"action=message", "text=Para a Maria"}));
     QVERIFY(attendant.Send(other, {"action=message", "text=Para o João"}));
-    QVERIFY(attendant.WaitForPageLine(kChat, "^page-event attendant-message Para a Maria$").hasMatch());
+    QVERIFY(
+        attendant.WaitForPageLine(launcher::kSampleUserChat, "^page-event attendant-message Para a Maria$").hasMatch());
     // Outside the launcher the page has no bridge: it says so instead of sending.
     QVERIFY(attendant.WaitForPageLine(other, "^notify-unavailable OnReceiveMessage$").hasMatch());
     QVERIFY(attendant.WaitForPageLine(other, "^page-event attendant-message Para o João$").hasMatch());
 
-    QVERIFY(!attendant.PageLines(kChat).join('\n').contains("João"));
+    QVERIFY(!attendant.PageLines(launcher::kSampleUserChat).join('\n').contains("João"));
     QVERIFY(!attendant.PageLines(other).join('\n').contains("Maria"));
-    QVERIFY(attendant.PageLines(kChat).contains("notify OnReceiveMessage"));
+    QVERIFY(attendant.PageLines(launcher::kSampleUserChat).contains("notify OnReceiveMessage"));
 
     QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
 }
@@ -303,12 +285,13 @@ void AttendantE2ETest::chatPageReconnectsWhenTheServiceRestarts()
 
     server.reset();
     server = std::make_unique<DevServer>(port);
-    QVERIFY2(server->WaitForEvent("chat-connected " + kChat, 60000), "the chat page did not reconnect");
+    QVERIFY2(server->WaitForEvent("chat-connected " + launcher::kSampleUserChat, 60000),
+             "the chat page did not reconnect");
     // The page was not loaded again: it went on where it was.
     QVERIFY(!server->Events().join('\n').contains("page-load "));
 
     const Attendant attendant(*server);
-    QVERIFY(attendant.Send(kChat, {"action=message", "text=Voltamos"}));
+    QVERIFY(attendant.Send(launcher::kSampleUserChat, {"action=message", "text=Voltamos"}));
     QVERIFY(server->WaitForEvent("page-event attendant-message Voltamos"));
     QVERIFY(server->WaitForEvent("notify OnReceiveMessage"));
 
@@ -321,7 +304,7 @@ void AttendantE2ETest::attendantsPageAgainstTheLauncher()
     Launcher app;
     QVERIFY(OpenChat(app, server));
     AttendantPage attendant;
-    QVERIFY(attendant.Open(server, kChat));
+    QVERIFY(attendant.Open(server, launcher::kSampleUserChat));
     QVERIFY(attendant.WaitFor("document.querySelector('#chat-list button.selected.online') !== null"));
 
     attendant.Run("document.getElementById('message-text').value = 'Olá, Maria!';"

@@ -20,6 +20,26 @@
 
 namespace launcher {
 
+// The launch keys of a sample user, for the service at address (host:port, given http).
+inline QStringList SampleUserKeys(const QString& address)
+{
+    return {"-Url",
+            "http://" + address,
+            "-IDAplicativo",
+            "42",
+            "-Name",
+            "Maria",
+            "-Email",
+            "maria@example.com",
+            "-OrganizationCodeReference",
+            "ORG7"};
+}
+
+// The sample user's chat at the service: the login address the launcher loads, as the page sees it.
+inline const QString kSampleUserChat =
+    QStringLiteral("/ChatWidget/Login/42?Name=Maria&Email=maria@example.com&OrganizationCodeReference=ORG7"
+                   "&StayConnected=false&EmptySubject=false&StartChat=false");
+
 inline QStringList Run(const QString& program, const QStringList& arguments)
 {
     QProcess process;

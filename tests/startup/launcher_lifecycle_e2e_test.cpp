@@ -87,29 +87,12 @@ private:
     QStringList FRequests;
 };
 
-QStringList ServiceKeys(const QString& address)
-{
-    return {"-Url",
-            "http://" + address,
-            "-IDAplicativo",
-            "42",
-            "-Name",
-            "Maria",
-            "-Email",
-            "maria@example.com",
-            "-OrganizationCodeReference",
-            "ORG7"};
-}
-
-const QString kChat =
-    QStringLiteral("/ChatWidget/Login/42?Name=Maria&Email=maria@example.com&OrganizationCodeReference=ORG7"
-                   "&StayConnected=false&EmptySubject=false&StartChat=false");
-
 bool AskAsAttendant(const DevServer& server, const QString& action)
 {
     return launcher::Run("curl",
-                         {"-s", "-o", "/dev/null", "-w", "%{http_code}", "--data-urlencode", "chat=" + kChat,
-                          "--data-urlencode", "action=" + action, "http://" + server.Address() + "/_attendant/send"})
+                         {"-s", "-o", "/dev/null", "-w", "%{http_code}", "--data-urlencode",
+                          "chat=" + launcher::kSampleUserChat, "--data-urlencode", "action=" + action,
+                          "http://" + server.Address() + "/_attendant/send"})
                .value(0)
         == "200";
 }
@@ -135,8 +118,9 @@ QStringList Screenshots(const Launcher& app)
 // file is in the screenshots folder.
 bool ChatWithScreenshot(Launcher& app, const DevServer& server, const QProcessEnvironment& env = {})
 {
-    app.Start(ServiceKeys(server.Address()), env);
-    if (!server.WaitForEvent("chat-connected " + kChat, 60000) || !AskAsAttendant(server, "screenshot"))
+    app.Start(launcher::SampleUserKeys(server.Address()), env);
+    if (!server.WaitForEvent("chat-connected " + launcher::kSampleUserChat, 60000)
+        || !AskAsAttendant(server, "screenshot"))
         return false;
     return QTest::qWaitFor([&] { return !Screenshots(app).isEmpty(); }, 60000)
         && WaitForEventStarting(server, "page-call enabledButton(");
@@ -174,7 +158,8 @@ void LauncherLifecycleE2ETest::signalKeepsTheServicePagesStores()
     QFETCH(int, exitCode);
     StoringService service;
     Launcher app;
-    QVERIFY(!launcher::OpenServicePage(app, ServiceKeys(service.Address()), "listar", kListarTitle).isEmpty());
+    QVERIFY(
+        !launcher::OpenServicePage(app, launcher::SampleUserKeys(service.Address()), "listar", kListarTitle).isEmpty());
     // The cookie and the value are in the engine (the page's next request carries the cookie);
     // by itself the engine would write them to disk only some seconds later.
     QVERIFY(service.WaitFor("/stored?ls=sim guardado=sim"));
@@ -182,7 +167,8 @@ void LauncherLifecycleE2ETest::signalKeepsTheServicePagesStores()
     ::kill(pid_t(app.Pid()), signal);
     QCOMPARE(app.WaitForExit(), exitCode);
 
-    QVERIFY(!launcher::OpenServicePage(app, ServiceKeys(service.Address()), "listar", kListarTitle).isEmpty());
+    QVERIFY(
+        !launcher::OpenServicePage(app, launcher::SampleUserKeys(service.Address()), "listar", kListarTitle).isEmpty());
     QVERIFY2(service.WaitFor("/seen?ls=sim guardado=sim"), qPrintable(service.Requests().join('\n')));
     QCOMPARE(app.CloseAndWaitForExit(kListarTitle), 0);
 }
@@ -208,7 +194,7 @@ void LauncherLifecycleE2ETest::signalWhileTheServiceKindShowsOpensNothing()
 {
     StoringService service;
     Launcher app;
-    app.Start(ServiceKeys(service.Address()) + QStringList{"-servico_tipo", "listar"});
+    app.Start(launcher::SampleUserKeys(service.Address()) + QStringList{"-servico_tipo", "listar"});
     QVERIFY2(!app.WaitForNewWindow().isEmpty(), "the service kind's box did not show");
     ::kill(pid_t(app.Pid()), SIGTERM);
     QCOMPARE(app.WaitForExit(), 143);
@@ -247,7 +233,7 @@ void LauncherLifecycleE2ETest::noDisplaySaysSoInPortuguese()
     env.remove("WAYLAND_DISPLAY");
     env.remove("QT_QPA_PLATFORM");
     run.setProcessEnvironment(env);
-    run.start(app.Folder() + "/PParvilonApp", ServiceKeys("127.0.0.1:1"));
+    run.start(app.Folder() + "/PParvilonApp", launcher::SampleUserKeys("127.0.0.1:1"));
     QVERIFY(run.waitForFinished(60000));
     QCOMPARE(run.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.exitCode(), 1);
@@ -331,8 +317,8 @@ void LauncherLifecycleE2ETest::vncServerHoldsOnlyItsStandardStreamsAndEndsWithAS
     script.close();
     QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
-    app.Start(ServiceKeys(server.Address()));
-    QVERIFY(server.WaitForEvent("chat-connected " + kChat, 60000));
+    app.Start(launcher::SampleUserKeys(server.Address()));
+    QVERIFY(server.WaitForEvent("chat-connected " + launcher::kSampleUserChat, 60000));
     const QStringList before = launcher::VisibleWindowsOf(app.Pid());
     QVERIFY(AskAsAttendant(server, "vnc"));
     const QString consent = app.WaitForNewWindow(before);

@@ -22,21 +22,6 @@ const QByteArray kButtonBack = "page-call enabledButton(\".screenshot-button\")"
 
 bool PortalExpected() { return qEnvironmentVariable("WAYLAND_PORTAL") == QLatin1String("1"); }
 
-// With the scheme: uploads go to https:// when the address has none.
-QStringList Keys(const QString& address)
-{
-    return {"-Url",
-            "http://" + address,
-            "-IDAplicativo",
-            "42",
-            "-Name",
-            "Maria",
-            "-Email",
-            "maria@example.com",
-            "-OrganizationCodeReference",
-            "ORG7"};
-}
-
 // The chat's name at the service, as its page announced itself; empty until it has.
 QString ChatName(const DevServer& server)
 {
@@ -68,7 +53,7 @@ QStringList ChatWindowsOf(const Launcher& app)
 // Opens the chat; its name at the service once its page is connected, empty otherwise.
 QString OpenChat(Launcher& app, const DevServer& server, const QProcessEnvironment& extra = {})
 {
-    app.Start(Keys(server.Address()), extra);
+    app.Start(launcher::SampleUserKeys(server.Address()), extra);
     QString chat;
     (void)QTest::qWaitFor([&] { return !(chat = ChatName(server)).isEmpty() || !app.Running(); }, 60000);
     return chat;
@@ -138,7 +123,7 @@ void LauncherWaylandE2ETest::chatRunsOnXWaylandAndASecondLaunchLeavesOneWindow()
         30000));
 
     Launcher second;
-    second.Start(Keys(server.Address()));
+    second.Start(launcher::SampleUserKeys(server.Address()));
     QCOMPARE(second.WaitForExit(), 0);
     QVERIFY(first.Running());
     QCOMPARE(launcher::WindowsTitled(kChatTitle).size(), 1);
@@ -208,7 +193,7 @@ void LauncherWaylandE2ETest::nativeWaylandWhenQtQpaPlatformSaysSo()
     QVERIFY(launcher::VisibleWindowsOf(app.Pid()).isEmpty());
     // A second native launch cannot see that window, but finds it through the running launch.
     Launcher second;
-    second.Start(Keys(server.Address()), native);
+    second.Start(launcher::SampleUserKeys(server.Address()), native);
     QCOMPARE(second.WaitForExit(), 0);
     QVERIFY(app.Running());
     QCOMPARE(server.Events().filter(QRegularExpression(QStringLiteral("^chat-connected "))).size(), 1);
