@@ -50,6 +50,35 @@ QStringList ChatWindowsOf(const Launcher& app)
     return mine;
 }
 
+// The launcher's one chat window, once a lookup sees exactly one. A single lookup walks every
+// window of the server and can miss one while other clients create or destroy theirs.
+QString OneChatWindowOf(const Launcher& app)
+{
+    QString window;
+    (void)QTest::qWaitFor(
+        [&] {
+            const QStringList windows = ChatWindowsOf(app);
+            window = windows.size() == 1 ? windows.first() : QString();
+            return !window.isEmpty();
+        },
+        30000);
+    return window;
+}
+
+// The launcher's visible windows, once a lookup sees its chat window among them.
+QStringList WindowsOfWithChat(const Launcher& app)
+{
+    const QString chat = OneChatWindowOf(app);
+    QStringList windows;
+    (void)QTest::qWaitFor(
+        [&] {
+            windows = launcher::VisibleWindowsOf(app.Pid());
+            return !chat.isEmpty() && windows.contains(chat);
+        },
+        30000);
+    return windows;
+}
+
 // Opens the chat; its name at the service once its page is connected, empty otherwise.
 QString OpenChat(Launcher& app, const DevServer& server, const QProcessEnvironment& extra = {})
 {
@@ -108,15 +137,14 @@ void LauncherWaylandE2ETest::chatRunsOnXWaylandAndASecondLaunchLeavesOneWindow()
     const QString chat = OpenChat(first, server);
     QVERIFY(!chat.isEmpty());
     // An X client of XWayland: the window lookup of a second launch can see it.
-    QTRY_COMPARE_WITH_TIMEOUT(ChatWindowsOf(first).size(), 1, 30000);
+    QVERIFY(!OneChatWindowOf(first).isEmpty());
 
     // A message asks for attention with the urgency hint, which the compositor reads from XWayland.
     QVERIFY(AttendantAsks(server, chat, {"action=message", "text=Bom dia"}));
     QVERIFY(server.WaitForEvent(QStringLiteral("notify OnReceiveMessage")));
-    const QString window = ChatWindowsOf(first).value(0);
     QVERIFY(QTest::qWaitFor(
         [&] {
-            return launcher::Run("xprop", {"-id", window, "WM_HINTS"})
+            return launcher::Run("xprop", {"-id", ChatWindowsOf(first).value(0), "WM_HINTS"})
                 .join(QLatin1Char('\n'))
                 .contains("urgency hint bit is set");
         },
@@ -126,7 +154,8 @@ void LauncherWaylandE2ETest::chatRunsOnXWaylandAndASecondLaunchLeavesOneWindow()
     second.Start(launcher::SampleUserKeys(server.Address()));
     QCOMPARE(second.WaitForExit(), 0);
     QVERIFY(first.Running());
-    QCOMPARE(launcher::WindowsTitled(kChatTitle).size(), 1);
+    // The second launch has ended, so any window it had opened has gone with it.
+    QVERIFY(QTest::qWaitFor([] { return launcher::WindowsTitled(kChatTitle).size() == 1; }, 30000));
     QCOMPARE(first.CloseAndWaitForExit(kChatTitle), 0);
 }
 
@@ -139,8 +168,8 @@ void LauncherWaylandE2ETest::screenshotIsUploadedOrEndsInTheErrorBox()
     Launcher app;
     const QString chat = OpenChat(app, server);
     QVERIFY(!chat.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(ChatWindowsOf(app).size(), 1, 30000);
-    const QStringList before = launcher::VisibleWindowsOf(app.Pid());
+    const QStringList before = WindowsOfWithChat(app);
+    QVERIFY(!before.isEmpty());
 
     QVERIFY(AttendantAsks(server, chat, {"action=screenshot"}));
     if (PortalExpected()) {
@@ -174,7 +203,7 @@ void LauncherWaylandE2ETest::screenshotIsUploadedOrEndsInTheErrorBox()
         launcher::CloseWindow(box);
         QTRY_VERIFY_WITH_TIMEOUT(!launcher::VisibleWindowsOf(app.Pid()).contains(box), 30000);
     }
-    QCOMPARE(ChatWindowsOf(app).size(), 1);
+    QVERIFY(!OneChatWindowOf(app).isEmpty());
     QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
 }
 
@@ -211,8 +240,8 @@ void LauncherWaylandE2ETest::vncRemoteAssistanceSaysWhyItCannotRun()
     Launcher app;
     const QString chat = OpenChat(app, server);
     QVERIFY(!chat.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(ChatWindowsOf(app).size(), 1, 30000);
-    const QStringList before = launcher::VisibleWindowsOf(app.Pid());
+    const QStringList before = WindowsOfWithChat(app);
+    QVERIFY(!before.isEmpty());
 
     const QString viewer = launcher::UnreachableAddress();
     QVERIFY(AttendantAsks(server, chat, {"action=vnc", "address=" + viewer}));
