@@ -1,4 +1,5 @@
 #include "os.h"
+#include "common/files_internal.h"
 
 #include "utf8_posix.h"
 
@@ -64,11 +65,8 @@ void deleteTreeSilently(const Text& path)
     // Without the trailing separators a link to a folder is the link itself, which remove_all
     // unlinks; with one it would stand for the folder it points to and empty that. Inside the tree
     // remove_all never follows links. Read-only files go too: the folder's write bit is what counts.
-    Text own = path;
-    while (own.size() > 1 && own.back() == u'/')
-        own.pop_back();
     std::error_code ec;
-    fs::remove_all(toPath(own), ec);
+    fs::remove_all(toPath(withoutTrailingSeparators(path)), ec);
 }
 
 FileDenyingWriters::FileDenyingWriters(const Text& path)
@@ -116,26 +114,6 @@ bool FileDenyingWriters::seek(std::int64_t position)
     return false;
 }
 
-bool readFileDenyingWriters(const Text& path, std::string& bytes, Text& error)
-{
-    bytes.clear();
-    FileDenyingWriters file(path);
-    // One allocation for the whole file: growing by chunks costs a copy and fresh pages each time.
-    const std::int64_t size = file.isOpen() ? file.size() : -1;
-    if (size > 0)
-        bytes.reserve(std::size_t(size));
-    char buffer[65536];
-    std::int64_t n = file.isOpen() ? 0 : -1;
-    while (file.isOpen() && (n = file.read(buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, std::size_t(n));
-    if (n < 0) {
-        error = file.error();
-        bytes.clear();
-        return false;
-    }
-    return true;
-}
-
 bool isSymbolicLink(const Text& path)
 {
     struct stat st { };
@@ -146,10 +124,7 @@ Text symbolicLinkRefusal() { return detail::fromUtf8(std::strerror(ELOOP)); }
 
 bool createPrivateDirectory(const Text& path)
 {
-    // No trailing separator: with one, a link at the path would stand for its target.
-    Text own = path;
-    while (own.size() > 1 && own.back() == u'/')
-        own.pop_back();
+    const Text own = withoutTrailingSeparators(path);
     mkdir(toPath(own).c_str(), 0700);
     struct stat st { };
     return lstat(toPath(own).c_str(), &st) == 0 && S_ISDIR(st.st_mode);

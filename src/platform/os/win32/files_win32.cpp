@@ -1,4 +1,5 @@
 #include "os.h"
+#include "common/files_internal.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -114,8 +115,7 @@ void deleteTreeSilently(const Text& path)
     for (char16_t& c : from)
         if (c == u'/')
             c = u'\\';
-    while (from.size() > 3 && from.back() == u'\\')
-        from.pop_back();
+    from = withoutTrailingSeparators(from);
     // The shell reads wildcards in pFrom; no folder has them in its name, so such a text names
     // nothing to delete.
     if (from.empty() || from.find_first_of(u"*?") != Text::npos)
@@ -202,31 +202,13 @@ bool FileDenyingWriters::seek(std::int64_t position)
     return false;
 }
 
-bool readFileDenyingWriters(const Text& path, std::string& bytes, Text& error)
-{
-    bytes.clear();
-    FileDenyingWriters file(path);
-    char buffer[65536];
-    std::int64_t n = file.isOpen() ? 0 : -1;
-    while (file.isOpen() && (n = file.read(buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, std::size_t(n));
-    if (n < 0) {
-        error = file.error();
-        bytes.clear();
-        return false;
-    }
-    return true;
-}
-
 bool isSymbolicLink(const Text& path) { return isLink(attributes(path)); }
 
 Text symbolicLinkRefusal() { return systemMessage(ERROR_CANT_ACCESS_FILE); }
 
 bool createPrivateDirectory(const Text& path)
 {
-    Text own = path;
-    while (own.size() > 3 && (own.back() == u'\\' || own.back() == u'/'))
-        own.pop_back();
+    const Text own = withoutTrailingSeparators(path);
     CreateDirectoryW(w(own), nullptr);
     const DWORD found = attributes(own);
     return found != INVALID_FILE_ATTRIBUTES && (found & FILE_ATTRIBUTE_DIRECTORY) && !isLink(found);

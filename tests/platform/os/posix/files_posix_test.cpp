@@ -1,4 +1,5 @@
 #include "os.h"
+#include "common/files_internal.h"
 #include "test_support.h"
 
 #include <filesystem>
@@ -8,6 +9,23 @@
 
 namespace fs = std::filesystem;
 using test_support::TempDir;
+
+TEST(PosixFiles, TrailingSeparatorsGoTheRootStays)
+{
+    struct Case {
+        const char* path;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"/tmp/screenshots/", "/tmp/screenshots"}, Case{"/tmp/screenshots//", "/tmp/screenshots"},
+                          Case{"/tmp/screenshots", "/tmp/screenshots"}, Case{"/", "/"}, Case{"///", "/"},
+                          Case{"screenshots\\", "screenshots\\"}, Case{"", ""}}) {
+        SCOPED_TRACE(c.path);
+        const std::string path = c.path;
+        const std::string expected = c.expected;
+        EXPECT_EQ(os::withoutTrailingSeparators(os::Text(path.begin(), path.end())),
+                  os::Text(expected.begin(), expected.end()));
+    }
+}
 
 TEST(PosixFiles, DeleteTreeRemovesLinksNeverWhatTheyPointTo)
 {

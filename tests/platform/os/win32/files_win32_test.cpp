@@ -1,4 +1,5 @@
 #include "os.h"
+#include "common/files_internal.h"
 
 #include <windows.h>
 
@@ -14,6 +15,25 @@ namespace {
 fs::path linkedTrees() { return fs::path(os::executableDir()) / "linked-trees"; }
 
 } // namespace
+
+TEST(Win32Files, TrailingSeparatorsGoTheDriveRootStays)
+{
+    struct Case {
+        const char* path;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{"C:\\Temp\\screenshots\\", "C:\\Temp\\screenshots"},
+          Case{"C:\\Temp\\screenshots\\/", "C:\\Temp\\screenshots"},
+          Case{"C:/Temp/screenshots/", "C:/Temp/screenshots"}, Case{"C:\\Temp\\screenshots", "C:\\Temp\\screenshots"},
+          Case{"C:\\", "C:\\"}, Case{"C:\\\\", "C:\\"}, Case{"", ""}}) {
+        SCOPED_TRACE(c.path);
+        const std::string path = c.path;
+        const std::string expected = c.expected;
+        EXPECT_EQ(os::withoutTrailingSeparators(os::Text(path.begin(), path.end())),
+                  os::Text(expected.begin(), expected.end()));
+    }
+}
 
 TEST(Win32Files, DeleteTreeRemovesReparsePointsNeverWhatTheyPointTo)
 {
