@@ -19,6 +19,7 @@
 #include <cstring>
 
 using namespace chat_test;
+using test_support::DevServer;
 
 namespace {
 
@@ -34,7 +35,7 @@ private:
     std::unique_ptr<JanelaChat> FChat;
     QTemporaryDir FDir;
 
-    QStringList Chamadas() const { return FServidor->Events(QStringLiteral("page-call ")); }
+    QStringList Chamadas() const { return FServidor->EventsStarting(QStringLiteral("page-call ")); }
     QString CriarArquivo(const QString& ANome, qint64 ATamanho) { return CriarArquivoDeTamanho(FDir, ANome, ATamanho); }
     int ArquivosScreenshot() const
     {
@@ -45,7 +46,7 @@ private:
     bool AguardarAnteriores()
     {
         FChat->Notificar(QStringLiteral("OnOpenCall"));
-        return FServidor->AguardarEvento(QStringLiteral("page-call buildRemoteButton"));
+        return FServidor->WaitForEventStarting(QStringLiteral("page-call buildRemoteButton"));
     }
 
 private slots:
@@ -58,10 +59,11 @@ private slots:
     void init()
     {
         FServidor = std::make_unique<DevServer>();
+        QVERIFY(FServidor->Start());
         FChat = std::make_unique<JanelaChat>(FServidor->Url());
         QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS);
-        QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-load")));
-        FServidor->Get(QStringLiteral("/_control?events=clear"));
+        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-load")));
+        QVERIFY(FServidor->ClearEvents());
     }
     void cleanup()
     {
@@ -84,7 +86,7 @@ private slots:
             Perto(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(centro), MARCA), PRAZO_MS);
 
         FChat->Notificar(QStringLiteral("PrintScreenClient|campo ignorado"));
-        QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call uploadFile(")));
+        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call uploadFile(")));
         QTRY_VERIFY_WITH_TIMEOUT(janela.isVisible(), 30000);
 
         const QStringList chamadas = Chamadas();
@@ -97,13 +99,13 @@ private slots:
                 .match(chamadas[2]);
         QVERIFY2(m.hasMatch(), qPrintable(chamadas[2]));
         const QString nome = m.captured(1);
-        QCOMPARE(FServidor->Events(QStringLiteral("upload ")),
+        QCOMPARE(FServidor->EventsStarting(QStringLiteral("upload ")),
                  QStringList{QStringLiteral("upload File1 filename=\"%1\" size=%2 "
                                             "content-type=\"application/octet-stream\" transfer-encoding=none")
                                  .arg(nome)
                                  .arg(QFileInfo(PastaScreenshots() + u'/' + nome).size())});
 
-        const JpegInfo info = LerJpeg(FServidor->Get(m.captured(2).mid(FServidor->Url().size())));
+        const JpegInfo info = LerJpeg(FServidor->Get(m.captured(2).mid(FServidor->Url().size())).body);
         QVERIFY(info.Valido);
         QCOMPARE(QSize(info.Largura, info.Altura), QGuiApplication::primaryScreen()->size());
         QCOMPARE(info.Componentes, 3);
@@ -127,14 +129,14 @@ private slots:
         QFile::remove(PastaScreenshots());
         QVERIFY(FChat->Janela->isVisible());
         QCOMPARE(Chamadas(), Chamadas().filter(QStringLiteral("buildRemoteButton")));
-        QVERIFY(FServidor->Events(QStringLiteral("request POST /arquivo")).isEmpty());
+        QVERIFY(FServidor->EventsStarting(QStringLiteral("request POST /arquivo")).isEmpty());
     }
 
     void busyScreenshotIsIgnoredAndAFileCanStillGo()
     {
         FServidor->SetUpload(QStringLiteral("stall"));
         FChat->Notificar(QStringLiteral("PrintScreenClient"));
-        QVERIFY(FServidor->AguardarEvento(QStringLiteral("upload-answer stall")));
+        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("upload-answer stall")));
         QCOMPARE(ArquivosScreenshot(), 1);
 
         FChat->Notificar(QStringLiteral("PrintScreenClient"));
@@ -147,8 +149,8 @@ private slots:
         // A file upload is not held up by the running screenshot.
         auto escolha = ResponderEscolha(CriarArquivo(QStringLiteral("junto.txt"), 5));
         FChat->Notificar(QStringLiteral("FileUploadClient|txt"));
-        QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call notifySendFile()")));
-        QTRY_COMPARE_WITH_TIMEOUT(FServidor->Events(QStringLiteral("upload-answer stall")).size(), 2, 30000);
+        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call notifySendFile()")));
+        QTRY_COMPARE_WITH_TIMEOUT(FServidor->EventsStarting(QStringLiteral("upload-answer stall")).size(), 2, 30000);
 
         FServidor->SetUpload(QStringLiteral("ok"));
         QTRY_COMPARE_WITH_TIMEOUT(Chamadas().filter(QStringLiteral("page-call uploadFile(")).size(), 2, PRAZO_MS);
@@ -157,9 +159,9 @@ private slots:
         QCOMPARE(Chamadas().filter(QStringLiteral("enabledButton(\".fileinput-button\")")).size(), 1);
 
         // Both kinds are free again: the ended workers are destroyed by the next requests.
-        FServidor->Get(QStringLiteral("/_control?events=clear"));
+        QVERIFY(FServidor->ClearEvents());
         FChat->Notificar(QStringLiteral("PrintScreenClient"));
-        QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
+        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
     }
 
     void screenshotWhileAFileUploadRuns()
@@ -167,11 +169,11 @@ private slots:
         FServidor->SetUpload(QStringLiteral("stall"));
         auto escolha = ResponderEscolha(CriarArquivo(QStringLiteral("antes.txt"), 5));
         FChat->Notificar(QStringLiteral("FileUploadClient|txt"));
-        QVERIFY(FServidor->AguardarEvento(QStringLiteral("upload-answer stall")));
+        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("upload-answer stall")));
 
         FChat->Notificar(QStringLiteral("PrintScreenClient"));
-        QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call notifySendPrintScreen()")));
-        QTRY_COMPARE_WITH_TIMEOUT(FServidor->Events(QStringLiteral("upload-answer stall")).size(), 2, 30000);
+        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call notifySendPrintScreen()")));
+        QTRY_COMPARE_WITH_TIMEOUT(FServidor->EventsStarting(QStringLiteral("upload-answer stall")).size(), 2, 30000);
         QCOMPARE(ArquivosScreenshot(), 1);
 
         FServidor->SetUpload(QStringLiteral("ok"));
@@ -214,7 +216,7 @@ private slots:
         auto escolha = ResponderEscolha(CriarArquivo(name, size));
         FChat->Notificar(notification);
         if (accepted) {
-            QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call uploadFile(")));
+            QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call uploadFile(")));
             const QStringList chamadas = Chamadas();
             QCOMPARE(chamadas.size(), 3);
             QCOMPARE(chamadas[0], QStringLiteral("page-call notifySendFile()"));
@@ -222,15 +224,15 @@ private slots:
             QVERIFY2(chamadas[2].startsWith(
                          QStringLiteral("page-call uploadFile(\"%1\", \"%2/files/").arg(name, FServidor->Url())),
                      qPrintable(chamadas[2]));
-            QCOMPARE(FServidor->Events(QStringLiteral("upload ")).size(), 1);
-            QVERIFY(FServidor->Events(QStringLiteral("upload "))[0].contains(
+            QCOMPARE(FServidor->EventsStarting(QStringLiteral("upload ")).size(), 1);
+            QVERIFY(FServidor->EventsStarting(QStringLiteral("upload "))[0].contains(
                 QStringLiteral("filename=\"%1\" size=%2").arg(name).arg(size)));
         } else {
-            QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call processfailSendFile()")));
+            QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call processfailSendFile()")));
             QCOMPARE(Chamadas(),
                      (QStringList{QStringLiteral("page-call enabledButton(\".fileinput-button\")"),
                                   QStringLiteral("page-call processfailSendFile()")}));
-            QVERIFY(FServidor->Events(QStringLiteral("request POST /arquivo")).isEmpty());
+            QVERIFY(FServidor->EventsStarting(QStringLiteral("request POST /arquivo")).isEmpty());
         }
         QVERIFY(escolha->Visto);
         QCOMPARE(escolha->Titulo, QStringLiteral("Selecione um arquivo para enviar ao atendente"));
@@ -277,7 +279,7 @@ private slots:
         FServidor->SetUpload(QStringLiteral("stall"));
         auto primeira = ResponderEscolha(CriarArquivo(QStringLiteral("a.txt"), 3));
         FChat->Notificar(QStringLiteral("FileUploadClient|txt"));
-        QVERIFY(FServidor->AguardarEvento(QStringLiteral("upload-answer stall")));
+        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("upload-answer stall")));
         QVERIFY(primeira->Visto);
         auto segunda = ResponderEscolha(CriarArquivo(QStringLiteral("b.txt"), 3));
         FChat->Notificar(QStringLiteral("FileUploadClient|txt"));
@@ -374,12 +376,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), PRAZO_MS);
         QVERIFY(!chamadasDuranteCaixa.filter(QStringLiteral("page-call marca()")).isEmpty());
         QVERIFY(chamadasDuranteCaixa.filter(QStringLiteral("buildRemoteButton")).isEmpty());
-        QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call buildRemoteButton")));
+        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call buildRemoteButton")));
         QCOMPARE(Chamadas().filter(QStringLiteral("enabledButton(\"%1\")").arg(button)).size(), 1);
         QVERIFY(Chamadas().filter(QStringLiteral("uploadFile")).isEmpty());
         QCOMPARE(thread_refusal::Recusadas() - recusadasAntes, semThread ? 1 : 0);
         if (semThread)
-            QVERIFY(FServidor->Events(QStringLiteral("request POST /arquivo")).isEmpty());
+            QVERIFY(FServidor->EventsStarting(QStringLiteral("request POST /arquivo")).isEmpty());
 
         // The kind is free again: its next request goes.
         thread_refusal::Desarmar();
@@ -388,10 +390,10 @@ private slots:
         if (escolha) {
             escolha = ResponderEscolha(CriarArquivo(QStringLiteral("depois.txt"), 4));
             FChat->Notificar(notification);
-            QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call uploadFile(\"depois.txt\"")));
+            QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call uploadFile(\"depois.txt\"")));
         } else {
             FChat->Notificar(notification);
-            QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
+            QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
         }
     }
 };

@@ -9,6 +9,7 @@
 #include "sized_file.h"
 
 using namespace chat_test;
+using test_support::DevServer;
 
 class ChatProxyTest : public QObject {
     Q_OBJECT
@@ -31,49 +32,51 @@ private slots:
 
     void pageScreenshotAndFileGoThroughTheProxy()
     {
-        DevServer servidor(false, {}, {QStringLiteral("parvilon.test")});
+        DevServer servidor;
+        QVERIFY(servidor.Start({QStringLiteral("--name"), QStringLiteral("parvilon.test")}));
         const QString porta = servidor.Url().section(u':', -1);
         const QString url = QStringLiteral("http://parvilon.test:") + porta;
         JanelaChat chat(url);
         QTRY_VERIFY_WITH_TIMEOUT(chat.EmModoChat(), PRAZO_MS);
-        QVERIFY(servidor.AguardarEvento(QStringLiteral("page-load")));
+        QVERIFY(servidor.WaitForEventStarting(QStringLiteral("page-load")));
         QVERIFY2(!FProxy->Pedidos().filter(QStringLiteral("GET %1/ChatWidget/Login").arg(url)).isEmpty(),
                  qPrintable(FProxy->Pedidos().join(u'\n')));
 
         // Plain http from another computer: the user is asked first.
         auto visto = ResponderDialogo(QStringLiteral("Permitir"));
         chat.Notificar(QStringLiteral("PrintScreenClient"));
-        QVERIFY(servidor.AguardarEvento(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
+        QVERIFY(servidor.WaitForEventStarting(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
         QVERIFY(visto->Visto);
         QCOMPARE(visto->Texto, QStringLiteral("O atendente solicitou uma captura da sua tela. Permitir?"));
         QCOMPARE(visto->Botoes, (QStringList{QStringLiteral("Permitir"), QStringLiteral("Recusar")}));
         auto escolha = ResponderEscolha(CriarArquivoDeTamanho(FDir, QStringLiteral("via proxy.txt"), 7));
         chat.Notificar(QStringLiteral("FileUploadClient|txt"));
-        QVERIFY(
-            servidor.AguardarEvento(QStringLiteral("page-call uploadFile(\"via proxy.txt\", \"%1/files/").arg(url)));
+        QVERIFY(servidor.WaitForEventStarting(
+            QStringLiteral("page-call uploadFile(\"via proxy.txt\", \"%1/files/").arg(url)));
 
         QCOMPARE(FProxy->Pedidos().filter(QStringLiteral("POST %1/arquivo/upload").arg(url)).size(), 2);
-        QCOMPARE(servidor.Events(QStringLiteral("upload-answer ok")).size(), 2);
+        QCOMPARE(servidor.EventsStarting(QStringLiteral("upload-answer ok")).size(), 2);
     }
 
     void refusedScreenshotTakesNothing()
     {
-        DevServer servidor(false, {}, {QStringLiteral("parvilon.test")});
+        DevServer servidor;
+        QVERIFY(servidor.Start({QStringLiteral("--name"), QStringLiteral("parvilon.test")}));
         const QString url = QStringLiteral("http://parvilon.test:") + servidor.Url().section(u':', -1);
         JanelaChat chat(url);
         QTRY_VERIFY_WITH_TIMEOUT(chat.EmModoChat(), PRAZO_MS);
-        QVERIFY(servidor.AguardarEvento(QStringLiteral("page-load")));
+        QVERIFY(servidor.WaitForEventStarting(QStringLiteral("page-load")));
 
         const QStringList antes = QDir(PastaScreenshots()).entryList(QDir::Files);
         auto visto = ResponderDialogo(QStringLiteral("Recusar"));
         chat.Notificar(QStringLiteral("PrintScreenClient"));
-        QVERIFY(servidor.AguardarEvento(
+        QVERIFY(servidor.WaitForEventStarting(
             QStringLiteral("page-call sendInteractionToAttendant(\"O cliente recusou a captura de tela.\")")));
-        QVERIFY(servidor.AguardarEvento(QStringLiteral("page-call enabledButton(\".screenshot-button\")")));
+        QVERIFY(servidor.WaitForEventStarting(QStringLiteral("page-call enabledButton(\".screenshot-button\")")));
         QVERIFY(visto->Visto);
         QVERIFY(chat.Janela->isVisible());
-        QCOMPARE(servidor.Events(QStringLiteral("page-call notifySendPrintScreen")).size(), 0);
-        QCOMPARE(servidor.Events(QStringLiteral("request POST /arquivo/upload")).size(), 0);
+        QCOMPARE(servidor.EventsStarting(QStringLiteral("page-call notifySendPrintScreen")).size(), 0);
+        QCOMPARE(servidor.EventsStarting(QStringLiteral("request POST /arquivo/upload")).size(), 0);
         QCOMPARE(QDir(PastaScreenshots()).entryList(QDir::Files), antes);
     }
 };

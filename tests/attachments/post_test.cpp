@@ -22,6 +22,8 @@
 
 #include <vector>
 
+using test_support::DevServer;
+
 namespace {
 
 // Accepts one request, keeps it whole and answers with a fixed response.
@@ -141,10 +143,11 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, filename);
         DevServer servidor;
+        QVERIFY(servidor.Start());
         const QByteArray bytes = Conteudo();
         const Resultado r = Postar(servidor.UploadUrl(), CriarArquivo(name, bytes));
         QCOMPARE(r.Erro, QString());
-        const QStringList uploads = servidor.Events(QStringLiteral("upload "));
+        const QStringList uploads = servidor.EventsStarting(QStringLiteral("upload "));
         QCOMPARE(uploads.size(), 1);
         QCOMPARE(
             uploads.first(),
@@ -158,7 +161,7 @@ private slots:
         QVERIFY2(url.startsWith(servidor.Url()), qPrintable(script));
         QVERIFY2(script.startsWith(QStringLiteral("uploadFile(\"%1\", \"").arg(QString::fromUtf8(filename))),
                  qPrintable(script));
-        QCOMPARE(servidor.Get(url.mid(servidor.Url().size())), bytes);
+        QCOMPARE(servidor.Get(url.mid(servidor.Url().size())).body, bytes);
     }
 
     void failures_data()
@@ -174,13 +177,14 @@ private slots:
         QFETCH(QString, mode);
         QFETCH(QString, expected);
         DevServer servidor;
+        QVERIFY(servidor.Start());
         servidor.SetUpload(mode);
         const Resultado r = Postar(servidor.UploadUrl(), CriarArquivo(QStringLiteral("f.txt"), "abc"));
         QCOMPARE(r.Retorno, QString());
         QVERIFY(!r.Erro.isEmpty());
         if (!expected.isEmpty())
             QCOMPARE(r.Erro, expected);
-        QVERIFY(servidor.Events(QStringLiteral("upload-answer ok")).isEmpty());
+        QVERIFY(servidor.EventsStarting(QStringLiteral("upload-answer ok")).isEmpty());
     }
 
     void unreadableFile_data()
@@ -195,11 +199,12 @@ private slots:
     {
         QFETCH(QString, path);
         DevServer servidor;
+        QVERIFY(servidor.Start());
         if (path == QStringLiteral("pipe") && !QFileInfo::exists(FDir.filePath(path)))
             QCOMPARE(::mkfifo(qPrintable(FDir.filePath(path)), 0600), 0);
         const Resultado r = Postar(servidor.UploadUrl(), path.isEmpty() ? FDir.path() : FDir.filePath(path));
         QVERIFY(!r.Erro.isEmpty());
-        QVERIFY(servidor.Events(QStringLiteral("request POST")).isEmpty());
+        QVERIFY(servidor.EventsStarting(QStringLiteral("request POST")).isEmpty());
     }
 
     void noService()
@@ -229,24 +234,26 @@ private slots:
     {
         QFETCH(QStringList, certificate);
         QFETCH(bool, trusted);
-        DevServer servidor(true, certificate);
+        DevServer servidor;
+        QVERIFY(servidor.Start(QStringList{QStringLiteral("--https")} + certificate));
         if (trusted)
-            qputenv("CURL_CA_BUNDLE", servidor.Certificado().toLocal8Bit());
+            qputenv("CURL_CA_BUNDLE", servidor.Certificate().toLocal8Bit());
         const Resultado r = Postar(servidor.UploadUrl(), CriarArquivo(QStringLiteral("tls.txt"), "seguro"));
         qunsetenv("CURL_CA_BUNDLE");
         QVERIFY(!r.Erro.isEmpty());
-        QVERIFY(servidor.Events(QStringLiteral("request ")).isEmpty());
+        QVERIFY(servidor.EventsStarting(QStringLiteral("request ")).isEmpty());
     }
 
     void httpsWithTheTrustedCertificate()
     {
-        DevServer servidor(true);
+        DevServer servidor;
+        QVERIFY(servidor.Start({QStringLiteral("--https")}));
         // The standard variable of the curl tool names the one CA this test trusts.
-        qputenv("CURL_CA_BUNDLE", servidor.Certificado().toLocal8Bit());
+        qputenv("CURL_CA_BUNDLE", servidor.Certificate().toLocal8Bit());
         const Resultado aceito = Postar(servidor.UploadUrl(), CriarArquivo(QStringLiteral("tls.txt"), "seguro"));
         qunsetenv("CURL_CA_BUNDLE");
         QCOMPARE(aceito.Erro, QString());
-        QCOMPARE(servidor.Events(QStringLiteral("upload-answer ok")).size(), 1);
+        QCOMPARE(servidor.EventsStarting(QStringLiteral("upload-answer ok")).size(), 1);
     }
 
     // Each answer ends as the page needs it, and the next request works.
@@ -267,6 +274,7 @@ private slots:
         QFETCH(QString, mode);
         QFETCH(QString, message);
         DevServer servidor;
+        QVERIFY(servidor.Start());
         // The stall waits for the shortened limit; the others run with the shipped ones.
         if (mode == QStringLiteral("stall"))
             TnAnexos::SetLimitesUploadParaTestes({30000, 1, 1024 * 1024});
@@ -365,6 +373,7 @@ private slots:
     void destroyingAStalledWorkerEndsIt()
     {
         DevServer servidor;
+        QVERIFY(servidor.Start());
         servidor.SetUpload(QStringLiteral("stall"));
         const QString url = servidor.UploadUrl();
         const QString arquivo = CriarArquivo(QStringLiteral("s.txt"), "s");
@@ -375,7 +384,7 @@ private slots:
                 [=] { return TnParvilonUtils::SendPostData(url, arquivo); }));
             worker.OnTerminate = [&](TThreadHttpPost&) { terminou = true; };
             worker.Start();
-            QVERIFY(servidor.AguardarEvento(QStringLiteral("upload-answer stall")));
+            QVERIFY(servidor.WaitForEventStarting(QStringLiteral("upload-answer stall")));
             QVERIFY(!worker.Terminated());
         }
         QCoreApplication::processEvents();

@@ -16,6 +16,8 @@
 #include <chrono>
 #include <thread>
 
+using test_support::DevServer;
+
 class ProxyTest : public QObject {
     Q_OBJECT
 
@@ -55,12 +57,16 @@ private slots:
         QFETCH(QString, host);
         QFETCH(QString, proxyLine);
         test_support::TestProxy proxy({QStringLiteral("parvilon.test")});
-        DevServer servidor(https, {}, {QStringLiteral("parvilon.test")});
+        DevServer servidor;
+        QStringList switches{QStringLiteral("--name"), QStringLiteral("parvilon.test")};
+        if (https)
+            switches << QStringLiteral("--https");
+        QVERIFY(servidor.Start(switches));
         const QString porta = servidor.Url().section(u':', -1);
         for (const QString& v : variables.split(u' ', Qt::SkipEmptyParts))
             qputenv(qPrintable(v), v == QStringLiteral("no_proxy") ? QByteArray("127.0.0.1") : proxy.Url().toUtf8());
         if (https)
-            qputenv("CURL_CA_BUNDLE", servidor.Certificado().toLocal8Bit());
+            qputenv("CURL_CA_BUNDLE", servidor.Certificate().toLocal8Bit());
         const QString base =
             QStringLiteral("%1://%2:%3").arg(https ? QStringLiteral("https") : QStringLiteral("http"), host, porta);
         const Resultado r =
@@ -69,7 +75,7 @@ private slots:
             qunsetenv(v);
 
         QCOMPARE(r.Erro, QString());
-        QCOMPARE(servidor.Events(QStringLiteral("upload-answer ok")).size(), 1);
+        QCOMPARE(servidor.EventsStarting(QStringLiteral("upload-answer ok")).size(), 1);
         QCOMPARE(proxy.Pedidos(), proxyLine.isEmpty() ? QStringList() : QStringList{proxyLine.arg(porta)});
         // The service names the stored file by the address it was asked at.
         QVERIFY2(TnAnexos::LerRetornoUpload(r.Retorno, r.Erro, QString())

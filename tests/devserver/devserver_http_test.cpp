@@ -1,6 +1,6 @@
 // The development chat service over real HTTP(S): uploads, switches, event log, pages, TLS.
 
-#include "devserver_process.h"
+#include "devserver_fixture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -11,6 +11,9 @@
 #include <QSslCertificate>
 #include <QtTest>
 
+using test_support::DevServer;
+using test_support::HttpAnswer;
+
 namespace {
 
 struct UploadPart {
@@ -19,7 +22,7 @@ struct UploadPart {
     QList<QPair<QByteArray, QByteArray>> headers = {{"Content-Type", "application/octet-stream"}};
 };
 
-QNetworkReply* startUpload(DevServerProcess& server, const QList<UploadPart>& parts)
+QNetworkReply* startUpload(DevServer& server, const QList<UploadPart>& parts)
 {
     auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     for (const auto& wanted : parts) {
@@ -30,12 +33,12 @@ QNetworkReply* startUpload(DevServerProcess& server, const QList<UploadPart>& pa
         part.setBody(wanted.content);
         multipart->append(part);
     }
-    QNetworkReply* reply = server.network.post(server.request(server.url("/arquivo/upload")), multipart);
+    QNetworkReply* reply = server.Network().post(server.Request("/arquivo/upload"), multipart);
     multipart->setParent(reply);
     return reply;
 }
 
-QNetworkReply* startFileUpload(DevServerProcess& server, const QByteArray& rawFilename, const QByteArray& content)
+QNetworkReply* startFileUpload(DevServer& server, const QByteArray& rawFilename, const QByteArray& content)
 {
     return startUpload(server, {{"form-data; name=\"File1\"; filename=\"" + rawFilename + "\"", content}});
 }
@@ -80,8 +83,8 @@ class DevServerHttpTest : public QObject {
 private slots:
     void init()
     {
-        server = std::make_unique<DevServerProcess>();
-        QVERIFY(server->start());
+        server = std::make_unique<DevServer>();
+        QVERIFY(server->Start());
     }
     void cleanup() { server.reset(); }
 
@@ -123,24 +126,24 @@ private:
     HttpAnswer sendWith(const QByteArray& method, const QString& pathAndQuery, const QByteArray& body,
                         const QList<QPair<QByteArray, QByteArray>>& headers)
     {
-        QNetworkRequest request = server->request(server->url(pathAndQuery));
+        QNetworkRequest request = server->Request(pathAndQuery);
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-        const QByteArray port = QByteArray::number(server->base.port());
+        const QByteArray port = QByteArray::number(server->Base().port());
         for (const auto& [name, value] : headers)
             request.setRawHeader(name, QByteArray(value).replace("%1", port));
-        return DevServerProcess::wait(method == "GET" ? server->network.get(request)
-                                                      : server->network.post(request, body));
+        return DevServer::Wait(method == "GET" ? server->Network().get(request)
+                                               : server->Network().post(request, body));
     }
 
-    std::unique_ptr<DevServerProcess> server;
+    std::unique_ptr<DevServer> server;
 };
 
 void DevServerHttpTest::listensOnLoopbackAndSaysWhere()
 {
-    QCOMPARE(server->base.scheme(), QString("http"));
-    QCOMPARE(server->base.host(), QString("127.0.0.1"));
-    QVERIFY(server->base.port() > 0);
-    QCOMPARE(server->get("/").status, 200);
+    QCOMPARE(server->Base().scheme(), QString("http"));
+    QCOMPARE(server->Base().host(), QString("127.0.0.1"));
+    QVERIFY(server->Base().port() > 0);
+    QCOMPARE(server->Get("/").status, 200);
 }
 
 void DevServerHttpTest::uploadStoresFileAndAnswersWithMarkers_data()
@@ -171,7 +174,7 @@ void DevServerHttpTest::uploadStoresFileAndAnswersWithMarkers()
     QFETCH(QByteArray, content);
     QFETCH(QByteArray, storedName);
 
-    const HttpAnswer answer = DevServerProcess::wait(startFileUpload(*server, rawFilename, content));
+    const HttpAnswer answer = DevServer::Wait(startFileUpload(*server, rawFilename, content));
     QVERIFY(answer.finished);
     QCOMPARE(answer.status, 200);
     QCOMPARE(answerName(answer.body), storedName);
@@ -179,13 +182,13 @@ void DevServerHttpTest::uploadStoresFileAndAnswersWithMarkers()
 
     const QUrl stored(QString::fromLatin1(answerUrl(answer.body)));
     QCOMPARE(stored.scheme(), QString("http"));
-    QCOMPARE(stored.port(), server->base.port());
+    QCOMPARE(stored.port(), server->Base().port());
     QCOMPARE(stored.fileName(), QString::fromUtf8(storedName));
-    const HttpAnswer download = server->get(stored.toString(QUrl::FullyEncoded).mid(server->base.toString().size()));
+    const HttpAnswer download = server->Get(stored.toString(QUrl::FullyEncoded).mid(server->Url().size()));
     QCOMPARE(download.status, 200);
     QCOMPARE(download.body, content);
 
-    const QStringList files = filesUnder(server->storage.path());
+    const QStringList files = filesUnder(server->Storage());
     QCOMPARE(files.size(), 1);
     QVERIFY2(files.first().endsWith("/" + QString::fromUtf8(storedName)), qPrintable(files.first()));
     QCOMPARE(readFile(files.first()), content);
@@ -224,9 +227,9 @@ void DevServerHttpTest::uploadLogsPartHeadersAsSent()
     UploadPart part{disposition, "abc"};
     if (!transferEncoding.isEmpty())
         part.headers.append({"Content-Transfer-Encoding", transferEncoding});
-    const HttpAnswer answer = DevServerProcess::wait(startUpload(*server, {part}));
+    const HttpAnswer answer = DevServer::Wait(startUpload(*server, {part}));
     QCOMPARE(answer.status, 200);
-    const QStringList lines = server->eventLines();
+    const QStringList lines = server->Events();
     QVERIFY2(lines.contains(expectedLine), qPrintable(lines.join('\n')));
     QVERIFY(lines.contains("request POST /arquivo/upload"));
 }
@@ -250,39 +253,39 @@ void DevServerHttpTest::malformedUploadsAreRefused()
     if (multipart) {
         reply = startUpload(*server, {{"form-data; name=\"Other\"; filename=\"a.txt\"", "abc"}});
     } else {
-        QNetworkRequest request = server->request(server->url("/arquivo/upload"));
+        QNetworkRequest request = server->Request("/arquivo/upload");
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
-        reply = server->network.post(request, QByteArray("abc"));
+        reply = server->Network().post(request, QByteArray("abc"));
     }
-    const HttpAnswer answer = DevServerProcess::wait(reply);
+    const HttpAnswer answer = DevServer::Wait(reply);
     QCOMPARE(answer.status, 400);
-    QVERIFY(server->hasEvent(expectedAnswer));
-    QVERIFY(filesUnder(server->storage.path()).isEmpty());
+    QVERIFY(server->HasEvent(expectedAnswer));
+    QVERIFY(filesUnder(server->Storage()).isEmpty());
 }
 
 void DevServerHttpTest::errorSwitchesChangeTheUploadAnswer()
 {
-    QCOMPARE(server->get("/_control?upload=500").body, QByteArray("upload=500\n"));
-    HttpAnswer answer = DevServerProcess::wait(startFileUpload(*server, "a.txt", "abc"));
+    QCOMPARE(server->Get("/_control?upload=500").body, QByteArray("upload=500\n"));
+    HttpAnswer answer = DevServer::Wait(startFileUpload(*server, "a.txt", "abc"));
     QCOMPARE(answer.status, 500);
     QVERIFY(!answer.body.contains("\"url\":\""));
-    QVERIFY(server->hasEvent("upload-answer 500"));
+    QVERIFY(server->HasEvent("upload-answer 500"));
 
-    QCOMPARE(server->get("/_control?upload=drop").status, 200);
-    answer = DevServerProcess::wait(startFileUpload(*server, "a.txt", "abc"));
+    QCOMPARE(server->Get("/_control?upload=drop").status, 200);
+    answer = DevServer::Wait(startFileUpload(*server, "a.txt", "abc"));
     QVERIFY(answer.finished);
     QCOMPARE(answer.status, 0); // no status line ever came
     QVERIFY(answer.error != QNetworkReply::NoError);
-    QVERIFY(server->hasEvent("upload-answer drop"));
-    QVERIFY(filesUnder(server->storage.path()).isEmpty());
+    QVERIFY(server->HasEvent("upload-answer drop"));
+    QVERIFY(filesUnder(server->Storage()).isEmpty());
 
-    QCOMPARE(server->get("/_control?upload=ok").status, 200);
-    answer = DevServerProcess::wait(startFileUpload(*server, "a.txt", "abc"));
+    QCOMPARE(server->Get("/_control?upload=ok").status, 200);
+    answer = DevServer::Wait(startFileUpload(*server, "a.txt", "abc"));
     QCOMPARE(answer.status, 200);
     QCOMPARE(answerName(answer.body), QByteArray("a.txt"));
 
-    QCOMPARE(server->get("/_control?upload=sometimes").status, 400);
-    const QStringList lines = server->eventLines();
+    QCOMPARE(server->Get("/_control?upload=sometimes").status, 400);
+    const QStringList lines = server->Events();
     QVERIFY(lines.contains("control upload=500"));
     QVERIFY(lines.contains("control upload=drop"));
     QVERIFY(!lines.contains("control upload=sometimes"));
@@ -307,70 +310,70 @@ void DevServerHttpTest::answerSwitchesOfTheUpload()
     QFETCH(QByteArray, bodyStart);
     QFETCH(qsizetype, bodySize);
     QFETCH(int, stored);
-    QCOMPARE(server->get("/_control?upload=" + mode).body, "upload=" + mode + "\n");
-    const HttpAnswer answer = DevServerProcess::wait(startFileUpload(*server, "a.txt", "abc"));
+    QCOMPARE(server->Get("/_control?upload=" + mode).body, "upload=" + mode + "\n");
+    const HttpAnswer answer = DevServer::Wait(startFileUpload(*server, "a.txt", "abc"));
     QCOMPARE(answer.status, 200);
     QVERIFY2(answer.body.startsWith(bodyStart), answer.body.left(80).constData());
     if (bodySize >= 0)
         QCOMPARE(answer.body.size(), bodySize);
-    QVERIFY(server->hasEvent("upload-answer " + mode));
-    QCOMPARE(filesUnder(server->storage.path()).size(), stored);
+    QVERIFY(server->HasEvent("upload-answer " + mode));
+    QCOMPARE(filesUnder(server->Storage()).size(), stored);
 }
 
 void DevServerHttpTest::stallHoldsTheUploadUntilSwitchedBack()
 {
-    QCOMPARE(server->get("/_control?upload=stall").status, 200);
+    QCOMPARE(server->Get("/_control?upload=stall").status, 200);
     QNetworkReply* reply = startFileUpload(*server, "parado.txt", "abc");
-    QTRY_VERIFY_WITH_TIMEOUT(server->hasEvent("upload-answer stall"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(server->HasEvent("upload-answer stall"), 20000);
     // The stalled request holds only its own connection: the server still answers others.
-    QCOMPARE(server->get("/").status, 200);
+    QCOMPARE(server->Get("/").status, 200);
     QVERIFY(!reply->isFinished());
-    QVERIFY(filesUnder(server->storage.path()).isEmpty());
+    QVERIFY(filesUnder(server->Storage()).isEmpty());
 
-    QCOMPARE(server->get("/_control?upload=ok").status, 200);
-    const HttpAnswer answer = DevServerProcess::wait(reply);
+    QCOMPARE(server->Get("/_control?upload=ok").status, 200);
+    const HttpAnswer answer = DevServer::Wait(reply);
     QCOMPARE(answer.status, 200);
     QCOMPARE(answerName(answer.body), QByteArray("parado.txt"));
-    QCOMPARE(filesUnder(server->storage.path()).size(), 1);
+    QCOMPARE(filesUnder(server->Storage()).size(), 1);
 }
 
 void DevServerHttpTest::stalledUploadEndsWithTheServer()
 {
-    QCOMPARE(server->get("/_control?upload=stall").status, 200);
+    QCOMPARE(server->Get("/_control?upload=stall").status, 200);
     QNetworkReply* reply = startFileUpload(*server, "parado.txt", "abc");
-    QTRY_VERIFY_WITH_TIMEOUT(server->hasEvent("upload-answer stall"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(server->HasEvent("upload-answer stall"), 20000);
 
-    server->process.terminate();
-    QVERIFY(server->process.waitForFinished(20000));
-    QCOMPARE(server->process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(server->process.exitCode(), 0);
-    const HttpAnswer answer = DevServerProcess::wait(reply);
+    server->Process().terminate();
+    QVERIFY(server->Process().waitForFinished(20000));
+    QCOMPARE(server->Process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(server->Process().exitCode(), 0);
+    const HttpAnswer answer = DevServer::Wait(reply);
     QVERIFY(answer.finished);
     QVERIFY(answer.error != QNetworkReply::NoError);
 }
 
 void DevServerHttpTest::loginSwitchesChangeTheChatPageAnswer()
 {
-    QCOMPARE(server->get("/_control?login=500").body, QByteArray("login=500\n"));
-    HttpAnswer answer = server->get("/ChatWidget/Login/7?Name=Ana");
+    QCOMPARE(server->Get("/_control?login=500").body, QByteArray("login=500\n"));
+    HttpAnswer answer = server->Get("/ChatWidget/Login/7?Name=Ana");
     QCOMPARE(answer.status, 500);
     QVERIFY(!answer.body.contains("chat.js"));
 
-    QCOMPARE(server->get("/_control?login=drop").status, 200);
-    answer = server->get("/ChatWidget/Login/7?Name=Ana");
+    QCOMPARE(server->Get("/_control?login=drop").status, 200);
+    answer = server->Get("/ChatWidget/Login/7?Name=Ana");
     QVERIFY(answer.finished);
     QCOMPARE(answer.status, 0);
     QVERIFY(answer.error != QNetworkReply::NoError);
 
     // The upload answer is a switch of its own.
-    QCOMPARE(server->get("/_control?upload=500").status, 200);
-    QCOMPARE(server->get("/_control?login=ok").status, 200);
-    answer = server->get("/ChatWidget/Login/7?Name=Ana");
+    QCOMPARE(server->Get("/_control?upload=500").status, 200);
+    QCOMPARE(server->Get("/_control?login=ok").status, 200);
+    answer = server->Get("/ChatWidget/Login/7?Name=Ana");
     QCOMPARE(answer.status, 200);
     QVERIFY(answer.body.contains("chat.js"));
 
-    QCOMPARE(server->get("/_control?login=later").status, 400);
-    const QStringList lines = server->eventLines();
+    QCOMPARE(server->Get("/_control?login=later").status, 400);
+    const QStringList lines = server->Events();
     for (const char* line :
          {"control login=500", "login-answer 500", "control login=drop", "login-answer drop", "control login=ok"})
         QVERIFY2(lines.contains(QString(line)), line);
@@ -380,9 +383,9 @@ void DevServerHttpTest::loginSwitchesChangeTheChatPageAnswer()
 void DevServerHttpTest::loginSetsAVisitCookieAndLogsWhatCameBack()
 {
     // The client's cookie jar sends back, the second time, what the first answer set.
-    QCOMPARE(server->get("/ChatWidget/Login/7?Name=Ana").status, 200);
-    QCOMPARE(server->get("/ChatWidget/Login/7?Name=Ana").status, 200);
-    QStringList cookies = server->eventLines().filter(QRegularExpression("^login-cookie "));
+    QCOMPARE(server->Get("/ChatWidget/Login/7?Name=Ana").status, 200);
+    QCOMPARE(server->Get("/ChatWidget/Login/7?Name=Ana").status, 200);
+    QStringList cookies = server->Events().filter(QRegularExpression("^login-cookie "));
     QCOMPARE(cookies, (QStringList{"login-cookie -", "login-cookie parvilon_dev_visita=1"}));
 }
 
@@ -400,54 +403,52 @@ void DevServerHttpTest::stalledLoginIsAnsweredByTheNextMode()
     QFETCH(QString, next);
     QFETCH(int, status);
 
-    QCOMPARE(server->get("/_control?login=stall").status, 200);
-    QNetworkReply* reply = server->startGet("/ChatWidget/Login/7");
-    QTRY_VERIFY_WITH_TIMEOUT(server->hasEvent("login-answer stall"), 20000);
-    QCOMPARE(server->get("/").status, 200);
+    QCOMPARE(server->Get("/_control?login=stall").status, 200);
+    QNetworkReply* reply = server->StartGet("/ChatWidget/Login/7");
+    QTRY_VERIFY_WITH_TIMEOUT(server->HasEvent("login-answer stall"), 20000);
+    QCOMPARE(server->Get("/").status, 200);
     QVERIFY(!reply->isFinished());
 
-    QCOMPARE(server->get("/_control?login=" + next).status, 200);
-    const HttpAnswer answer = DevServerProcess::wait(reply);
+    QCOMPARE(server->Get("/_control?login=" + next).status, 200);
+    const HttpAnswer answer = DevServer::Wait(reply);
     QVERIFY(answer.finished);
     QCOMPARE(answer.status, status);
 }
 
 void DevServerHttpTest::eventLogRecordsRequestsAndPageEvents()
 {
-    QCOMPARE(server->get("/ChatWidget/Login/7?Name=Ana&Email=a@b").status, 200);
+    QCOMPARE(server->Get("/ChatWidget/Login/7?Name=Ana&Email=a@b").status, 200);
     auto postLog = [&](const QByteArray& body) {
-        QNetworkRequest request = server->request(server->url("/_page-log"));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain;charset=utf-8");
-        return DevServerProcess::wait(server->network.post(request, body)).status;
+        return server->Post("/_page-log", "text/plain;charset=utf-8", body).status;
     };
     QCOMPARE(postLog("page-call uploadFile(\"a.jpg\", \"http://x/a.jpg\")"), 204);
     QCOMPARE(postLog("notify QueryClose|linha 1\nlinha 2\\fim|closeChat()"), 204);
     QCOMPARE(postLog("anything else"), 400);
 
-    const QStringList lines = server->eventLines();
+    const QStringList lines = server->Events();
     QVERIFY2(lines.contains("request GET /ChatWidget/Login/7?Name=Ana&Email=a@b"), qPrintable(lines.join('\n')));
     QVERIFY(lines.contains("page-call uploadFile(\"a.jpg\", \"http://x/a.jpg\")"));
     QVERIFY(lines.contains("notify QueryClose|linha 1\\nlinha 2\\\\fim|closeChat()"));
     QVERIFY(!lines.contains("anything else"));
-    QVERIFY(!server->events().contains("GET /_events"));
-    QVERIFY(!server->events().contains("POST /_page-log"));
+    QVERIFY(!server->EventLog().contains("GET /_events"));
+    QVERIFY(!server->EventLog().contains("POST /_page-log"));
 
-    QVERIFY(server->clearEvents());
-    QVERIFY(!server->events().contains("uploadFile"));
+    QVERIFY(server->ClearEvents());
+    QVERIFY(!server->EventLog().contains("uploadFile"));
 }
 
 void DevServerHttpTest::storedFilesAreServedOnlyByTheirAddress()
 {
-    const HttpAnswer answer = DevServerProcess::wait(startFileUpload(*server, "foto.jpg", "jpegdata"));
+    const HttpAnswer answer = DevServer::Wait(startFileUpload(*server, "foto.jpg", "jpegdata"));
     QCOMPARE(answer.status, 200);
     const QUrl stored(QString::fromLatin1(answerUrl(answer.body)));
-    QCOMPARE(server->get(stored.path()).body, QByteArray("jpegdata"));
+    QCOMPARE(server->Get(stored.path()).body, QByteArray("jpegdata"));
 
     const QString id = stored.path().section('/', 2, 2);
-    QCOMPARE(server->get("/files/" + id + "/outro.jpg").status, 404);
-    QCOMPARE(server->get("/files/999/foto.jpg").status, 404);
-    QCOMPARE(server->get("/files/99999999999999999999999/foto.jpg").status, 404);
-    QCOMPARE(server->get("/files/" + id + "/..%2F..%2Fetc%2Fpasswd").status, 404);
+    QCOMPARE(server->Get("/files/" + id + "/outro.jpg").status, 404);
+    QCOMPARE(server->Get("/files/999/foto.jpg").status, 404);
+    QCOMPARE(server->Get("/files/99999999999999999999999/foto.jpg").status, 404);
+    QCOMPARE(server->Get("/files/" + id + "/..%2F..%2Fetc%2Fpasswd").status, 404);
 }
 
 namespace {
@@ -488,24 +489,24 @@ void DevServerHttpTest::picturesGetASmallJpegThumbnail()
     QFETCH(QByteArray, filename);
     QFETCH(QByteArray, content);
     QFETCH(QSize, thumbnail);
-    const HttpAnswer answer = DevServerProcess::wait(startFileUpload(*server, filename, content));
+    const HttpAnswer answer = DevServer::Wait(startFileUpload(*server, filename, content));
     QCOMPARE(answer.status, 200);
     const QUrl address(QString::fromLatin1(between(answer.body, "\"thumbnailUrl\":\"", "\"")));
-    QCOMPARE(address.host(), server->url("/").host());
+    QCOMPARE(address.host(), server->UrlOf("/").host());
     if (thumbnail.isEmpty()) {
         QCOMPARE(address.path(), QStringLiteral("/_static/file-icon.svg"));
         return;
     }
     const QString id = QUrl(QString::fromLatin1(answerUrl(answer.body))).path().section('/', 2, 2);
     QCOMPARE(address.path(), "/thumbnails/" + id + ".jpg");
-    QNetworkReply* reply = server->startGet(address.path());
-    const HttpAnswer small = DevServerProcess::wait(reply);
+    QNetworkReply* reply = server->StartGet(address.path());
+    const HttpAnswer small = DevServer::Wait(reply);
     QCOMPARE(small.status, 200);
     QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(), QStringLiteral("image/jpeg"));
     QVERIFY(small.body.startsWith("\xFF\xD8\xFF"));
     QCOMPARE(QImage::fromData(small.body, "JPG").size(), thumbnail);
     QVERIFY2(small.body.size() < 20000, QByteArray::number(small.body.size()));
-    QCOMPARE(server->get("/thumbnails/999.jpg").status, 404);
+    QCOMPARE(server->Get("/thumbnails/999.jpg").status, 404);
 }
 
 void DevServerHttpTest::servicePagesShowTheDecodedToken_data()
@@ -537,12 +538,12 @@ void DevServerHttpTest::servicePagesShowTheDecodedToken()
     QFETCH(QByteArrayList, expected);
 
     // The launcher inserts the token unescaped, "+", "/" and "=" included.
-    QNetworkRequest request = server->request(QUrl::fromEncoded(
-        server->base.toEncoded() + "/api/servicos/" + kind.toLatin1() + "?token=" + token, QUrl::StrictMode));
+    QNetworkRequest request = server->Request(QUrl::fromEncoded(
+        server->Base().toEncoded() + "/api/servicos/" + kind.toLatin1() + "?token=" + token, QUrl::StrictMode));
     QVERIFY(request.url().isValid());
     if (token.contains('+'))
         QVERIFY(request.url().toEncoded().contains('+'));
-    const HttpAnswer answer = DevServerProcess::wait(server->network.get(request));
+    const HttpAnswer answer = DevServer::Wait(server->Network().get(request));
     QCOMPARE(answer.status, 200);
     for (const QByteArray& text : expected)
         QVERIFY2(answer.body.contains(text), text + "\n" + answer.body);
@@ -553,13 +554,13 @@ void DevServerHttpTest::chatPageIsServedForAnyLoginSuffix()
     for (const QString& path :
          {QString("/ChatWidget/Login/abc?Name=a&Email=b&OrganizationCodeReference=c&StayConnected=false"),
           QString("/ChatWidget/Login/dG9rZW4=&StayConnected=false&EmptySubject=false&StartChat=false")}) {
-        const HttpAnswer page = server->get(path);
+        const HttpAnswer page = server->Get(path);
         QCOMPARE(page.status, 200);
         QVERIFY(page.body.contains("chat-widget-pz-btn-yes btn-pz-confirm btn-yes"));
         QVERIFY(page.body.contains("screenshot-button"));
         QVERIFY(page.body.contains("fileinput-button"));
     }
-    const HttpAnswer script = server->get("/_static/chat.js");
+    const HttpAnswer script = server->Get("/_static/chat.js");
     QCOMPARE(script.status, 200);
     for (const char* function :
          {"closeChat", "buildRemoteButton", "notifySendPrintScreen", "notifySendFile", "enabledButton",
@@ -577,31 +578,33 @@ void DevServerHttpTest::httpsWithTheGeneratedCertificate_data()
 void DevServerHttpTest::httpsWithTheGeneratedCertificate()
 {
     QFETCH(QString, host);
-    server = std::make_unique<DevServerProcess>();
-    const QString certificateFile = server->storage.filePath("trusted.pem");
-    QVERIFY(server->start({"--https", "--cert-out", certificateFile}));
-    QCOMPARE(server->base.scheme(), QString("https"));
-    QCOMPARE(server->certificatePath, certificateFile);
+    server = std::make_unique<DevServer>();
+    const QString certificateFile = QDir(server->Storage()).filePath("trusted.pem");
+    QVERIFY(server->Start({"--https", "--cert-out", certificateFile}));
+    QCOMPARE(server->Base().scheme(), QString("https"));
+    QCOMPARE(server->Certificate(), certificateFile);
     const auto certificates = QSslCertificate::fromPath(certificateFile);
     QCOMPARE(certificates.size(), 1);
     QVERIFY(!readFile(certificateFile).contains("PRIVATE KEY"));
-    server->ssl.setCaCertificates(certificates);
-    server->base.setHost(host);
+    server->Trust(certificates);
+    server->UseHost(host);
 
-    const HttpAnswer page = server->get("/ChatWidget/Login/1");
+    const HttpAnswer page = server->Get("/ChatWidget/Login/1");
     QCOMPARE(page.error, QNetworkReply::NoError);
     QCOMPARE(page.status, 200);
-    const HttpAnswer answer = DevServerProcess::wait(startFileUpload(*server, "seguro.txt", "abc"));
+    const HttpAnswer answer = DevServer::Wait(startFileUpload(*server, "seguro.txt", "abc"));
     QCOMPARE(answer.status, 200);
     QVERIFY2(answerUrl(answer.body).startsWith("https://" + host.toLatin1() + ":"), answer.body);
 }
 
 void DevServerHttpTest::httpsIsRefusedWhenTheCertificateIsNotTrusted()
 {
-    server = std::make_unique<DevServerProcess>();
-    QVERIFY(server->start({"--https"}));
-    QVERIFY(QFile::exists(server->certificatePath));
-    const HttpAnswer answer = server->get("/");
+    server = std::make_unique<DevServer>();
+    QVERIFY(server->Start({"--https"}));
+    QVERIFY(QFile::exists(server->Certificate()));
+    // A client with the system's trust alone.
+    server->Trust(QSslConfiguration::systemCaCertificates());
+    const HttpAnswer answer = server->Get("/");
     QVERIFY(answer.finished);
     QCOMPARE(answer.error, QNetworkReply::SslHandshakeFailedError);
     QCOMPARE(answer.status, 0);
@@ -625,24 +628,21 @@ void DevServerHttpTest::endsWithTheProcessThatStartedIt()
     QProcess shell;
     shell.start("/bin/sh",
                 QStringList{"-c", "\"$0\" --port 0 --storage \"$1\" $2 & echo \"pid $!\"; wait", PARVILON_DEVSERVER,
-                            server->storage.path(), extraArguments.join(' ')});
+                            server->Storage(), extraArguments.join(' ')});
     QVERIFY(shell.waitForStarted(10000));
+    // The shell's line and the server's, in either order.
     QString pid, base;
-    QDeadlineTimer deadline(20000);
-    while ((pid.isEmpty() || base.isEmpty()) && !deadline.hasExpired()) {
-        if (!shell.canReadLine()) {
-            shell.waitForReadyRead(100);
-            continue;
-        }
-        const QString line = QString::fromUtf8(shell.readLine()).trimmed();
+    for (int i = 0; i < 2; ++i) {
+        const QString line = QString::fromUtf8(test_support::ReadLine(shell, 20000));
         if (line.startsWith("pid "))
             pid = line.mid(4);
         else if (line.startsWith("listening "))
             base = line.mid(10);
     }
     QVERIFY(!pid.isEmpty() && !base.isEmpty());
-    QNetworkAccessManager network;
-    auto answers = [&] { return DevServerProcess::wait(network.get(QNetworkRequest(QUrl(base + "/")))).status == 200; };
+    auto answers = [&] {
+        return DevServer::Wait(server->Network().get(QNetworkRequest(QUrl(base + "/")))).status == 200;
+    };
     QVERIFY(answers());
 
     shell.kill();
@@ -682,8 +682,8 @@ void DevServerHttpTest::answersOnlyItsOwnNames()
     QFETCH(int, status);
 
     if (!extraArguments.isEmpty()) {
-        server = std::make_unique<DevServerProcess>();
-        QVERIFY(server->start(extraArguments));
+        server = std::make_unique<DevServer>();
+        QVERIFY(server->Start(extraArguments));
     }
     for (const QString& path : {QString("/ChatWidget/Login/1"), QString("/_static/chat.js"), QString("/_events")}) {
         const HttpAnswer answer = sendWith("GET", path, {}, {{"Host", host}});
@@ -750,5 +750,5 @@ void DevServerHttpTest::stateChangesComeOnlyFromItsOwnPages()
     else
         QCOMPARE(answer.status, 403);
     if (!effect.isEmpty())
-        QCOMPARE(server->hasEvent(effect), accepted);
+        QCOMPARE(server->HasEvent(effect), accepted);
 }

@@ -1,16 +1,17 @@
 // The live conversation of the development chat service over real HTTP: the attendant's requests,
 // the streams to the chat pages and to the attendant, their order, and their resumption.
 
-#include "devserver_process.h"
+#include "devserver_fixture.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUrlQuery>
 #include <QtTest>
+
+using test_support::DevServer;
 
 namespace {
 
-using Fields = QList<QPair<QString, QString>>;
+using Fields = test_support::FormFields;
 
 const QString kChatA = "/ChatWidget/Login/a?Name=Ana";
 const QString kChatB = "/ChatWidget/Login/b?Name=Bruno";
@@ -23,12 +24,12 @@ public:
         QJsonObject data;
     };
 
-    EventStream(DevServerProcess& server, const QString& pathAndQuery, const QByteArray& lastEventId = {})
+    EventStream(DevServer& server, const QString& pathAndQuery, const QByteArray& lastEventId = {})
     {
-        QNetworkRequest request = server.request(server.url(pathAndQuery));
+        QNetworkRequest request = server.Request(pathAndQuery);
         if (!lastEventId.isEmpty())
             request.setRawHeader("Last-Event-ID", lastEventId);
-        reply_.reset(server.network.get(request));
+        reply_.reset(server.Network().get(request));
         QObject::connect(reply_.get(), &QNetworkReply::readyRead, [this] { read(); });
         // The service answers a stream at once; what is sent from then on reaches it.
         (void)QTest::qWaitFor([this] { return opened_; }, 20000);
@@ -114,8 +115,8 @@ class DevServerLiveTest : public QObject {
 private slots:
     void init()
     {
-        server = std::make_unique<DevServerProcess>();
-        QVERIFY(server->start());
+        server = std::make_unique<DevServer>();
+        QVERIFY(server->Start());
     }
     void cleanup() { server.reset(); }
 
@@ -131,15 +132,10 @@ private slots:
 private:
     int send(const QString& chat, const Fields& fields, const QByteArray& origin = {})
     {
-        QUrlQuery body;
-        body.addQueryItem("chat", chat);
-        for (const auto& [name, value] : fields)
-            body.addQueryItem(name, value);
-        QNetworkRequest request = server->request(server->url("/_attendant/send"));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        test_support::HttpHeaders headers;
         if (!origin.isEmpty())
-            request.setRawHeader("Origin", origin);
-        return DevServerProcess::wait(server->network.post(request, body.toString(QUrl::FullyEncoded).toUtf8())).status;
+            headers.append({"Origin", origin});
+        return server->SendAsAttendant(chat, fields, headers);
     }
     int message(const QString& chat, const QString& text)
     {
@@ -147,10 +143,8 @@ private:
     }
     int record(const QString& chat, const QByteArray& line)
     {
-        QNetworkRequest request =
-            server->request(server->url("/_page-log?chat=" + QString::fromLatin1(QUrl::toPercentEncoding(chat))));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain;charset=utf-8");
-        return DevServerProcess::wait(server->network.post(request, line)).status;
+        const QString path = "/_page-log?chat=" + QString::fromLatin1(QUrl::toPercentEncoding(chat));
+        return server->Post(path, "text/plain;charset=utf-8", line).status;
     }
     // Sends a marker message and waits for it on `stream`: the events before it, all arrived.
     QList<EventStream::Event> settle(EventStream& stream, const QString& chat)
@@ -163,7 +157,7 @@ private:
         return events.mid(0, events.size() - 1);
     }
 
-    std::unique_ptr<DevServerProcess> server;
+    std::unique_ptr<DevServer> server;
 };
 
 void DevServerLiveTest::attendantRequestsBecomeTheWidgetsNotifications_data()
@@ -219,7 +213,7 @@ void DevServerLiveTest::onlyTheServicesOwnPagesSpeakForTheAttendant()
     const Fields vnc{{"action", "vnc"}, {"address", "203.0.113.9:5500"}};
     QCOMPARE(send(kChatA, vnc, "http://outro-site.example"), 403);
     QCOMPARE(send(kChatA, vnc, "null"), 403);
-    const QByteArray own = "http://127.0.0.1:" + QByteArray::number(server->base.port());
+    const QByteArray own = "http://127.0.0.1:" + QByteArray::number(server->Base().port());
     QCOMPARE(send(kChatA, {{"action", "refresh"}}, own), 200);
     QCOMPARE(fieldOf(settle(page, kChatA), "notification"), QStringList({"Refresh"}));
 }
@@ -303,17 +297,17 @@ void DevServerLiveTest::attendantSeesWhatThePagesRecordAsItHappens()
     QCOMPARE(events[2].data.value("line").toString(),
              QString("page-call uploadFile(\"a.png\", \"http://127.0.0.1:9/files/1/a.png\")"));
     // The record is in the event log as before.
-    QVERIFY(server->hasEvent("page-event client-message olá"));
-    QVERIFY(server->hasEvent("chat-disconnected " + kChatA));
+    QVERIFY(server->HasEvent("page-event client-message olá"));
+    QVERIFY(server->HasEvent("chat-disconnected " + kChatA));
 
     // A second attendant page gets the whole conversation so far, in the same order.
     EventStream late(*server, "/_attendant/stream");
     QCOMPARE(fieldOf(late.waitFor(5), "type"), fieldOf(events, "type"));
     const QStringList transcript =
-        QString::fromUtf8(server->get("/_attendant/transcript?chat=" + QUrl::toPercentEncoding(kChatB)).body)
+        QString::fromUtf8(server->Get("/_attendant/transcript?chat=" + QUrl::toPercentEncoding(kChatB)).body)
             .split('\n', Qt::SkipEmptyParts);
     QCOMPARE(transcript.size(), 1);
-    QCOMPARE(QString::fromUtf8(server->get("/_attendant/chats").body), kChatA + "\n" + kChatB + "\n");
+    QCOMPARE(QString::fromUtf8(server->Get("/_attendant/chats").body), kChatA + "\n" + kChatB + "\n");
 }
 
 QTEST_GUILESS_MAIN(DevServerLiveTest)

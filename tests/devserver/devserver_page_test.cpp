@@ -1,7 +1,7 @@
 // The development chat page in real Chromium: its buttons send the launcher's notifications and
 // its functions, called as the launcher calls them, show their effect and land in the event log.
 
-#include "devserver_process.h"
+#include "devserver_fixture.h"
 #include "gui_test_main.h"
 #include "run_javascript.h"
 
@@ -14,6 +14,8 @@
 #include <QtTest>
 
 #include <unistd.h>
+
+using test_support::DevServer;
 
 namespace {
 
@@ -28,8 +30,8 @@ class DevServerPageTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(server.start()); }
-    void init() { QVERIFY(server.clearEvents()); }
+    void initTestCase() { QVERIFY(server.Start()); }
+    void init() { QVERIFY(server.ClearEvents()); }
     void cleanup()
     {
         attendant.reset();
@@ -55,7 +57,7 @@ private:
     QVariant run(const QString& script) { return runIn(*page, script); }
     static QVariant runIn(QWebEnginePage& target, const QString& script);
 
-    DevServerProcess server;
+    DevServer server;
     std::unique_ptr<QWebEngineProfile> profile;
     std::unique_ptr<QWebEnginePage> page;
     std::unique_ptr<QWebEngineProfile> attendantProfile;
@@ -75,21 +77,15 @@ bool DevServerPageTest::load(bool withBridge, const QString& login)
     }
     page = std::make_unique<QWebEnginePage>(profile.get());
     QSignalSpy loaded(page.get(), &QWebEnginePage::loadFinished);
-    page->load(server.url("/ChatWidget/Login/" + login
-                          + "?Name=Ana&Email=ana@example.com&OrganizationCodeReference=9"
-                            "&StayConnected=false&EmptySubject=false&StartChat=false"));
+    page->load(server.UrlOf("/ChatWidget/Login/" + login
+                            + "?Name=Ana&Email=ana@example.com&OrganizationCodeReference=9"
+                              "&StayConnected=false&EmptySubject=false&StartChat=false"));
     if (!loaded.wait(30000) || !loaded.first().first().toBool())
         return false;
     const QString started = "page-load /ChatWidget/Login/" + login
         + "?Name=Ana&Email=ana@example.com"
           "&OrganizationCodeReference=9&StayConnected=false&EmptySubject=false&StartChat=false";
-    QDeadlineTimer deadline(20000);
-    while (!server.hasEvent(started)) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
+    return server.WaitForEvent(started, 20000);
 }
 
 bool DevServerPageTest::openAttendant(const QString& chat)
@@ -97,7 +93,7 @@ bool DevServerPageTest::openAttendant(const QString& chat)
     attendantProfile = std::make_unique<QWebEngineProfile>();
     attendant = std::make_unique<QWebEnginePage>(attendantProfile.get());
     QSignalSpy loaded(attendant.get(), &QWebEnginePage::loadFinished);
-    attendant->load(server.url("/atendente#" + QString::fromLatin1(QUrl::toPercentEncoding(chat))));
+    attendant->load(server.UrlOf("/atendente#" + QString::fromLatin1(QUrl::toPercentEncoding(chat))));
     return loaded.wait(30000) && loaded.first().first().toBool();
 }
 
@@ -141,7 +137,7 @@ void DevServerPageTest::everyNotificationHasAButton()
     QVERIFY(load(true));
     QCOMPARE(run(QString("document.querySelectorAll('%1').length").arg(selector)).toInt(), 1);
     run(QString("document.querySelector('%1').click()").arg(selector));
-    QTRY_VERIFY_WITH_TIMEOUT(server.hasEvent("notify " + sent), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(server.HasEvent("notify " + sent), 20000);
     QCOMPARE(run("window.sentToLauncher").toStringList(), QStringList{sent});
 }
 
@@ -153,7 +149,7 @@ void DevServerPageTest::remoteButtonsSendTheConnectRequest()
              QString("Conectar via VNC;Conectar via Any Desk"));
     run("document.getElementById('attendant-address').value = '10.1.2.3:5500';"
         "document.querySelector('.remote-button[data-id=\"anydesk\"]').click()");
-    QTRY_VERIFY_WITH_TIMEOUT(server.hasEvent("notify ConnectRemoteAttendantListening|10.1.2.3:5500|anydesk"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(server.HasEvent("notify ConnectRemoteAttendantListening|10.1.2.3:5500|anydesk"), 20000);
     QCOMPARE(run("window.sentToLauncher").toStringList(),
              QStringList{"ConnectRemoteAttendantListening|10.1.2.3:5500|anydesk"});
 }
@@ -226,7 +222,7 @@ void DevServerPageTest::pageFunctionsShowAndRecordTheirEffect()
     run(script);
     QTRY_VERIFY_WITH_TIMEOUT(run(effect).toBool(), 20000);
     // Recording is synchronous: the events are in the log, in call order, once the script has run.
-    QStringList calls = server.eventLines().filter(QRegularExpression("^page-(call|event) "));
+    QStringList calls = server.Events().filter(QRegularExpression("^page-(call|event) "));
     QCOMPARE(calls, events);
     QCOMPARE(run("window.sentToLauncher.length").toInt(), 0);
 }
@@ -235,8 +231,8 @@ void DevServerPageTest::withoutTheBridgeNothingIsSentAndThePageSaysSo()
 {
     QVERIFY(load(false));
     run("document.querySelector('button[data-notification=\"OnOpenCall\"]').click()");
-    QTRY_VERIFY_WITH_TIMEOUT(server.hasEvent("notify-unavailable OnOpenCall"), 20000);
-    QVERIFY(!server.hasEvent("notify OnOpenCall"));
+    QTRY_VERIFY_WITH_TIMEOUT(server.HasEvent("notify-unavailable OnOpenCall"), 20000);
+    QVERIFY(!server.HasEvent("notify OnOpenCall"));
     QVERIFY(run("document.querySelector('.notice.alert').textContent").toString().contains("external.Notificar"));
 }
 
@@ -335,7 +331,7 @@ void DevServerPageTest::attendantPageDrivesTheChatPageLive()
     run("document.getElementById('message-text').value = 'Bom dia <b>';"
         "document.querySelector('#message-form button').click();"
         "uploadFile(\"tela.png\", \""
-        + server.url("/_static/file-icon.svg").toString()
+        + server.UrlOf("/_static/file-icon.svg").toString()
         + "#tela.png\");"
           "sendInteractionToAttendant(\"Cliente tentando conectar via VNC...\");"
           "document.getElementsByClassName(\"chat-widget-pz-btn-yes btn-pz-confirm btn-yes\").item(0).click();");
@@ -352,10 +348,10 @@ void DevServerPageTest::attendantPageDrivesTheChatPageLive()
     // The fault switches are on the page too.
     inAttendant(
         "const s = document.getElementById('login-mode'); s.value = 'stall'; s.dispatchEvent(new Event('change'))");
-    QTRY_VERIFY_WITH_TIMEOUT(server.hasEvent("control login=stall"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(server.HasEvent("control login=stall"), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(inAttendant("document.getElementById('switch-state').textContent").toString(),
                               QString("login=stall"), 20000);
-    QCOMPARE(server.get("/_control?login=ok").status, 200);
+    QCOMPARE(server.Get("/_control?login=ok").status, 200);
 }
 
 PARVILON_GUI_TEST_MAIN(DevServerPageTest)

@@ -3,7 +3,7 @@
 // record how they ran, and a real x11vnc serving this display to a real listening viewer), and
 // what the page is told shows in the service's record of page calls.
 
-#include "../attachments/devserver_fixture.h"
+#include "devserver_fixture.h"
 #include "../chat/chat_fixture.h"
 #include "child_process.h"
 #include "free_port.h"
@@ -32,6 +32,7 @@
 using namespace chat_test;
 using remote_test::FakeHelper;
 using remote_test::ScopedPath;
+using test_support::DevServer;
 
 namespace {
 
@@ -105,7 +106,7 @@ private:
     QStringList Chamadas() const
     {
         // Without the marker's own call.
-        return FServidor->Events(QStringLiteral("page-call "))
+        return FServidor->EventsStarting(QStringLiteral("page-call "))
             .filter(QRegularExpression(QStringLiteral("^page-call (?!buildRemoteButton)")));
     }
     // Notifications are handled one at a time: once the marker's page call shows, the ones sent
@@ -113,7 +114,7 @@ private:
     void AguardarAnteriores()
     {
         FChat->Notificar(QStringLiteral("OnOpenCall"));
-        QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-call buildRemoteButton"), PRAZO_MS));
+        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call buildRemoteButton"), PRAZO_MS));
     }
     void AnyDeskFalso(const QByteArray& AEndereco, bool AComJanela)
     {
@@ -146,10 +147,11 @@ private slots:
         QVERIFY(remote_test::writeAll(remote_test::launcherDir() + QStringLiteral("pathtightvnc.txt"),
                                       FTight->folder().toUtf8() + "\r\n"));
         FServidor = std::make_unique<DevServer>();
+        QVERIFY(FServidor->Start());
         FChat = std::make_unique<JanelaChat>(FServidor->Url());
         QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS);
-        QVERIFY(FServidor->AguardarEvento(QStringLiteral("page-load"), PRAZO_MS));
-        FServidor->Get(QStringLiteral("/_control?events=clear"));
+        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-load"), PRAZO_MS));
+        QVERIFY(FServidor->ClearEvents());
         FMostras = std::make_unique<ContadorDeMostras>();
         Barra()->installEventFilter(FMostras.get());
         FSemProgramas = std::make_unique<ScopedPath>(FPastaVazia.path(), ScopedPath::Only);
@@ -240,7 +242,7 @@ private slots:
         FChat->Notificar(notificacao);
         const QString avisado = QStringLiteral("page-call sendInteractionToAttendant(\"%1\")")
                                     .arg(TnParvilonVNC::CServidorNaoIniciadoAtendente);
-        QVERIFY(FServidor->AguardarEvento(avisado, PRAZO_MS));
+        QVERIFY(FServidor->WaitForEventStarting(avisado, PRAZO_MS));
         AguardarAnteriores();
         QCOMPARE(caixas, QStringList{TnParvilonVNC::CServidorNaoIniciadoUsuario});
         // Only the failure: no "trying to connect" for a server that is not there.
@@ -547,7 +549,7 @@ private slots:
         const QByteArray servidor = "-connect_or_exit 127.0.0.1:" + porta.toUtf8();
         auto pergunta = ResponderDialogo(QStringLiteral("Permitir"));
         FChat->Notificar(QStringLiteral("ConnectRemoteAttendantListening|127.0.0.1:%1|real").arg(porta));
-        QVERIFY(FServidor->AguardarEvento(kTold, PRAZO_MS));
+        QVERIFY(FServidor->WaitForEventStarting(kTold, PRAZO_MS));
         QVERIFY(pergunta->Visto);
         QCOMPARE(Chamadas(), (QStringList{kNotify, kTold}));
         // The session is up: the viewer has agreed on a picture format with the server.

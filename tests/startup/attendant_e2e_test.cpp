@@ -18,8 +18,8 @@
 #include "launcher_fixture.h"
 #include "run_javascript.h"
 
-using launcher::DevServer;
 using launcher::Launcher;
+using test_support::DevServer;
 
 namespace {
 
@@ -29,26 +29,23 @@ const QString kChatTitle = QStringLiteral("Parvilon - Atendimento");
 class Attendant {
 public:
     explicit Attendant(const DevServer& server)
-        : FBase(QStringLiteral("http://") + server.Address())
+        : FServer(server)
     {
     }
 
-    bool Send(const QString& chat, const QStringList& fields) const
+    bool Send(const QString& chat, const test_support::FormFields& fields) const
     {
-        QStringList arguments{"-s", "-o", "/dev/null", "-w", "%{http_code}", "--data-urlencode", "chat=" + chat};
-        for (const QString& field : fields)
-            arguments << "--data-urlencode" << field;
-        return launcher::Run("curl", arguments << FBase + "/_attendant/send").value(0) == "200";
+        return FServer.SendAsAttendant(chat, fields) == 200;
     }
 
     // What the chat page recorded, as the attendant's page receives it.
     QStringList PageLines(const QString& chat) const
     {
         QStringList lines;
-        const QString address =
-            FBase + "/_attendant/transcript?chat=" + QString::fromLatin1(QUrl::toPercentEncoding(chat));
-        for (const QString& json : launcher::Run("curl", {"-s", address})) {
-            const QJsonObject event = QJsonDocument::fromJson(json.toUtf8()).object();
+        const QByteArray transcript =
+            FServer.Get("/_attendant/transcript?chat=" + QString::fromLatin1(QUrl::toPercentEncoding(chat))).body;
+        for (const QByteArray& json : transcript.split('\n')) {
+            const QJsonObject event = QJsonDocument::fromJson(json).object();
             if (event.value("type").toString() == "page")
                 lines << event.value("line").toString();
         }
@@ -71,17 +68,11 @@ public:
         return found;
     }
 
-    QByteArray Fetch(const QString& url, const QString& folder) const
-    {
-        const QString file = folder + "/fetched";
-        QFile::remove(file);
-        launcher::Run("curl", {"-s", "-o", file, url});
-        QFile in(file);
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-    }
+    // A file at the address the page was given for it.
+    QByteArray Fetch(const QString& url) const { return FServer.Fetch(QUrl(url)).body; }
 
 private:
-    QString FBase;
+    const DevServer& FServer;
 };
 
 QString WaitForChatWindow(Launcher& app)
@@ -190,11 +181,12 @@ private:
 void AttendantE2ETest::messagesBothWays()
 {
     DevServer server;
+    QVERIFY(server.Start());
     const Attendant attendant(server);
     Launcher app;
     QVERIFY(OpenChat(app, server));
 
-    QVERIFY(attendant.Send(launcher::kSampleUserChat, {"action=message", "text=Bom dia, <b>Maria</b>!"}));
+    QVERIFY(attendant.Send(launcher::kSampleUserChat, {{"action", "message"}, {"text", "Bom dia, <b>Maria</b>!"}}));
     QVERIFY(server.WaitForEvent("page-event attendant-message Bom dia, <b>Maria</b>!"));
     // The page asked the launcher for attention (the window flashes).
     QVERIFY(server.WaitForEvent("notify OnReceiveMessage"));
@@ -216,22 +208,23 @@ void AttendantE2ETest::messagesBothWays()
 void AttendantE2ETest::screenshotAndFileReachTheAttendant()
 {
     DevServer server;
+    QVERIFY(server.Start());
     const Attendant attendant(server);
     Launcher app;
     QVERIFY(OpenChat(app, server));
 
-    QVERIFY(attendant.Send(launcher::kSampleUserChat, {"action=screenshot"}));
+    QVERIFY(attendant.Send(launcher::kSampleUserChat, {{"action", "screenshot"}}));
     const auto screenshot = attendant.WaitForPageLine(launcher::kSampleUserChat,
                                                       R"re(^page-call uploadFile\("([^"]+\.jpg)", "([^"]+)"\)$)re");
     QVERIFY2(screenshot.hasMatch(), qPrintable(server.Events().join(QLatin1Char(10))));
-    QVERIFY(attendant.Fetch(screenshot.captured(2), FFiles.path()).startsWith("\xFF\xD8\xFF"));
+    QVERIFY(attendant.Fetch(screenshot.captured(2)).startsWith("\xFF\xD8\xFF"));
 
     const QString file = FFiles.filePath("nota fiscal.txt");
     QFile out(file);
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write("Nota 1234: valor R$ 10,00\n");
     out.close();
-    QVERIFY(attendant.Send(launcher::kSampleUserChat, {"action=file", "extensions=txt;pdf"}));
+    QVERIFY(attendant.Send(launcher::kSampleUserChat, {{"action", "file"}, {"extensions", "txt;pdf"}}));
     QString dialog;
     QVERIFY2(QTest::qWaitFor(
                  [&] {
@@ -246,7 +239,7 @@ void AttendantE2ETest::screenshotAndFileReachTheAttendant()
     const auto sent = attendant.WaitForPageLine(launcher::kSampleUserChat,
                                                 R"re(^page-call uploadFile\("nota fiscal.txt", "([^"]+)"\)$)re");
     QVERIFY2(sent.hasMatch(), qPrintable(server.Events().join(QLatin1Char(10))));
-    QCOMPARE(attendant.Fetch(sent.captured(1), FFiles.path()), QByteArray("Nota 1234: valor R$ 10,00\n"));
+    QCOMPARE(attendant.Fetch(sent.captured(1)), QByteArray("Nota 1234: valor R$ 10,00\n"));
 
     QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
 }
@@ -254,6 +247,7 @@ void AttendantE2ETest::screenshotAndFileReachTheAttendant()
 void AttendantE2ETest::twoChatsAreKeptApart()
 {
     DevServer server;
+    QVERIFY(server.Start());
     const Attendant attendant(server);
     Launcher app;
     QVERIFY(OpenChat(app, server));
@@ -261,8 +255,8 @@ void AttendantE2ETest::twoChatsAreKeptApart()
     BrowserChat browser("http://" + server.Address() + other);
     QVERIFY(server.WaitForEvent("chat-connected " + other));
 
-    QVERIFY(attendant.Send(launcher::kSampleUserChat, {"action=message", "text=Para a Maria"}));
-    QVERIFY(attendant.Send(other, {"action=message", "text=Para o João"}));
+    QVERIFY(attendant.Send(launcher::kSampleUserChat, {{"action", "message"}, {"text", "Para a Maria"}}));
+    QVERIFY(attendant.Send(other, {{"action", "message"}, {"text", "Para o João"}}));
     QVERIFY(
         attendant.WaitForPageLine(launcher::kSampleUserChat, "^page-event attendant-message Para a Maria$").hasMatch());
     // Outside the launcher the page has no bridge: it says so instead of sending.
@@ -279,19 +273,21 @@ void AttendantE2ETest::twoChatsAreKeptApart()
 void AttendantE2ETest::chatPageReconnectsWhenTheServiceRestarts()
 {
     const quint16 port = test_support::FreePort();
-    auto server = std::make_unique<DevServer>(port);
+    auto server = std::make_unique<DevServer>();
+    QVERIFY(server->Start({"--port", QString::number(port)}));
     Launcher app;
     QVERIFY(OpenChat(app, *server));
 
     server.reset();
-    server = std::make_unique<DevServer>(port);
+    server = std::make_unique<DevServer>();
+    QVERIFY(server->Start({"--port", QString::number(port)}));
     QVERIFY2(server->WaitForEvent("chat-connected " + launcher::kSampleUserChat, 60000),
              "the chat page did not reconnect");
     // The page was not loaded again: it went on where it was.
     QVERIFY(!server->Events().join('\n').contains("page-load "));
 
     const Attendant attendant(*server);
-    QVERIFY(attendant.Send(launcher::kSampleUserChat, {"action=message", "text=Voltamos"}));
+    QVERIFY(attendant.Send(launcher::kSampleUserChat, {{"action", "message"}, {"text", "Voltamos"}}));
     QVERIFY(server->WaitForEvent("page-event attendant-message Voltamos"));
     QVERIFY(server->WaitForEvent("notify OnReceiveMessage"));
 
@@ -301,6 +297,7 @@ void AttendantE2ETest::chatPageReconnectsWhenTheServiceRestarts()
 void AttendantE2ETest::attendantsPageAgainstTheLauncher()
 {
     DevServer server;
+    QVERIFY(server.Start());
     Launcher app;
     QVERIFY(OpenChat(app, server));
     AttendantPage attendant;

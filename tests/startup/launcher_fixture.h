@@ -5,6 +5,7 @@
 // xdotool as a person would.
 
 #include "child_process.h"
+#include "devserver_fixture.h"
 #include "free_port.h"
 
 #include <QDir>
@@ -266,50 +267,6 @@ private:
     QTemporaryDir FFolder;
     QProcess FProcess;
     bool FErrorsToFile = false;
-};
-
-} // namespace launcher
-
-namespace launcher {
-
-// The development chat service on a free port of its own, or on `port`.
-class DevServer {
-public:
-    explicit DevServer(quint16 port = 0)
-    {
-        test_support::EndWithTheTest(FProcess);
-        FProcess.start(QStringLiteral(PARVILON_DEVSERVER), {QStringLiteral("--port"), QString::number(port)});
-        QVERIFY(FProcess.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&] { return FProcess.canReadLine(); }, 30000));
-        const QString line = QString::fromUtf8(FProcess.readLine()).trimmed();
-        QVERIFY2(line.startsWith(QLatin1String("listening http://")), qPrintable(line));
-        FAddress = line.section(QLatin1Char(' '), 1).mid(int(qstrlen("http://")));
-    }
-
-    ~DevServer()
-    {
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(5000))
-            FProcess.kill();
-    }
-
-    // host:port, as the host application passes it in Url (the launcher adds the scheme).
-    QString Address() const { return FAddress; }
-
-    QStringList Events() const
-    {
-        return Run(QStringLiteral("curl"),
-                   {QStringLiteral("-s"), QStringLiteral("http://") + FAddress + QStringLiteral("/_events")});
-    }
-
-    bool WaitForEvent(const QString& event, int timeoutMs = 30000) const
-    {
-        return QTest::qWaitFor([&] { return Events().contains(event); }, timeoutMs);
-    }
-
-private:
-    QProcess FProcess;
-    QString FAddress;
 };
 
 // Every launch key with sample values, the service address `url` and a token.

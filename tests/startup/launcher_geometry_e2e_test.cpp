@@ -11,9 +11,9 @@
 #include <X11/Xutil.h>
 #include <xcb/xcb.h>
 
-using launcher::DevServer;
 using launcher::Keys;
 using launcher::Launcher;
+using test_support::DevServer;
 
 namespace {
 
@@ -178,6 +178,8 @@ void LauncherGeometryE2ETest::windowStandsBottomRightFromItsFirstShowing()
     QFETCH(QRect, outer);
 
     DevServer server;
+
+    QVERIFY(server.Start());
     Launcher app;
     std::unique_ptr<TopLevelRecorder> recorder;
     if (kind.isEmpty()) {
@@ -246,6 +248,7 @@ void LauncherGeometryE2ETest::windowStandsBottomRightFromItsFirstShowing()
 void LauncherGeometryE2ETest::chatMinimumIsOfTheOuterSize()
 {
     DevServer server;
+    QVERIFY(server.Start());
     Launcher app;
     app.Start(Keys(server.Address()));
     const QString title = QStringLiteral("Parvilon - Atendimento");

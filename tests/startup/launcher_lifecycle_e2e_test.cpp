@@ -11,8 +11,8 @@
 
 #include <csignal>
 
-using launcher::DevServer;
 using launcher::Launcher;
+using test_support::DevServer;
 
 namespace {
 
@@ -89,24 +89,7 @@ private:
 
 bool AskAsAttendant(const DevServer& server, const QString& action)
 {
-    return launcher::Run("curl",
-                         {"-s", "-o", "/dev/null", "-w", "%{http_code}", "--data-urlencode",
-                          "chat=" + launcher::kSampleUserChat, "--data-urlencode", "action=" + action,
-                          "http://" + server.Address() + "/_attendant/send"})
-               .value(0)
-        == "200";
-}
-
-bool WaitForEventStarting(const DevServer& server, const QString& start, int timeoutMs = 60000)
-{
-    return QTest::qWaitFor(
-        [&] {
-            for (const QString& event : server.Events())
-                if (event.startsWith(start))
-                    return true;
-            return false;
-        },
-        timeoutMs);
+    return server.SendAsAttendant(launcher::kSampleUserChat, {{"action", action}}) == 200;
 }
 
 QStringList Screenshots(const Launcher& app)
@@ -123,7 +106,7 @@ bool ChatWithScreenshot(Launcher& app, const DevServer& server, const QProcessEn
         || !AskAsAttendant(server, "screenshot"))
         return false;
     return QTest::qWaitFor([&] { return !Screenshots(app).isEmpty(); }, 60000)
-        && WaitForEventStarting(server, "page-call enabledButton(");
+        && server.WaitForEventStarting("page-call enabledButton(", 60000);
 }
 
 } // namespace
@@ -176,11 +159,12 @@ void LauncherLifecycleE2ETest::signalKeepsTheServicePagesStores()
 void LauncherLifecycleE2ETest::signalEndsTheChatAsAClose()
 {
     DevServer server;
+    QVERIFY(server.Start());
     Launcher app;
     QVERIFY(ChatWithScreenshot(app, server));
     // A call is open: a close by the user would ask first; the system's end asks nothing.
     QVERIFY(AskAsAttendant(server, "open-call"));
-    QVERIFY(WaitForEventStarting(server, "page-call buildRemoteButton("));
+    QVERIFY(server.WaitForEventStarting("page-call buildRemoteButton(", 60000));
     ::kill(pid_t(app.Pid()), SIGTERM);
     QCOMPARE(app.WaitForExit(), 143);
     QCOMPARE(Screenshots(app), QStringList());
@@ -213,6 +197,8 @@ void LauncherLifecycleE2ETest::displayLossRemovesTheScreenshots()
     const QString display = ":" + QString::fromUtf8(xvfb.readLine()).trimmed();
 
     DevServer server;
+
+    QVERIFY(server.Start());
     Launcher app;
     QProcessEnvironment env;
     env.insert("DISPLAY", display);
@@ -247,6 +233,7 @@ void LauncherLifecycleE2ETest::freshUserLeavesNothingInTheHomeFolder()
 {
     QTemporaryDir home;
     DevServer server;
+    QVERIFY(server.Start());
     Launcher app;
     QProcessEnvironment env;
     env.insert("HOME", home.path());
@@ -275,6 +262,7 @@ void LauncherLifecycleE2ETest::freshUserLeavesNothingInTheHomeFolder()
 void LauncherLifecycleE2ETest::latin1NameReachesTheServiceAsUtf8()
 {
     DevServer server;
+    QVERIFY(server.Start());
     Launcher app;
     QProcess run;
     test_support::EndWithTheTest(run);
@@ -286,9 +274,9 @@ void LauncherLifecycleE2ETest::latin1NameReachesTheServiceAsUtf8()
                "-Email maria@example.com -OrganizationCodeReference ORG7",
                app.Folder() + "/PParvilonApp", "http://" + server.Address()});
     QVERIFY(run.waitForStarted());
-    QVERIFY2(
-        WaitForEventStarting(server, "request GET /ChatWidget/Login/42?Name=Jo%C3%A3o%20Ant%C3%B4nio%20Silva&Email="),
-        qPrintable(server.Events().join('\n')));
+    QVERIFY2(server.WaitForEventStarting(
+                 "request GET /ChatWidget/Login/42?Name=Jo%C3%A3o%20Ant%C3%B4nio%20Silva&Email=", 60000),
+             qPrintable(server.Events().join('\n')));
     QVERIFY(QTest::qWaitFor([&] { return !launcher::WindowsTitled(kChatTitle).isEmpty(); }, 30000));
     launcher::CloseWindow(launcher::WindowsTitled(kChatTitle).value(0));
     QVERIFY(run.waitForFinished(60000));
@@ -299,6 +287,7 @@ void LauncherLifecycleE2ETest::latin1NameReachesTheServiceAsUtf8()
 void LauncherLifecycleE2ETest::vncServerHoldsOnlyItsStandardStreamsAndEndsWithASignal()
 {
     DevServer server;
+    QVERIFY(server.Start());
     Launcher app;
     const QString helper = app.Folder() + "/fakebin/x11vnc";
     const QString listing = app.Folder() + "/x11vnc-descriptors";

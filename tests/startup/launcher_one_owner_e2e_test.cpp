@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-using launcher::DevServer;
 using launcher::Launcher;
+using test_support::DevServer;
 
 namespace {
 
@@ -53,6 +53,7 @@ private slots:
 void LauncherOneOwnerE2ETest::launchesTogetherGiveOneChatWindow()
 {
     DevServer server;
+    QVERIFY(server.Start());
     Launcher folder;
     // Ten at once, as a host that starts the chat again while the first is still starting.
     std::vector<std::unique_ptr<QProcess>> launches;
@@ -91,6 +92,7 @@ void LauncherOneOwnerE2ETest::launchesTogetherGiveOneChatWindow()
 void LauncherOneOwnerE2ETest::servicePageOpensInTheChatsProcess()
 {
     DevServer server;
+    QVERIFY(server.Start());
     Launcher chat;
     chat.Start(ChatKeys(server.Address()));
     QVERIFY(server.WaitForEvent("page-load /ChatWidget/Login/TK123"

@@ -3,8 +3,8 @@
 
 #include "launcher_fixture.h"
 
-using launcher::DevServer;
 using launcher::Launcher;
+using test_support::DevServer;
 
 namespace {
 
@@ -33,6 +33,7 @@ private slots:
 void LauncherSingleInstanceE2ETest::secondChatLaunchRestoresTheMinimisedWindow()
 {
     DevServer server;
+    QVERIFY(server.Start());
     Launcher first;
     first.Start(ChatKeys(server.Address()));
     QVERIFY(QTest::qWaitFor([&] { return !ChatWindow().isEmpty() || !first.Running(); }, 30000));

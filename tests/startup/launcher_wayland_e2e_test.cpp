@@ -12,8 +12,8 @@
 
 #include "launcher_fixture.h"
 
-using launcher::DevServer;
 using launcher::Launcher;
+using test_support::DevServer;
 
 namespace {
 
@@ -32,12 +32,9 @@ QString ChatName(const DevServer& server)
 }
 
 // Asks, as the attendant, for one of the page's requests (screenshot, vnc, ...).
-bool AttendantAsks(const DevServer& server, const QString& chat, const QStringList& fields)
+bool AttendantAsks(const DevServer& server, const QString& chat, const test_support::FormFields& fields)
 {
-    QStringList arguments{"-s", "-o", "/dev/null", "-w", "%{http_code}", "--data-urlencode", "chat=" + chat};
-    for (const QString& field : fields)
-        arguments << "--data-urlencode" << field;
-    return launcher::Run("curl", arguments << "http://" + server.Address() + "/_attendant/send").value(0) == "200";
+    return server.SendAsAttendant(chat, fields) == 200;
 }
 
 QStringList ChatWindowsOf(const Launcher& app)
@@ -133,6 +130,7 @@ private slots:
 void LauncherWaylandE2ETest::chatRunsOnXWaylandAndASecondLaunchLeavesOneWindow()
 {
     DevServer server;
+    QVERIFY(server.Start());
     Launcher first;
     const QString chat = OpenChat(first, server);
     QVERIFY(!chat.isEmpty());
@@ -140,7 +138,7 @@ void LauncherWaylandE2ETest::chatRunsOnXWaylandAndASecondLaunchLeavesOneWindow()
     QVERIFY(!OneChatWindowOf(first).isEmpty());
 
     // A message asks for attention with the urgency hint, which the compositor reads from XWayland.
-    QVERIFY(AttendantAsks(server, chat, {"action=message", "text=Bom dia"}));
+    QVERIFY(AttendantAsks(server, chat, {{"action", "message"}, {"text", "Bom dia"}}));
     QVERIFY(server.WaitForEvent(QStringLiteral("notify OnReceiveMessage")));
     QVERIFY(QTest::qWaitFor(
         [&] {
@@ -162,6 +160,7 @@ void LauncherWaylandE2ETest::chatRunsOnXWaylandAndASecondLaunchLeavesOneWindow()
 void LauncherWaylandE2ETest::screenshotIsUploadedOrEndsInTheErrorBox()
 {
     DevServer server;
+    QVERIFY(server.Start());
     ColourWindow colour;
     colour.showMaximized();
     QVERIFY(QTest::qWaitForWindowExposed(&colour, 30000));
@@ -171,19 +170,14 @@ void LauncherWaylandE2ETest::screenshotIsUploadedOrEndsInTheErrorBox()
     const QStringList before = WindowsOfWithChat(app);
     QVERIFY(!before.isEmpty());
 
-    QVERIFY(AttendantAsks(server, chat, {"action=screenshot"}));
+    QVERIFY(AttendantAsks(server, chat, {{"action", "screenshot"}}));
     if (PortalExpected()) {
         QString address;
         // Longer than the portal's own limit, plus the upload.
         QVERIFY2(QTest::qWaitFor([&] { return !(address = UploadedAddress(server)).isEmpty(); }, 60000),
                  qPrintable(server.Events().join(QLatin1Char('\n'))));
         QVERIFY(server.Events().contains(QString::fromUtf8(kButtonBack)));
-        QTemporaryDir folder;
-        const QString file = folder.filePath(QStringLiteral("shot.jpg"));
-        launcher::Run("curl", {"-s", "-o", file, address});
-        QFile in(file);
-        QVERIFY(in.open(QIODevice::ReadOnly));
-        const QByteArray jpeg = in.readAll();
+        const QByteArray jpeg = server.Fetch(QUrl(address)).body;
         QVERIFY(jpeg.startsWith("\xFF\xD8\xFF"));
         const QImage picture = QImage::fromData(jpeg, "JPEG");
         // The compositor's whole output, and on it the window of this test (the chat window hides
@@ -213,6 +207,7 @@ void LauncherWaylandE2ETest::nativeWaylandWhenQtQpaPlatformSaysSo()
         QSKIP("weston's headless backend has no seat, and Qt 6.4's Wayland client then crashes in its text "
               "input as soon as the page takes the focus; desktops always have one");
     DevServer server;
+    QVERIFY(server.Start());
     Launcher app;
     QProcessEnvironment native;
     native.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
@@ -226,7 +221,7 @@ void LauncherWaylandE2ETest::nativeWaylandWhenQtQpaPlatformSaysSo()
     QCOMPARE(second.WaitForExit(), 0);
     QVERIFY(app.Running());
     QCOMPARE(server.Events().filter(QRegularExpression(QStringLiteral("^chat-connected "))).size(), 1);
-    QVERIFY(AttendantAsks(server, chat, {"action=screenshot"}));
+    QVERIFY(AttendantAsks(server, chat, {{"action", "screenshot"}}));
     // Without a window to answer from outside, the box of the portal-less session stays open.
     if (PortalExpected())
         QVERIFY(QTest::qWaitFor([&] { return !UploadedAddress(server).isEmpty(); }, 30000));
@@ -237,6 +232,7 @@ void LauncherWaylandE2ETest::nativeWaylandWhenQtQpaPlatformSaysSo()
 void LauncherWaylandE2ETest::vncRemoteAssistanceSaysWhyItCannotRun()
 {
     DevServer server;
+    QVERIFY(server.Start());
     Launcher app;
     const QString chat = OpenChat(app, server);
     QVERIFY(!chat.isEmpty());
@@ -244,7 +240,7 @@ void LauncherWaylandE2ETest::vncRemoteAssistanceSaysWhyItCannotRun()
     QVERIFY(!before.isEmpty());
 
     const QString viewer = launcher::UnreachableAddress();
-    QVERIFY(AttendantAsks(server, chat, {"action=vnc", "address=" + viewer}));
+    QVERIFY(AttendantAsks(server, chat, {{"action", "vnc"}, {"address", viewer}}));
     const QString box = app.WaitForNewWindow(before);
     QVERIFY(!box.isEmpty());
     launcher::CloseWindow(box);

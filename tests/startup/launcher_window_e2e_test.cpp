@@ -9,10 +9,10 @@
 
 #include <functional>
 
-using launcher::DevServer;
 using launcher::Keys;
 using launcher::Launcher;
 using launcher::OpenServicePage;
+using test_support::DevServer;
 
 namespace {
 
@@ -137,6 +137,7 @@ private slots:
 void LauncherWindowE2ETest::servicePageLoadsWithHostFlagAndStandsBottomRight()
 {
     DevServer server;
+    QVERIFY(server.Start());
     Launcher app;
     const QString window = OpenServicePage(app, Keys(server.Address()), "novo", "Solicitação de Serviços");
     QVERIFY2(!window.isEmpty(), "the service page window did not show");
@@ -152,6 +153,7 @@ void LauncherWindowE2ETest::servicePageLoadsWithHostFlagAndStandsBottomRight()
 void LauncherWindowE2ETest::chatWindowLoadsLoginAndStandsBottomRight()
 {
     DevServer server;
+    QVERIFY(server.Start());
     Launcher app;
     QStringList keys = Keys(server.Address());
     keys.removeLast();
@@ -184,6 +186,7 @@ void LauncherWindowE2ETest::engineReportOnlyWhenAskedFor()
 {
     QFETCH(QString, debug);
     DevServer server;
+    QVERIFY(server.Start());
     Launcher app;
     QProcessEnvironment env;
     if (!debug.isEmpty())
@@ -238,6 +241,7 @@ void LauncherWindowE2ETest::cookieSetJustBeforeClosingReachesTheNextRun()
 void LauncherWindowE2ETest::capitalTrueOpensTheWindowInstead()
 {
     DevServer server;
+    QVERIFY(server.Start());
     Launcher app;
     app.Start(Keys(server.Address()) + QStringList{"-abrir_browser", "TRUE"});
     QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
@@ -275,6 +279,7 @@ void LauncherWindowE2ETest::unreachableServiceOffersTheDefaultBrowser()
 void LauncherWindowE2ETest::listarBesideAnOpenNovoOpensASecondWindow()
 {
     DevServer server;
+    QVERIFY(server.Start());
     Launcher novo;
     const QString first = OpenServicePage(novo, Keys(server.Address()), "novo", "Solicitação de Serviços");
     QVERIFY2(!first.isEmpty(), "the service request window did not show");
@@ -291,6 +296,7 @@ void LauncherWindowE2ETest::listarBesideAnOpenNovoOpensASecondWindow()
 void LauncherWindowE2ETest::secondNovoLaunchOpensNoSecondWindow()
 {
     DevServer server;
+    QVERIFY(server.Start());
     Launcher first;
     const QString window = OpenServicePage(first, Keys(server.Address()), "novo", "Solicitação de Serviços");
     QVERIFY2(!window.isEmpty(), "the service request window did not show");
