@@ -7,6 +7,7 @@
 #include "nParvilonArquivos_U.h"
 #include "nParvilonClasses_U.h"
 
+#include "nTextoOs_U.h"
 #include "os.h"
 
 #include <QDir>
@@ -62,7 +63,7 @@ int main()
     if (!trabalho.isValid() || !QDir(trabalho.path()).mkdir(QStringLiteral("temp"))
         || !QDir::setCurrent(trabalho.path()))
         return 1;
-    const QString chave = QString::fromStdU16String(os::executableDir()) + QStringLiteral("logar_Parvilon");
+    const QString chave = nTextoOs::DeOs(os::executableDir()) + QStringLiteral("logar_Parvilon");
     QFile(chave).open(QIODevice::WriteOnly);
     const QString log = trabalho.filePath(QStringLiteral("temp/ParvilonLog.txt"));
 

@@ -2,6 +2,7 @@
 #include "nParvilonClasses_U.h"
 #include "nParvilonTexto_U.h"
 
+#include "nTextoOs_U.h"
 #include "os.h"
 
 #include <QFileDialog>
@@ -23,7 +24,7 @@ QString TnParvilonUtils::PromptOpenFile(const QStringList& AExtensoesPermitidas,
     return dialogo.selectedFiles().first();
 }
 
-qint64 TnParvilonUtils::GetFileSize(const QString& AFileName) { return os::fileSize(AFileName.toStdU16String()); }
+qint64 TnParvilonUtils::GetFileSize(const QString& AFileName) { return os::fileSize(nTextoOs::ParaOs(AFileName)); }
 
 qint64 TnParvilonUtils::ConvertMbToBytes(qint32 AMb)
 {

@@ -2,6 +2,7 @@
 #include "nParvilonClasses_U.h"
 #include "nProxyUpload_U.h"
 #include "nThreadHttpPost_U.h"
+#include "nTextoOs_U.h"
 #include "os.h"
 
 #include <QFileInfo>
@@ -49,11 +50,11 @@ struct TnArquivoEnviado {
 
     explicit TnArquivoEnviado(const QString& APath)
         : Nome(APath)
-        , Arquivo(APath.toStdU16String())
+        , Arquivo(nTextoOs::ParaOs(APath))
     {
     }
 
-    QString ErroDoSistema() const { return QString::fromStdU16String(Arquivo.error()); }
+    QString ErroDoSistema() const { return nTextoOs::DeOs(Arquivo.error()); }
     size_t Desistir(const QString& AMotivo)
     {
         Falha = AMotivo;

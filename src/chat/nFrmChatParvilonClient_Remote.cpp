@@ -5,6 +5,7 @@
 
 #include "cef_chromium.h"
 #include "nAssistenciaRemota_U.h"
+#include "nTextoOs_U.h"
 #include "os.h"
 
 #include <QGuiApplication>
@@ -61,7 +62,7 @@ void TnFrmChatParvilonClient::DesconectarAtendenteVNC()
 
 void TnFrmChatParvilonClient::VerificarServidorRemoto()
 {
-    if (FTipoServidorRemoto.isEmpty() || !os::processRunningWith(FMarcaServidorRemoto.toStdU16String())) {
+    if (FTipoServidorRemoto.isEmpty() || !os::processRunningWith(nTextoOs::ParaOs(FMarcaServidorRemoto))) {
         FTipoServidorRemoto.clear();
         SetarBarraAcessoRemoto(false);
     }

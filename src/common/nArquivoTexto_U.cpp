@@ -1,5 +1,6 @@
 #include "nArquivoTexto_U.h"
 
+#include "nTextoOs_U.h"
 #include "os.h"
 
 #include <QStringDecoder>
@@ -162,9 +163,7 @@ void TnArquivoTexto::ReescreverEmPartes(const QByteArray& ABytes, const QString&
         const qsizetype tamanho = fim - inicio;
         QString texto;
         switch (codificacao) {
-        case TnCodificacao::Ansi:
-            texto = QString::fromStdU16String(os::fromAnsi(std::string_view(dados, size_t(tamanho))));
-            break;
+        case TnCodificacao::Ansi: texto = nTextoOs::DeOs(os::fromAnsi(std::string_view(dados, size_t(tamanho)))); break;
         case TnCodificacao::Utf8: texto = utf8(QByteArrayView(dados, tamanho)); break;
         case TnCodificacao::Utf16LE: texto = DecodificarUtf16(dados, tamanho, false); break;
         case TnCodificacao::Utf16BE: texto = DecodificarUtf16(dados, tamanho, true); break;
@@ -219,9 +218,7 @@ TnTextoLido TnArquivoTexto::Decodificar(const QByteArray& ABytes)
     const qsizetype tamanho = ABytes.size() - marca;
     QString texto;
     switch (lido.Codificacao) {
-    case TnCodificacao::Ansi:
-        texto = QString::fromStdU16String(os::fromAnsi(std::string_view(dados, size_t(tamanho))));
-        break;
+    case TnCodificacao::Ansi: texto = nTextoOs::DeOs(os::fromAnsi(std::string_view(dados, size_t(tamanho)))); break;
     case TnCodificacao::Utf8: {
         // The mark is already skipped: a second one is text (fromUtf8 would drop it).
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
@@ -243,7 +240,7 @@ QByteArray TnArquivoTexto::CodificarSemMarca(const QString& AText, TnCodificacao
     case TnCodificacao::Utf16BE: return CodificarUtf16(AText, true);
     case TnCodificacao::Ansi: break;
     }
-    const std::string ansi = os::toAnsi(AText.toStdU16String());
+    const std::string ansi = os::toAnsi(nTextoOs::ParaOs(AText));
     return QByteArray(ansi.data(), qsizetype(ansi.size()));
 }
 

@@ -8,6 +8,7 @@
 
 #include "nCaixaTextoExterno_U.h"
 
+#include "nTextoOs_U.h"
 #include "os.h"
 #include "window_frame.h"
 
@@ -91,7 +92,7 @@ QMessageBox::Icon IconeDoTipo(TnParvilonUtils::TMsgDlgType ATipo)
 void TnParvilonUtils::AbrirUrlNoBrowser(const QString& AUrl)
 {
     LogarAcoesParvilon(QStringLiteral("AbrirUrlNoBrowser ") + AUrl);
-    os::openWithDesktop(AUrl.toStdU16String());
+    os::openWithDesktop(nTextoOs::ParaOs(AUrl));
 }
 
 namespace {
@@ -118,7 +119,7 @@ bool TnParvilonUtils::AchouProcessoJaExistente(const wchar_t* ANomeWindow)
     if (ANomeWindow == nullptr || *ANomeWindow == L'\0')
         return false;
     const QString titulo = QString::fromWCharArray(ANomeWindow);
-    const os::WindowId janela = os::findWindowByTitle(titulo.toStdU16String());
+    const os::WindowId janela = os::findWindowByTitle(nTextoOs::ParaOs(titulo));
     if (janela != 0) {
         os::restoreAndBringToFront(janela);
         return true;

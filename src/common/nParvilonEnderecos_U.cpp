@@ -5,6 +5,7 @@
 #include "nParvilonClasses_U.h"
 #include "nParvilonTexto_U.h"
 
+#include "nTextoOs_U.h"
 #include "os.h"
 
 #include <QByteArray>
@@ -98,7 +99,7 @@ QString TnParvilonUtils::ParvilonEncode(const QString& AText)
 QString TnParvilonUtils::ParvilonEncode(const QString& AText, const QDateTime& AAgora, const QString& AFormatoData)
 {
     const QString claro = FormatarDataToken(AAgora, AFormatoData) + u'|' + AText;
-    const std::string ansi = os::toAnsi(claro.toStdU16String());
+    const std::string ansi = os::toAnsi(nTextoOs::ParaOs(claro));
     return QString::fromLatin1(QByteArray(ansi.data(), qsizetype(ansi.size())).toBase64());
 }
 

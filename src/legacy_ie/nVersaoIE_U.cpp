@@ -6,6 +6,7 @@
 #include "nParvilonClasses_U.h"
 #include "nParvilonDesktop_U.h"
 #include "nParvilonTexto_U.h"
+#include "nTextoOs_U.h"
 #include "os.h"
 
 #include <QMessageBox>
@@ -16,7 +17,7 @@ constexpr int CVersaoIEMinimaPadrao = 11;
 
 QString LerValorIE(const QString& ANome)
 {
-    return QString::fromStdU16String(os::readMachineRegistryString(CChaveIE.toStdU16String(), ANome.toStdU16String()));
+    return nTextoOs::DeOs(os::readMachineRegistryString(nTextoOs::ParaOs(CChaveIE), nTextoOs::ParaOs(ANome)));
 }
 } // namespace
 

@@ -1,17 +1,17 @@
 #include "nWebBrowserLegado_U.h"
 
 #include "nParvilonClasses_U.h"
+#include "nTextoOs_U.h"
 #include "os.h"
 
 void TnCacheInternetSistema::ParaCadaEntrada(const std::function<void(const QString&)>& AVisitar)
 {
-    os::forEachInternetCacheEntry(
-        [&](const std::u16string& AEndereco) { AVisitar(QString::fromStdU16String(AEndereco)); });
+    os::forEachInternetCacheEntry([&](const os::Text& AEndereco) { AVisitar(nTextoOs::DeOs(AEndereco)); });
 }
 
 bool TnCacheInternetSistema::ExcluirEntrada(const QString& AEnderecoOrigem)
 {
-    return os::deleteInternetCacheEntry(AEnderecoOrigem.toStdU16String());
+    return os::deleteInternetCacheEntry(nTextoOs::ParaOs(AEnderecoOrigem));
 }
 
 void TnParvilonUtils::DeleteIECache()

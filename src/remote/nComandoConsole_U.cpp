@@ -3,6 +3,7 @@
 #include "nTextoOs_U.h"
 
 #include "os.h"
+#include "process.h"
 
 // Said in the output, so that the connectors' logs, which hold it, tell why the command stopped.
 QString TnParvilonUtils::AvisoTempoEsgotado()
@@ -21,4 +22,9 @@ QString TnParvilonUtils::GetDosOutput(const QString& CommandLine, const QString&
     if (ATempoEsgotado)
         *ATempoEsgotado = tempoEsgotado;
     return saida;
+}
+
+QString TnParvilonUtils::CitarParaComando(const QString& AText)
+{
+    return nTextoOs::DeOs(os::quoteForCommandInterpreter(nTextoOs::ParaOs(AText)));
 }

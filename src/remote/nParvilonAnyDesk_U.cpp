@@ -3,8 +3,8 @@
 #include "nParvilonRemoteConnection_U.h"
 #include "nParvilonTexto_U.h"
 
+#include "nTextoOs_U.h"
 #include "os.h"
-#include "process.h"
 
 #include <QFile>
 #include <QThread>
@@ -14,11 +14,6 @@ namespace {
 const os::Text CTituloJanela = u"AnyDesk";
 
 bool AnyDeskAberto() { return os::findWindowByTitle(CTituloJanela) != 0; }
-
-QString Citado(const QString& AText)
-{
-    return QString::fromStdU16String(os::quoteForCommandInterpreter(AText.toStdU16String()));
-}
 
 } // namespace
 
@@ -32,7 +27,7 @@ void TnParvilonAnyDesk::Conectar(const QString&)
     const QString executavel = pasta + PegarExeObrigatorio();
 
     if (!AnyDeskAberto()) {
-        os::startProgramMinimized(executavel.toStdU16String());
+        os::startProgramMinimized(nTextoOs::ParaOs(executavel));
         log += QStringLiteral("abrindo: ") + executavel + QStringLiteral("\r\n");
         for (int pausas = 0; !AnyDeskAberto() && pausas < 10; ++pausas)
             QThread::msleep(100);
@@ -46,7 +41,7 @@ void TnParvilonAnyDesk::Conectar(const QString&)
     const bool redirecionar = !arquivoEndereco.contains(u'%');
     QString comando = PegarExeObrigatorio() + QStringLiteral(" ") + QStringLiteral(" --get-id ");
     if (redirecionar)
-        comando += QStringLiteral(" > ") + Citado(arquivoEndereco);
+        comando += QStringLiteral(" > ") + TnParvilonUtils::CitarParaComando(arquivoEndereco);
     log += comando + QStringLiteral("\r\n");
     // An address left by an earlier request must not pass for this one's.
     QFile::remove(arquivoEndereco);
@@ -64,7 +59,7 @@ void TnParvilonAnyDesk::Conectar(const QString&)
     QThread::msleep(500);
 
     QString endereco;
-    if (os::fileExists(arquivoEndereco.toStdU16String()))
+    if (os::fileExists(nTextoOs::ParaOs(arquivoEndereco)))
         endereco = nParvilonTexto::TrimBrancos(TnParvilonUtils::PegarConteudoArquivo(arquivoEndereco));
     if (endereco.isEmpty()) {
         log += QStringLiteral("ERRO - NAO PODE OBTER ENDERECO\r\n");

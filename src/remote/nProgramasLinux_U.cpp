@@ -3,10 +3,11 @@
 
 #include "nProgramasDoSistema_U.h"
 
+#include "nComandoConsole_U.h"
 #include "nParvilonArquivos_U.h"
 #include "nSessaoGrafica_U.h"
+#include "nTextoOs_U.h"
 #include "os.h"
-#include "process.h"
 
 #include <QDir>
 
@@ -60,7 +61,7 @@ public:
     TnProgramaRemoto AnyDesk() const override
     {
         return {QStringLiteral("AnyDesk"), QStringLiteral("anydesk"),
-                PastasDoPath() << QString::fromStdU16String(os::executableDir())};
+                PastasDoPath() << nTextoOs::DeOs(os::executableDir())};
     }
 
     QString ComandoConectarRealVNC(const QString& AEndereco) const override
@@ -97,8 +98,7 @@ public:
 private:
     QString OpcaoSaida() const
     {
-        const std::u16string arquivo = ArquivoSaidaServidorVNC().toStdU16String();
-        return QStringLiteral(" -o ") + QString::fromStdU16String(os::quoteForCommandInterpreter(arquivo));
+        return QStringLiteral(" -o ") + TnParvilonUtils::CitarParaComando(ArquivoSaidaServidorVNC());
     }
     static TnProgramaRemoto X11vnc() { return {QStringLiteral("x11vnc"), QStringLiteral("x11vnc"), PastasDoPath()}; }
 };

@@ -6,6 +6,7 @@
 #include "nParvilonArquivos_U.h"
 #include "nParvilonClasses_U.h"
 
+#include "nTextoOs_U.h"
 #include "os.h"
 
 #include <QDir>
@@ -30,9 +31,9 @@ QString PastaDoCache(const QString& AConteudo)
 
 bool TemExecutavel(const QString& APasta, const QString& AExe)
 {
-    return !APasta.isEmpty() && os::usableAsCommandFolder(APasta.toStdU16String())
-        && os::directoryExists(APasta.toStdU16String())
-        && os::fileExists((APasta + separador() + AExe).toStdU16String());
+    return !APasta.isEmpty() && os::usableAsCommandFolder(nTextoOs::ParaOs(APasta))
+        && os::directoryExists(nTextoOs::ParaOs(APasta))
+        && os::fileExists(nTextoOs::ParaOs(APasta + separador() + AExe));
 }
 
 QString EscolherExecutavel(const QString& ANome, const QString& AExe)
@@ -64,7 +65,7 @@ QString TnParvilonUtils::PegarPathPasta(const QStringList& APathsPossiveis, cons
                                         const QString& ANome, const QString& AExeObrigatorio)
 {
     QStringList candidatos = APathsPossiveis;
-    if (os::fileExists(APathArqCache.toStdU16String()))
+    if (os::fileExists(nTextoOs::ParaOs(APathArqCache)))
         candidatos << PastaDoCache(PegarConteudoArquivo(APathArqCache));
     for (const QString& candidato : candidatos)
         if (TemExecutavel(candidato, AExeObrigatorio))
@@ -75,7 +76,7 @@ QString TnParvilonUtils::PegarPathPasta(const QStringList& APathsPossiveis, cons
         return QString();
     escolhido = QDir::toNativeSeparators(escolhido);
     QString pasta = escolhido.left(escolhido.lastIndexOf(separador()) + 1);
-    if (!os::usableAsCommandFolder(pasta.toStdU16String())) {
+    if (!os::usableAsCommandFolder(nTextoOs::ParaOs(pasta))) {
         CriarCaixaTextoExterno(
             QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
             QStringLiteral("O aplicativo \"%1\" não pode ser executado da pasta \"%2\": o nome da pasta "

@@ -3,6 +3,7 @@
 #include "nProgramasDoSistema_U.h"
 #include "nParametrosVNC_U.h"
 
+#include "nTextoOs_U.h"
 #include "os.h"
 
 namespace {
@@ -33,8 +34,7 @@ public:
                 QStringLiteral("AnyDesk.exe"),
                 {QStringLiteral(R"(c:\Program Files (x86)\AnyDesk\)"), QStringLiteral(R"(c:\Program Files\AnyDesk\)"),
                  QStringLiteral(R"(d:\AnyDesk\)"), QStringLiteral(R"(c:\Arquivos de Programas\AnyDesk\)"),
-                 QStringLiteral(R"(c:\Arquivos de Programas (x86)\AnyDesk\)"),
-                 QString::fromStdU16String(os::executableDir())}};
+                 QStringLiteral(R"(c:\Arquivos de Programas (x86)\AnyDesk\)"), nTextoOs::DeOs(os::executableDir())}};
     }
 
     QString ComandoConectarRealVNC(const QString& AEndereco) const override

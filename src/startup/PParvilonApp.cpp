@@ -13,6 +13,7 @@
 #include "nSessaoGrafica_U.h"
 #include "nVersaoWindows_U.h"
 #include "environment.h"
+#include "nTextoOs_U.h"
 #include "os.h"
 
 #include <QApplication>
@@ -66,8 +67,7 @@ void IniciarAplicativo()
 
     GlobalCEFApp = new TCefApplication();
     GlobalCEFApp->OnWebKitInitialized = FCallbackInicializacao;
-    FDirEngine =
-        QString::fromStdU16String(os::executableDir()) + QStringLiteral("engine_chrome") + QChar(os::nativeSeparator());
+    FDirEngine = nTextoOs::DeOs(os::executableDir()) + QStringLiteral("engine_chrome") + QChar(os::nativeSeparator());
     // The runtime's own files are read where they were installed; what it stores goes to the
     // launcher's data folder, which is the program's folder whenever that can be written.
     GlobalCEFApp->FrameworkDirPath = FDirEngine;
@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     // Qt must never see the host's arguments: it would act on some of them (-name, -style,
     // -platformpluginpath, ...).
     nEncerramento::VigiarSinais();
-    TnParserParameters::SetarLinhaDeComando(QString::fromStdU16String(os::commandLineText(argc, argv)));
+    TnParserParameters::SetarLinhaDeComando(nTextoOs::DeOs(os::commandLineText(argc, argv)));
     // Our own switch, the only one Qt reads: in a Wayland session the platform chosen there
     // (XWayland's X server when it runs), unless QT_QPA_PLATFORM names one.
     QByteArray plataforma = TnSessaoGrafica::PlataformaQt(TnSessaoGrafica::AmbienteAtual());
@@ -138,9 +138,9 @@ int main(int argc, char** argv)
     // Made now: some libraries (Mesa's shader cache) make only the last level themselves.
     for (const char* pasta : {"config", "cache", "data"})
         QDir().mkpath(dadosToolkit + QLatin1String(pasta));
-    os::keepUserFoldersIn((dadosToolkit + QStringLiteral("config")).toStdU16String(),
-                          (dadosToolkit + QStringLiteral("cache")).toStdU16String(),
-                          (dadosToolkit + QStringLiteral("data")).toStdU16String());
+    os::keepUserFoldersIn(nTextoOs::ParaOs(dadosToolkit + QStringLiteral("config")),
+                          nTextoOs::ParaOs(dadosToolkit + QStringLiteral("cache")),
+                          nTextoOs::ParaOs(dadosToolkit + QStringLiteral("data")));
     QApplication app(argcQt, argvQt);
     nTraducoes::Carregar(QLocale::system());
     nEncerramento::Instalar();

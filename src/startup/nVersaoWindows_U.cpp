@@ -3,6 +3,7 @@
 #include "nParvilonClasses_U.h"
 #include "nParvilonDesktop_U.h"
 #include "nParvilonEnderecos_U.h"
+#include "nTextoOs_U.h"
 #include "os.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,7 @@ bool EhVersaoWindowsSuportada()
     const QString nomeDeTeste = qEnvironmentVariable("PARVILON_TEST_PRODUCT_NAME");
     if (!nomeDeTeste.isEmpty())
         return EhVersaoWindowsSuportada(nomeDeTeste);
-    return EhVersaoWindowsSuportada(QString::fromStdU16String(os::productName()));
+    return EhVersaoWindowsSuportada(nTextoOs::DeOs(os::productName()));
 }
 
 bool EhVersaoWindowsSuportada(const QString& ANomeProduto)

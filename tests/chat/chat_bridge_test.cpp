@@ -3,6 +3,7 @@
 
 #include "chat_test_case.h"
 #include "gui_test_main.h"
+#include "nTextoOs_U.h"
 #include "os.h"
 
 #include <QDir>
@@ -394,7 +395,7 @@ void ChatBridgeTest::linkedScreenshotsFolderIsRefused()
     chat.Notificar(QStringLiteral("PrintScreenClient"));
     QTRY_VERIFY_WITH_TIMEOUT(visto->Visto, PRAZO_MS);
     QVERIFY2(visto->Texto.startsWith(QStringLiteral("Não foi possível gravar o arquivo")), qPrintable(visto->Texto));
-    QVERIFY2(visto->Texto.endsWith(QString::fromStdU16String(os::symbolicLinkRefusal())), qPrintable(visto->Texto));
+    QVERIFY2(visto->Texto.endsWith(nTextoOs::DeOs(os::symbolicLinkRefusal())), qPrintable(visto->Texto));
     QCOMPARE(QDir(alheia.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     QTRY_VERIFY_WITH_TIMEOUT(chat.Janela->isVisible(), PRAZO_MS);
 }

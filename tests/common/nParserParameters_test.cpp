@@ -3,6 +3,7 @@
 
 #include "nParvilonClasses_U.h"
 
+#include "nTextoOs_U.h"
 #include "os.h"
 
 #include <QtTest>
@@ -94,7 +95,7 @@ void TestParserParameters::argvRebuiltIsCutBack()
     for (QByteArray& a : utf8)
         ponteiros.push_back(a.data());
     TnParserParameters::SetarLinhaDeComando(
-        QString::fromStdU16String(os::commandLineText(int(ponteiros.size()), ponteiros.data())));
+        nTextoOs::DeOs(os::commandLineText(int(ponteiros.size()), ponteiros.data())));
     QCOMPARE(TnParserParameters::Argumentos(), argumentos);
     QCOMPARE(TnParserParameters::GetValue("Name", "d"), nome);
 }

@@ -6,6 +6,7 @@
 #include "nParvilonClasses_U.h"
 #include "nParvilonDesktop_U.h"
 
+#include "nTextoOs_U.h"
 #include "os.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@
 
 namespace {
 
-QString ProgramFolder() { return QString::fromStdU16String(os::executableDir()); }
+QString ProgramFolder() { return nTextoOs::DeOs(os::executableDir()); }
 
 QByteArray Ler(const QString& APath)
 {
@@ -404,7 +405,7 @@ void TestArquivos::unreadableFileRaisesAndStays()
     QFETCH(bool, acrescentar);
     const QString path = Caminho("ilegivel.txt");
     QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
-    QVERIFY(os::fileExists(path.toStdU16String()));
+    QVERIFY(os::fileExists(nTextoOs::ParaOs(path)));
     try {
         if (acrescentar)
             TnParvilonUtils::GravarArquivo("b", path, true);
@@ -593,8 +594,7 @@ void TestArquivos::logIsNeverWrittenThroughALink()
     } catch (const EParvilonError& erro) {
         QVERIFY2(erro.Message().startsWith("Não foi possível gravar o arquivo \"temp/ParvilonLog.txt\": "),
                  qPrintable(erro.Message()));
-        QVERIFY2(erro.Message().endsWith(QString::fromStdU16String(os::symbolicLinkRefusal())),
-                 qPrintable(erro.Message()));
+        QVERIFY2(erro.Message().endsWith(nTextoOs::DeOs(os::symbolicLinkRefusal())), qPrintable(erro.Message()));
     }
     QCOMPARE(Ler(alheio), QByteArray("alheio\r\n"));
     QCOMPARE(QDir(Caminho("alheia")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -664,8 +664,7 @@ void TestArquivos::screenshotFolderAndFileAreTheUsersAndNeverLinked()
     } catch (const EParvilonError& erro) {
         QVERIFY2(!ligado.isEmpty(), qPrintable(erro.Message()));
         QVERIFY2(erro.Message().contains("ScreenShot_15022023140307.jpg"), qPrintable(erro.Message()));
-        QVERIFY2(erro.Message().endsWith(QString::fromStdU16String(os::symbolicLinkRefusal())),
-                 qPrintable(erro.Message()));
+        QVERIFY2(erro.Message().endsWith(nTextoOs::DeOs(os::symbolicLinkRefusal())), qPrintable(erro.Message()));
     }
     QCOMPARE(QDir(Caminho("alheia")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     if (!ligado.isEmpty())

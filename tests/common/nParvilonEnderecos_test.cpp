@@ -3,6 +3,7 @@
 #include "nParvilonClasses_U.h"
 #include "nParvilonEnderecos_U.h"
 
+#include "nTextoOs_U.h"
 #include "os.h"
 
 #include <QAbstractButton>
@@ -19,8 +20,7 @@ const QString Todos = "p -Url h -IDAplicativo i -Name n -Email e -OrganizationCo
 QStringList CamposDoToken(const QString& AToken)
 {
     const QByteArray bytes = QByteArray::fromBase64(AToken.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    return QString::fromStdU16String(os::fromAnsi(std::string_view(bytes.constData(), size_t(bytes.size()))))
-        .split(u'|');
+    return nTextoOs::DeOs(os::fromAnsi(std::string_view(bytes.constData(), size_t(bytes.size())))).split(u'|');
 }
 
 struct TCaixaVista {

@@ -4,6 +4,7 @@
 #include "nParvilonArquivos_U.h"
 #include "nParvilonClasses_U.h"
 
+#include "nTextoOs_U.h"
 #include "os.h"
 
 #include <QDir>
@@ -128,7 +129,7 @@ void TestPastaDados::unwritableProgramFolderGivesTheUserFolderCreated()
 
 void TestPastaDados::choiceIsMadeOnceForTheRun()
 {
-    const QString programa = QString::fromStdU16String(os::executableDir());
+    const QString programa = nTextoOs::DeOs(os::executableDir());
     QCOMPARE(TnParvilonUtils::PegarPastaDados(), programa);
     QCOMPARE(TnParvilonUtils::PegarCriarPastaTemp(), programa + QStringLiteral("temp") + QDir::separator());
     // A later change of the environment does not move the files in the middle of a run.

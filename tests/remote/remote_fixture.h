@@ -3,6 +3,7 @@
 // Shared pieces of the remote-assistance tests: fake helper programs that record how they were
 // run, the launcher folder's files, and an answerer for the real modal dialogs.
 
+#include "nTextoOs_U.h"
 #include "os.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@
 
 namespace remote_test {
 
-inline QString launcherDir() { return QString::fromStdU16String(os::executableDir()); }
+inline QString launcherDir() { return nTextoOs::DeOs(os::executableDir()); }
 
 inline QByteArray readAll(const QString& path)
 {

@@ -10,6 +10,7 @@
 #include "nAssistenciaRemota_U.h"
 #include "nEncerramento_U.h"
 #include "nParvilonRemoteConnection_U.h"
+#include "nTextoOs_U.h"
 #include "process.h"
 #include "remote_fixture.h"
 
@@ -47,7 +48,7 @@ QString X11vncComando(const QString& AHost)
 {
     const QString log = remote_test::launcherDir() + QStringLiteral("logx11vnc.txt");
     return kX11vncConnect + AHost + QStringLiteral(" -o ")
-        + QString::fromStdU16String(os::quoteForCommandInterpreter(log.toStdU16String()));
+        + nTextoOs::DeOs(os::quoteForCommandInterpreter(nTextoOs::ParaOs(log)));
 }
 // The arguments x11vnc gets for a connect to the host, its log in the launcher's folder.
 QString X11vncCall(const QString& AHost)

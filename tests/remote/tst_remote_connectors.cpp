@@ -6,6 +6,7 @@
 #include "nParametrosVNC_U.h"
 #include "nParvilonRemoteConnection_U.h"
 #include "nProgramasRemotos_U.h"
+#include "nTextoOs_U.h"
 #include "process.h"
 #include "remote_fixture.h"
 
@@ -275,7 +276,7 @@ void TestRemoteConnectors::locatorCacheKeepsAnyFolderName()
         QCOMPARE(locate(), server.folder());
     }
     const QString folder = server.folder();
-    const QByteArray text = mark.isEmpty() ? QByteArray(os::toAnsi(folder.toStdU16String()).c_str()) : folder.toUtf8();
+    const QByteArray text = mark.isEmpty() ? QByteArray(os::toAnsi(nTextoOs::ParaOs(folder)).c_str()) : folder.toUtf8();
     QCOMPARE(readAll(cache), mark + text + "\r\n");
     // The next request finds the folder through the cache, without asking again.
     DialogAnswerer answerer;
@@ -541,7 +542,7 @@ void TestRemoteConnectors::realVncConnects()
     if (system == u"linux") {
         command.replace(QStringLiteral(" -o ") + logPath,
                         QStringLiteral(" -o ")
-                            + QString::fromStdU16String(os::quoteForCommandInterpreter(logPath.toStdU16String())));
+                            + nTextoOs::DeOs(os::quoteForCommandInterpreter(nTextoOs::ParaOs(logPath))));
         serverLog = "screen setup finished\r\nclient progressed=1 in 0/1\r\n";
     }
     QCOMPARE(readAll(launcherDir() + QStringLiteral("logvnc.txt")),

@@ -5,6 +5,7 @@
 #include "nParvilonClasses_U.h"
 #include "nParvilonEnderecos_U.h"
 #include "nVersaoWindows_U.h"
+#include "nTextoOs_U.h"
 #include "os.h"
 
 #include <QAbstractButton>
@@ -38,7 +39,7 @@ void EntryTest::testEhVersaoWindowsSuportada_data()
         v.minor = minor;
         v.workstation = workstation;
         v.x64 = x64;
-        return QString::fromStdU16String(os::productNameFromVersion(v));
+        return nTextoOs::DeOs(os::productNameFromVersion(v));
     };
     QTest::newRow("5.1 Windows XP") << windows(5, 1, true, false) << false;
     QTest::newRow("5.2 x64 workstation, XP x64") << windows(5, 2, true, true) << false;
