@@ -3,89 +3,21 @@
 // made may stay behind.
 
 #include "launcher_fixture.h"
+#include "storing_service.h"
 
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QDirIterator>
 #include <QUrl>
 
 #include <csignal>
 
 using launcher::Launcher;
+using launcher::StoringService;
 using test_support::DevServer;
 
 namespace {
 
 const QString kChatTitle = QStringLiteral("Parvilon - Atendimento");
 const QString kListarTitle = QStringLiteral("Consultar Serviços");
-
-// A service that answers every page with one that stores a cookie and a localStorage value and
-// reports, by the images it asks for, what the engine still held from an earlier run.
-class StoringService : public QObject {
-public:
-    StoringService()
-    {
-        connect(&FServer, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = FServer.nextPendingConnection())
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Serve(socket); });
-        });
-        FServer.listen(QHostAddress::LocalHost, 0);
-    }
-
-    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(FServer.serverPort()); }
-    // The paths asked for so far, each with the cookies that came with it after a blank.
-    QStringList Requests() const { return FRequests; }
-
-    bool WaitFor(const QString& start, int timeoutMs = 60000) const
-    {
-        return QTest::qWaitFor(
-            [&] {
-                for (const QString& r : FRequests)
-                    if (r.startsWith(start))
-                        return true;
-                return false;
-            },
-            timeoutMs);
-    }
-
-private:
-    void Serve(QTcpSocket* socket)
-    {
-        QByteArray& request = FPending[socket];
-        request += socket->readAll();
-        if (!request.contains("\r\n\r\n"))
-            return;
-        const QByteArray path = request.split(' ').value(1);
-        QByteArray cookies;
-        for (const QByteArray& line : request.split('\n'))
-            if (line.toLower().startsWith("cookie:"))
-                cookies = line.mid(7).trimmed();
-        FRequests << QString::fromUtf8(path + ' ' + cookies);
-        FPending.remove(socket);
-        QByteArray body;
-        QByteArray headers;
-        if (path.startsWith("/seen") || path.startsWith("/stored")) {
-            body = "GIF89a";
-        } else {
-            headers = "Set-Cookie: guardado=sim; Max-Age=86400; Path=/\r\n";
-            body = "<html><body>servico<script>"
-                   "new Image().src = '/seen?ls=' + (localStorage.getItem('guardado') || 'nada');"
-                   "localStorage.setItem('guardado', 'sim');"
-                   "new Image().src = '/stored?ls=' + localStorage.getItem('guardado');"
-                   "</script></body></html>";
-        }
-        QByteArray response = "HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n";
-        response += "Content-Length: " + QByteArray::number(body.size()) + "\r\n" + headers;
-        response += "Connection: close\r\n\r\n" + body;
-        socket->write(response);
-        socket->disconnectFromHost();
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-
-    QTcpServer FServer;
-    QHash<QTcpSocket*, QByteArray> FPending;
-    QStringList FRequests;
-};
 
 bool AskAsAttendant(const DevServer& server, const QString& action)
 {
@@ -145,14 +77,14 @@ void LauncherLifecycleE2ETest::signalKeepsTheServicePagesStores()
         !launcher::OpenServicePage(app, launcher::SampleUserKeys(service.Address()), "listar", kListarTitle).isEmpty());
     // The cookie and the value are in the engine (the page's next request carries the cookie);
     // by itself the engine would write them to disk only some seconds later.
-    QVERIFY(service.WaitFor("/stored?ls=sim guardado=sim"));
+    QVERIFY(service.WaitFor("/stored?servico=sim servico=sim"));
     QVERIFY(app.Running());
     ::kill(pid_t(app.Pid()), signal);
     QCOMPARE(app.WaitForExit(), exitCode);
 
     QVERIFY(
         !launcher::OpenServicePage(app, launcher::SampleUserKeys(service.Address()), "listar", kListarTitle).isEmpty());
-    QVERIFY2(service.WaitFor("/seen?ls=sim guardado=sim"), qPrintable(service.Requests().join('\n')));
+    QVERIFY2(service.WaitFor("/seen?servico=sim servico=sim"), qPrintable(service.Requests().join('\n')));
     QCOMPARE(app.CloseAndWaitForExit(kListarTitle), 0);
 }
 

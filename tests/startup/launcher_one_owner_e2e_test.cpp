@@ -2,11 +2,14 @@
 // their request to it, so that the engine's stores are only ever used by one process.
 
 #include "launcher_fixture.h"
+#include "storing_service.h"
 
+#include <csignal>
 #include <memory>
 #include <vector>
 
 using launcher::Launcher;
+using launcher::StoringService;
 using test_support::DevServer;
 
 namespace {
@@ -48,6 +51,8 @@ class LauncherOneOwnerE2ETest : public QObject {
 private slots:
     void launchesTogetherGiveOneChatWindow();
     void servicePageOpensInTheChatsProcess();
+    void chatAndServicePageKeepTheirStores_data();
+    void chatAndServicePageKeepTheirStores();
 };
 
 void LauncherOneOwnerE2ETest::launchesTogetherGiveOneChatWindow()
@@ -115,6 +120,58 @@ void LauncherOneOwnerE2ETest::servicePageOpensInTheChatsProcess()
     QTRY_COMPARE_WITH_TIMEOUT(launcher::WindowsTitled(kListarTitle).size(), 0, 30000);
     QVERIFY(chat.Running());
     QCOMPARE(chat.CloseAndWaitForExit(kChatTitle), 0);
+}
+
+void LauncherOneOwnerE2ETest::chatAndServicePageKeepTheirStores_data()
+{
+    QTest::addColumn<int>("signal"); // 0: the user closes both windows
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("both windows closed together") << 0 << 0;
+    QTest::newRow("SIGTERM with both windows open") << int(SIGTERM) << 143;
+}
+
+// Each page stores a cookie and a localStorage value, both in the one process of the folder.
+void LauncherOneOwnerE2ETest::chatAndServicePageKeepTheirStores()
+{
+    QFETCH(int, signal);
+    QFETCH(int, exitCode);
+    StoringService service;
+    const QStringList listarKeys = launcher::Keys(service.Address()) + QStringList{"-servico_tipo", "listar"};
+    Launcher chat;
+    chat.Start(ChatKeys(service.Address()));
+    QVERIFY(service.WaitFor("/stored?chat=sim chat=sim"));
+    const QStringList before = launcher::VisibleWindowsOf(chat.Pid());
+
+    auto listar = LaunchBeside(chat, listarKeys);
+    QCOMPARE(ExitCode(*listar), 0);
+    const QString kindBox = chat.WaitForNewWindow(before);
+    QVERIFY2(!kindBox.isEmpty(), "the service kind's box did not show in the owner");
+    launcher::PressKey(kindBox, "Return");
+    // The service page sees the chat's value and cookie: both pages are in the engine now.
+    QVERIFY2(service.WaitFor("/stored?chat=sim&servico=sim chat=sim; servico=sim"),
+             qPrintable(service.Requests().join('\n')));
+    QString page;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        launcher::VisibleWindowsOf(chat.Pid()).contains(page = launcher::WindowsTitled(kListarTitle).value(0)), 30000);
+    const QString chatWindow = launcher::WindowsTitled(kChatTitle).value(0);
+    QVERIFY(launcher::VisibleWindowsOf(chat.Pid()).contains(chatWindow));
+
+    if (signal == 0) {
+        launcher::CloseWindow(chatWindow);
+        launcher::CloseWindow(page);
+    } else {
+        ::kill(pid_t(chat.Pid()), signal);
+    }
+    QCOMPARE(chat.WaitForExit(), exitCode);
+
+    // The next run is a service page, which clears no cookie when it opens (a chat does): its
+    // page's request carries both cookies, and its script finds both values before it stores.
+    service.ForgetRequests();
+    QVERIFY(!launcher::OpenServicePage(chat, launcher::Keys(service.Address()), "listar", kListarTitle).isEmpty());
+    QVERIFY2(service.WaitFor("/api/servicos/listar?token=TK123&isBrenhal=true/ chat=sim; servico=sim"),
+             qPrintable(service.Requests().join('\n')));
+    QVERIFY2(service.WaitFor("/seen?chat=sim&servico=sim "), qPrintable(service.Requests().join('\n')));
+    QCOMPARE(chat.CloseAndWaitForExit(kListarTitle), 0);
 }
 
 QTEST_GUILESS_MAIN(LauncherOneOwnerE2ETest)
