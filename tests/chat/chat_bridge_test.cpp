@@ -37,6 +37,7 @@ private slots:
     void queryClose();
     void quotedFieldKeepsItsBar();
     void redirectOpensBrowserAndClosesWithoutAsking();
+    void errorInActionShowsPlainBoxAndNextRuns_data();
     void errorInActionShowsPlainBoxAndNextRuns();
     void pageTextIsShownAsPlainText_data();
     void pageTextIsShownAsPlainText();
@@ -319,24 +320,59 @@ void ChatBridgeTest::redirectOpensBrowserAndClosesWithoutAsking()
     QVERIFY(!chat.Janela->ConfirmarSair());
 }
 
+void ChatBridgeTest::errorInActionShowsPlainBoxAndNextRuns_data()
+{
+    QTest::addColumn<QString>("notificacao");
+    QTest::addColumn<bool>("bloquearLog");
+    QTest::addColumn<QString>("arquivo");
+    // A file where the screenshots folder belongs: the screenshot cannot be stored.
+    QTest::newRow("screenshot") << "PrintScreenClient" << false << PastaScreenshots() + "/ScreenShot_";
+    // The action log is on and a file stands where its folder belongs: the hand-off to the
+    // browser stops at its log entry.
+    QTest::newRow("hand-off to the browser") << "RedirectToBrowserAndClose" << true << "temp/ParvilonLog.txt";
+}
+
+// The action's error is shown as it is, in the plain box; the page is told nothing and the
+// next notification runs.
 void ChatBridgeTest::errorInActionShowsPlainBoxAndNextRuns()
 {
+    QFETCH(QString, notificacao);
+    QFETCH(bool, bloquearLog);
+    QFETCH(QString, arquivo);
     JanelaChat& chat = AbrirChatCarregado();
-    // A file where the screenshots folder belongs: the screenshot cannot be stored.
     QDir().mkpath(QFileInfo(PastaScreenshots()).path());
-    QFile bloqueio(PastaScreenshots());
+    QTemporaryDir atual;
+    QVERIFY(atual.isValid());
+    const QString anterior = QDir::currentPath();
+    const QString chave = QCoreApplication::applicationDirPath() + QStringLiteral("/logar_Parvilon");
+    const auto desfazer = qScopeGuard([&] {
+        QFile::remove(PastaScreenshots());
+        QFile::remove(chave);
+        QDir::setCurrent(anterior);
+    });
+    const QString bloqueado = bloquearLog ? atual.filePath(QStringLiteral("temp")) : PastaScreenshots();
+    QFile bloqueio(bloqueado);
     QVERIFY(bloqueio.open(QIODevice::WriteOnly));
     bloqueio.close();
+    if (bloquearLog) {
+        QFile ligado(chave);
+        QVERIFY(ligado.open(QIODevice::WriteOnly));
+        QVERIFY(QDir::setCurrent(atual.path()));
+    }
 
     auto visto = ResponderDialogo(QStringLiteral("OK"));
-    chat.Notificar(QStringLiteral("PrintScreenClient"));
+    chat.Notificar(notificacao);
     chat.Notificar(QStringLiteral("CloseChatWindowWithQuery"));
     QTRY_COMPARE_WITH_TIMEOUT(FServidor->Registros(), QStringList{QStringLiteral("closeChat()")}, PRAZO_MS);
-    QFile::remove(PastaScreenshots());
     QVERIFY(visto->Visto);
     QCOMPARE(visto->Icone, QMessageBox::NoIcon);
     QCOMPARE(visto->Botoes, QStringList{QStringLiteral("OK")});
-    QVERIFY(!visto->Texto.isEmpty());
+    // The write's own message: the file it could not write, then the system's reason.
+    QVERIFY2(visto->Texto.startsWith(QStringLiteral("Não foi possível gravar o arquivo \"")), qPrintable(visto->Texto));
+    QVERIFY2(QDir::cleanPath(visto->Texto.section(u'"', 1, 1)).startsWith(arquivo), qPrintable(visto->Texto));
+    QVERIFY2(visto->Texto.section(u'"', 2).startsWith(QStringLiteral(": ")), qPrintable(visto->Texto));
+    QCOMPARE(FNavegador->Opened(), QStringList());
+    QTRY_VERIFY_WITH_TIMEOUT(chat.Janela->isVisible(), PRAZO_MS);
 }
 
 void ChatBridgeTest::pageTextIsShownAsPlainText_data()
