@@ -9,6 +9,7 @@
 //   plus the encoding.
 // Usage: attachments_bench <parvilon_devserver> [rounds]   (needs an X display, e.g. Xvfb)
 
+#include "devserver_fixture.h"
 #include "nAnexos_U.h"
 #include "nFrmChatParvilonClient_U.h"
 #include "nParvilonClasses_U.h"
@@ -344,16 +345,11 @@ int main(int argc, char** argv)
     const QString urlRalo = ralo.Url() + TnAnexos::CUploadPath;
     CompararUploads("a sink", urlRalo, arquivo, rodadas);
 
-    QProcess servidor;
-    servidor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    servidor.start(devserver,
-                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--storage"),
-                    dir.filePath(QStringLiteral("storage"))});
-    servidor.waitForReadyRead(20000);
-    const QString base = QString::fromUtf8(servidor.readLine().trimmed().mid(10));
-    CompararUploads("the dev service", base + TnAnexos::CUploadPath, arquivo, rodadas);
-    servidor.terminate();
-    servidor.waitForFinished(5000);
+    test_support::DevServer servidor(devserver);
+    if (!servidor.Start({QStringLiteral("--storage"), dir.filePath(QStringLiteral("storage"))}))
+        qFatal("the development service did not start");
+    CompararUploads("the dev service", servidor.Url() + TnAnexos::CUploadPath, arquivo, rodadas);
+    servidor.Stop();
     const QString umMib = dir.filePath(QStringLiteral("um.bin"));
     {
         QFile f(umMib);

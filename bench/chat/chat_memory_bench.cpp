@@ -4,15 +4,12 @@
 // grows here is the launcher's own share (and the page's list of messages).
 // Usage: chat_memory_bench <PParvilonApp> <parvilon_devserver> [screenshots, default 200]
 
+#include "devserver_fixture.h"
+
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
-#include <QThread>
-#include <QUrlQuery>
+#include <QTest>
 
 #include <cstdio>
 
@@ -31,54 +28,11 @@ long RssKb(qint64 pid)
     return -1;
 }
 
-class Servico {
-public:
-    explicit Servico(const QString& base)
-        : FBase(base)
-    {
-    }
-
-    QByteArray Get(const QString& path) { return Esperar(FRede.get(QNetworkRequest(QUrl(FBase + path)))); }
-    QByteArray Post(const QString& path, const QUrlQuery& fields)
-    {
-        QNetworkRequest request(QUrl(FBase + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-        return Esperar(FRede.post(request, fields.toString(QUrl::FullyEncoded).toUtf8()));
-    }
-    int Contar(const QByteArray& inicio)
-    {
-        int n = 0;
-        for (const QByteArray& line : Get(QStringLiteral("/_events")).split('\n'))
-            n += line.startsWith(inicio) ? 1 : 0;
-        return n;
-    }
-    // Polls the event log until `inicio` begins `vezes` lines, or the deadline passes.
-    bool EsperarEventos(const QByteArray& inicio, int vezes)
-    {
-        const QDeadlineTimer prazo(kPrazoMs);
-        while (Contar(inicio) < vezes) {
-            if (prazo.hasExpired())
-                return false;
-            QThread::msleep(20);
-        }
-        return true;
-    }
-
-private:
-    static QByteArray Esperar(QNetworkReply* reply)
-    {
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        const QByteArray body = reply->readAll();
-        reply->deleteLater();
-        return body;
-    }
-
-    QString FBase;
-    QNetworkAccessManager FRede;
-};
+// Waits until `start` begins `times` lines of the service's event log.
+bool WaitForEvents(const test_support::DevServer& server, const QString& start, int times)
+{
+    return QTest::qWaitFor([&] { return server.EventsStarting(start).size() >= times; }, kPrazoMs);
+}
 
 } // namespace
 
@@ -91,14 +45,12 @@ int main(int argc, char** argv)
     }
     const int total = argc > 3 ? std::atoi(argv[3]) : 200;
 
-    QProcess devserver;
-    devserver.start(QString::fromLocal8Bit(argv[2]), {QStringLiteral("--port"), QStringLiteral("0")});
-    if (!devserver.waitForReadyRead(kPrazoMs)) {
+    test_support::DevServer server(QString::fromLocal8Bit(argv[2]));
+    if (!server.Start()) {
         std::fprintf(stderr, "the development service did not start\n");
         return 1;
     }
-    const QString base = QString::fromUtf8(devserver.readLine()).trimmed().section(u' ', 1);
-    Servico servico(base);
+    const QString base = server.Url();
 
     const QString chat = QStringLiteral("/ChatWidget/Login/bench?Name=Ana&Email=ana@example.com"
                                         "&OrganizationCodeReference=7&StayConnected=false&EmptySubject=false"
@@ -112,20 +64,17 @@ int main(int argc, char** argv)
                     QStringLiteral("ana@example.com"), QStringLiteral("-OrganizationCodeReference"),
                     QStringLiteral("7")});
     // The page's live stream is open: the attendant's requests reach it.
-    if (!launcher.waitForStarted(kPrazoMs) || !servico.EsperarEventos("chat-connected ", 1)) {
+    if (!launcher.waitForStarted(kPrazoMs) || !WaitForEvents(server, QStringLiteral("chat-connected "), 1)) {
         std::fprintf(stderr, "the chat page did not open\n");
         return 1;
     }
     const long inicio = RssKb(launcher.processId());
     std::printf("%-28s %8s %14s\n", "screenshots shown", "RSS MB", "since start MB");
     std::printf("%-28d %8.1f %14.1f\n", 0, inicio / 1024.0, 0.0);
-    QUrlQuery pedido;
-    pedido.addQueryItem(QStringLiteral("chat"), chat);
-    pedido.addQueryItem(QStringLiteral("action"), QStringLiteral("screenshot"));
     for (int i = 1; i <= total; ++i) {
-        servico.Post(QStringLiteral("/_attendant/send"), pedido);
+        server.SendAsAttendant(chat, {{QStringLiteral("action"), QStringLiteral("screenshot")}});
         // The page has shown it once the launcher has handed it the upload's answer.
-        if (!servico.EsperarEventos("page-call uploadFile(", i)) {
+        if (!WaitForEvents(server, QStringLiteral("page-call uploadFile("), i)) {
             std::fprintf(stderr, "screenshot %d did not arrive\n", i);
             return 1;
         }
@@ -137,7 +86,5 @@ int main(int argc, char** argv)
     }
     launcher.terminate();
     launcher.waitForFinished(kPrazoMs);
-    devserver.terminate();
-    devserver.waitForFinished(kPrazoMs);
     return 0;
 }

@@ -46,8 +46,16 @@ using FormFields = QList<QPair<QString, QString>>;
 
 class DevServer {
 public:
+#ifdef PARVILON_DEVSERVER
     DevServer()
+        : DevServer(QStringLiteral(PARVILON_DEVSERVER))
     {
+    }
+#endif
+    // The service's program, where the build does not name it (a benchmark is given its path).
+    explicit DevServer(const QString& program)
+    {
+        FProcess.setProgram(program);
         // Only the launcher under test may go through a proxy the test sets up; the test's own
         // requests go straight to the service.
         FNetwork.setProxy(QNetworkProxy::NoProxy);
@@ -66,7 +74,6 @@ public:
             arguments << QStringLiteral("--port") << QStringLiteral("0");
         if (!arguments.contains(QStringLiteral("--storage")))
             arguments << QStringLiteral("--storage") << FStorage.path();
-        FProcess.setProgram(QStringLiteral(PARVILON_DEVSERVER));
         FProcess.setArguments(arguments);
         FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         EndWithTheTest(FProcess);
