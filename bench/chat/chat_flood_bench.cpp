@@ -43,27 +43,27 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     const int segundos = argc > 1 ? std::max(1, atoi(argv[1])) : 30;
-    IniciarRuntime();
+    StartRuntime();
 
-    ServidorChat servico;
-    ServidorChat alheio(QString::fromUtf8(PAGINA_ALHEIA));
-    JanelaChat chat(servico.Url());
-    if (!Esperar([&] { return chat.EmModoChat(); }, 60000)) {
+    ChatService servico;
+    ChatService alheio(QString::fromUtf8(PAGINA_ALHEIA));
+    ChatWindow chat(servico.Url());
+    if (!Esperar([&] { return chat.InChatMode(); }, 60000)) {
         std::fprintf(stderr, "the chat page did not load\n");
         return 1;
     }
-    chat.Executar(QStringLiteral("location.href = '%1/ChatWidget/Login/alheia'").arg(alheio.Url()));
-    if (!Esperar([&] { return chat.Avaliar(QStringLiteral("document.title")).toString() == QLatin1String("alheia"); },
+    chat.RunScript(QStringLiteral("location.href = '%1/ChatWidget/Login/alheia'").arg(alheio.Url()));
+    if (!Esperar([&] { return chat.Evaluate(QStringLiteral("document.title")).toString() == QLatin1String("alheia"); },
                  60000)) {
         std::fprintf(stderr, "the foreign page did not load\n");
         return 1;
     }
     QTest::qWait(2000);
     const long antes = RssKiB();
-    chat.Executar(QStringLiteral("inundar()"));
+    chat.RunScript(QStringLiteral("inundar()"));
     QTest::qWait(segundos * 1000);
     const long fim = RssKiB();
-    const int turnos = chat.Avaliar(QStringLiteral("parar()")).toInt();
+    const int turnos = chat.Evaluate(QStringLiteral("parar()")).toInt();
     QTest::qWait(5000);
     const long depois = RssKiB();
 

@@ -88,12 +88,12 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     const int quantas = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
     const int rodadas = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
-    IniciarRuntime();
+    StartRuntime();
 
-    ServidorChat servidor(PaginaChatBench());
-    JanelaChat chat(servidor.Url());
+    ChatService servidor(PaginaChatBench());
+    ChatWindow chat(servidor.Url());
     QDeadlineTimer prazo(60000);
-    while (!chat.EmModoChat() && !prazo.hasExpired())
+    while (!chat.InChatMode() && !prazo.hasExpired())
         QTest::qWait(10);
 
     QWebEngineView vista;
@@ -132,11 +132,11 @@ int main(int argc, char** argv)
 
     const QString enviarChat = QStringLiteral("function () { external.Notificar('OnOpenCall'); }");
     const QString enviarEco = QStringLiteral("function () { window.eco.ping(); }");
-    Medir(chat.PaginaWeb(), enviarChat, 50);
+    Medir(chat.WebPage(), enviarChat, 50);
     Medir(pagina, enviarEco, 50);
     std::vector<double> usChat, usEco;
     for (int i = 0; i < rodadas; ++i) {
-        usChat.push_back(Medir(chat.PaginaWeb(), enviarChat, quantas));
+        usChat.push_back(Medir(chat.WebPage(), enviarChat, quantas));
         usEco.push_back(Medir(pagina, enviarEco, quantas));
         if (usChat.back() < 0 || usEco.back() < 0) {
             std::fprintf(stderr, "run %d did not finish\n", i + 1);
@@ -148,8 +148,8 @@ int main(int argc, char** argv)
     std::printf("notification round trip (page -> launcher -> page script): chat %.1f us, "
                 "bare Qt WebChannel echo %.1f us, ratio %.2f\n",
                 c, e, c / e);
-    chat.Janela->SetConfirmarSair(false);
-    chat.Janela->close();
+    chat.Window->SetConfirmarSair(false);
+    chat.Window->close();
     return 0;
 }
 

@@ -32,20 +32,20 @@ class ChatAttachmentsTest : public QObject {
 
 private:
     std::unique_ptr<DevServer> FServidor;
-    std::unique_ptr<JanelaChat> FChat;
+    std::unique_ptr<ChatWindow> FChat;
     QTemporaryDir FDir;
 
     QStringList Chamadas() const { return FServidor->EventsStarting(QStringLiteral("page-call ")); }
     QString CriarArquivo(const QString& ANome, qint64 ATamanho) { return CriarArquivoDeTamanho(FDir, ANome, ATamanho); }
     int ArquivosScreenshot() const
     {
-        return int(QDir(PastaScreenshots()).entryList({QStringLiteral("ScreenShot_*.jpg")}, QDir::Files).size());
+        return int(QDir(ScreenshotsFolder()).entryList({QStringLiteral("ScreenShot_*.jpg")}, QDir::Files).size());
     }
     // Notifications are handled in order: once the marker's page call shows, the ones sent
     // before it are done.
     bool AguardarAnteriores()
     {
-        FChat->Notificar(QStringLiteral("OnOpenCall"));
+        FChat->Notify(QStringLiteral("OnOpenCall"));
         return FServidor->WaitForEventStarting(QStringLiteral("page-call buildRemoteButton"));
     }
 
@@ -54,14 +54,14 @@ private slots:
     {
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         QVERIFY(FDir.isValid());
-        IniciarRuntime();
+        StartRuntime();
     }
     void init()
     {
         FServidor = std::make_unique<DevServer>();
         QVERIFY(FServidor->Start());
-        FChat = std::make_unique<JanelaChat>(FServidor->Url());
-        QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS);
+        FChat = std::make_unique<ChatWindow>(FServidor->Url());
+        QTRY_VERIFY_WITH_TIMEOUT(FChat->InChatMode(), kTimeoutMs);
         QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-load")));
         QVERIFY(FServidor->ClearEvents());
     }
@@ -70,22 +70,22 @@ private slots:
         thread_refusal::Desarmar();
         FChat.reset();
         FServidor.reset();
-        QDir(PastaScreenshots()).removeRecursively();
+        QDir(ScreenshotsFolder()).removeRecursively();
     }
 
     void screenshotIsUploadedWithoutTheWindow()
     {
-        TnFrmChatParvilonClient& janela = *FChat->Janela;
+        TnFrmChatParvilonClient& janela = *FChat->Window;
         janela.move(600, 300);
-        FChat->Executar(QStringLiteral(
+        FChat->RunScript(QStringLiteral(
             "var d = document.createElement('div'); d.style.cssText = 'position:fixed;left:0;top:0;right:0;"
             "bottom:0;background:rgb(255,0,255);z-index:2147483647'; document.body.appendChild(d);"));
         const QPoint centro = janela.geometry().center();
         // The window really is on the screen in its colour before the request.
         QTRY_VERIFY_WITH_TIMEOUT(
-            Perto(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(centro), MARCA), PRAZO_MS);
+            Perto(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(centro), MARCA), kTimeoutMs);
 
-        FChat->Notificar(QStringLiteral("PrintScreenClient|campo ignorado"));
+        FChat->Notify(QStringLiteral("PrintScreenClient|campo ignorado"));
         QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call uploadFile(")));
         QTRY_VERIFY_WITH_TIMEOUT(janela.isVisible(), 30000);
 
@@ -103,7 +103,7 @@ private slots:
                  QStringList{QStringLiteral("upload File1 filename=\"%1\" size=%2 "
                                             "content-type=\"application/octet-stream\" transfer-encoding=none")
                                  .arg(nome)
-                                 .arg(QFileInfo(PastaScreenshots() + u'/' + nome).size())});
+                                 .arg(QFileInfo(ScreenshotsFolder() + u'/' + nome).size())});
 
         const JpegInfo info = LerJpeg(FServidor->Get(m.captured(2).mid(FServidor->Url().size())).body);
         QVERIFY(info.Valido);
@@ -118,16 +118,16 @@ private slots:
     {
         // A file where the screenshots folder should be: the folder cannot be made.
         QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/temp"));
-        QFile bloqueio(PastaScreenshots());
+        QFile bloqueio(ScreenshotsFolder());
         QVERIFY(bloqueio.open(QIODevice::WriteOnly));
         bloqueio.close();
-        auto caixa = ResponderDialogo(QStringLiteral("OK"));
-        FChat->Notificar(QStringLiteral("PrintScreenClient"));
-        QTRY_VERIFY_WITH_TIMEOUT(caixa->Visto, PRAZO_MS);
-        QVERIFY2(caixa->Texto.contains(QStringLiteral("ScreenShot_")), qPrintable(caixa->Texto));
+        auto caixa = AnswerDialog(QStringLiteral("OK"));
+        FChat->Notify(QStringLiteral("PrintScreenClient"));
+        QTRY_VERIFY_WITH_TIMEOUT(caixa->Seen, kTimeoutMs);
+        QVERIFY2(caixa->Text.contains(QStringLiteral("ScreenShot_")), qPrintable(caixa->Text));
         QVERIFY(AguardarAnteriores());
-        QFile::remove(PastaScreenshots());
-        QVERIFY(FChat->Janela->isVisible());
+        QFile::remove(ScreenshotsFolder());
+        QVERIFY(FChat->Window->isVisible());
         QCOMPARE(Chamadas(), Chamadas().filter(QStringLiteral("buildRemoteButton")));
         QVERIFY(FServidor->EventsStarting(QStringLiteral("request POST /arquivo")).isEmpty());
     }
@@ -135,32 +135,32 @@ private slots:
     void busyScreenshotIsIgnoredAndAFileCanStillGo()
     {
         FServidor->SetUpload(QStringLiteral("stall"));
-        FChat->Notificar(QStringLiteral("PrintScreenClient"));
+        FChat->Notify(QStringLiteral("PrintScreenClient"));
         QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("upload-answer stall")));
         QCOMPARE(ArquivosScreenshot(), 1);
 
-        FChat->Notificar(QStringLiteral("PrintScreenClient"));
+        FChat->Notify(QStringLiteral("PrintScreenClient"));
         QVERIFY(AguardarAnteriores());
-        QVERIFY(FChat->Janela->isVisible());
+        QVERIFY(FChat->Window->isVisible());
         QCOMPARE(ArquivosScreenshot(), 1);
         QCOMPARE(Chamadas().filter(QStringLiteral("notifySendPrintScreen")).size(), 1);
         QVERIFY(Chamadas().filter(QStringLiteral("enabledButton")).isEmpty());
 
         // A file upload is not held up by the running screenshot.
         auto escolha = ResponderEscolha(CriarArquivo(QStringLiteral("junto.txt"), 5));
-        FChat->Notificar(QStringLiteral("FileUploadClient|txt"));
+        FChat->Notify(QStringLiteral("FileUploadClient|txt"));
         QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call notifySendFile()")));
         QTRY_COMPARE_WITH_TIMEOUT(FServidor->EventsStarting(QStringLiteral("upload-answer stall")).size(), 2, 30000);
 
         FServidor->SetUpload(QStringLiteral("ok"));
-        QTRY_COMPARE_WITH_TIMEOUT(Chamadas().filter(QStringLiteral("page-call uploadFile(")).size(), 2, PRAZO_MS);
+        QTRY_COMPARE_WITH_TIMEOUT(Chamadas().filter(QStringLiteral("page-call uploadFile(")).size(), 2, kTimeoutMs);
         QCOMPARE(Chamadas().filter(QStringLiteral("uploadFile(\"junto.txt\"")).size(), 1);
         QCOMPARE(Chamadas().filter(QStringLiteral("enabledButton(\".screenshot-button\")")).size(), 1);
         QCOMPARE(Chamadas().filter(QStringLiteral("enabledButton(\".fileinput-button\")")).size(), 1);
 
         // Both kinds are free again: the ended workers are destroyed by the next requests.
         QVERIFY(FServidor->ClearEvents());
-        FChat->Notificar(QStringLiteral("PrintScreenClient"));
+        FChat->Notify(QStringLiteral("PrintScreenClient"));
         QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
     }
 
@@ -168,16 +168,16 @@ private slots:
     {
         FServidor->SetUpload(QStringLiteral("stall"));
         auto escolha = ResponderEscolha(CriarArquivo(QStringLiteral("antes.txt"), 5));
-        FChat->Notificar(QStringLiteral("FileUploadClient|txt"));
+        FChat->Notify(QStringLiteral("FileUploadClient|txt"));
         QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("upload-answer stall")));
 
-        FChat->Notificar(QStringLiteral("PrintScreenClient"));
+        FChat->Notify(QStringLiteral("PrintScreenClient"));
         QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call notifySendPrintScreen()")));
         QTRY_COMPARE_WITH_TIMEOUT(FServidor->EventsStarting(QStringLiteral("upload-answer stall")).size(), 2, 30000);
         QCOMPARE(ArquivosScreenshot(), 1);
 
         FServidor->SetUpload(QStringLiteral("ok"));
-        QTRY_COMPARE_WITH_TIMEOUT(Chamadas().filter(QStringLiteral("page-call uploadFile(")).size(), 2, PRAZO_MS);
+        QTRY_COMPARE_WITH_TIMEOUT(Chamadas().filter(QStringLiteral("page-call uploadFile(")).size(), 2, kTimeoutMs);
         QCOMPARE(Chamadas().filter(QStringLiteral("uploadFile(\"antes.txt\"")).size(), 1);
         QCOMPARE(Chamadas().filter(QStringLiteral("uploadFile(\"ScreenShot_")).size(), 1);
     }
@@ -214,7 +214,7 @@ private slots:
         QFETCH(qint64, size);
         QFETCH(bool, accepted);
         auto escolha = ResponderEscolha(CriarArquivo(name, size));
-        FChat->Notificar(notification);
+        FChat->Notify(notification);
         if (accepted) {
             QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call uploadFile(")));
             const QStringList chamadas = Chamadas();
@@ -236,7 +236,7 @@ private slots:
         }
         QVERIFY(escolha->Visto);
         QCOMPARE(escolha->Titulo, QStringLiteral("Selecione um arquivo para enviar ao atendente"));
-        QCOMPARE(escolha->Dono, FChat->Janela.get());
+        QCOMPARE(escolha->Dono, FChat->Window.get());
     }
 
     void fileDialogFilterAndDefaultExtension_data()
@@ -259,7 +259,7 @@ private slots:
         QFETCH(QString, extensao);
         const QString arquivo = CriarArquivo(QStringLiteral("nota.pdf"), 10);
         auto escolha = ResponderEscolha(QFileInfo(arquivo).dir().filePath(digitado));
-        QCOMPARE(TnParvilonUtils::PromptOpenFile(extensoes, FChat->Janela.get()), arquivo);
+        QCOMPARE(TnParvilonUtils::PromptOpenFile(extensoes, FChat->Window.get()), arquivo);
         QVERIFY(escolha->Visto);
         QCOMPARE(escolha->Filtros, filtros);
         QCOMPARE(escolha->Extensao, extensao);
@@ -268,7 +268,7 @@ private slots:
     void cancelCallsNothing()
     {
         auto escolha = ResponderEscolha(QString());
-        FChat->Notificar(QStringLiteral("FileUploadClient|txt"));
+        FChat->Notify(QStringLiteral("FileUploadClient|txt"));
         QVERIFY(AguardarAnteriores());
         QVERIFY(escolha->Visto);
         QCOMPARE(Chamadas(), QStringList{Chamadas().filter(QStringLiteral("buildRemoteButton")).value(0)});
@@ -278,16 +278,16 @@ private slots:
     {
         FServidor->SetUpload(QStringLiteral("stall"));
         auto primeira = ResponderEscolha(CriarArquivo(QStringLiteral("a.txt"), 3));
-        FChat->Notificar(QStringLiteral("FileUploadClient|txt"));
+        FChat->Notify(QStringLiteral("FileUploadClient|txt"));
         QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("upload-answer stall")));
         QVERIFY(primeira->Visto);
         auto segunda = ResponderEscolha(CriarArquivo(QStringLiteral("b.txt"), 3));
-        FChat->Notificar(QStringLiteral("FileUploadClient|txt"));
+        FChat->Notify(QStringLiteral("FileUploadClient|txt"));
         QVERIFY(AguardarAnteriores());
         QVERIFY(!segunda->Visto);
         QCOMPARE(Chamadas().filter(QStringLiteral("notifySendFile")).size(), 1);
         FServidor->SetUpload(QStringLiteral("ok"));
-        QTRY_VERIFY_WITH_TIMEOUT(!Chamadas().filter(QStringLiteral("uploadFile(\"a.txt\"")).isEmpty(), PRAZO_MS);
+        QTRY_VERIFY_WITH_TIMEOUT(!Chamadas().filter(QStringLiteral("uploadFile(\"a.txt\"")).isEmpty(), kTimeoutMs);
     }
 
     void uploadErrorsShowTheBox_data()
@@ -342,20 +342,20 @@ private slots:
         bool pedido = false;
         bool marcado = false;
         QStringList chamadasDuranteCaixa;
-        auto caixa = ResponderDialogo(QStringLiteral("OK"), [this, &pedido, &marcado, &chamadasDuranteCaixa] {
+        auto caixa = AnswerDialog(QStringLiteral("OK"), [this, &pedido, &marcado, &chamadasDuranteCaixa] {
             if (Chamadas().filter(QStringLiteral("enabledButton")).isEmpty())
                 return false;
             if (!pedido) {
                 pedido = true;
-                FChat->Notificar(QStringLiteral("OnOpenCall"));
+                FChat->Notify(QStringLiteral("OnOpenCall"));
                 return false;
             }
-            if (!FChat->Recebidas->contains(QStringLiteral("OnOpenCall")))
+            if (!FChat->Received->contains(QStringLiteral("OnOpenCall")))
                 return false;
             if (!marcado) {
                 marcado = true;
                 QCoreApplication::sendPostedEvents();
-                FChat->Executar(QStringLiteral("recordCall('marca', [])"));
+                FChat->RunScript(QStringLiteral("recordCall('marca', [])"));
                 return false;
             }
             if (Chamadas().filter(QStringLiteral("page-call marca()")).isEmpty())
@@ -363,17 +363,17 @@ private slots:
             chamadasDuranteCaixa = Chamadas();
             return true;
         });
-        FChat->Notificar(notification);
-        QTRY_VERIFY_WITH_TIMEOUT(caixa->Visto, PRAZO_MS);
-        QCOMPARE(caixa->Icone, QMessageBox::Critical);
-        QCOMPARE(caixa->Botoes, QStringList{QStringLiteral("OK")});
+        FChat->Notify(notification);
+        QTRY_VERIFY_WITH_TIMEOUT(caixa->Seen, kTimeoutMs);
+        QCOMPARE(caixa->Icon, QMessageBox::Critical);
+        QCOMPARE(caixa->Buttons, QStringList{QStringLiteral("OK")});
         if (message.isEmpty())
-            QVERIFY2(caixa->Texto.startsWith(TnAnexos::CPrefixoErroUpload + u' ')
-                         && caixa->Texto.size() > TnAnexos::CPrefixoErroUpload.size() + 1,
-                     qPrintable(caixa->Texto));
+            QVERIFY2(caixa->Text.startsWith(TnAnexos::CPrefixoErroUpload + u' ')
+                         && caixa->Text.size() > TnAnexos::CPrefixoErroUpload.size() + 1,
+                     qPrintable(caixa->Text));
         else
-            QCOMPARE(caixa->Texto, message);
-        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), PRAZO_MS);
+            QCOMPARE(caixa->Text, message);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kTimeoutMs);
         QVERIFY(!chamadasDuranteCaixa.filter(QStringLiteral("page-call marca()")).isEmpty());
         QVERIFY(chamadasDuranteCaixa.filter(QStringLiteral("buildRemoteButton")).isEmpty());
         QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call buildRemoteButton")));
@@ -389,10 +389,10 @@ private slots:
         FServidor->SetUpload(QStringLiteral("ok"));
         if (escolha) {
             escolha = ResponderEscolha(CriarArquivo(QStringLiteral("depois.txt"), 4));
-            FChat->Notificar(notification);
+            FChat->Notify(notification);
             QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call uploadFile(\"depois.txt\"")));
         } else {
-            FChat->Notificar(notification);
+            FChat->Notify(notification);
             QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
         }
     }

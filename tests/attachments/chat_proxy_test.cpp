@@ -26,9 +26,9 @@ private slots:
         FProxy = std::make_unique<test_support::TestProxy>(QStringList{QStringLiteral("parvilon.test")});
         // The engine reads the system's settings when it starts.
         qputenv("http_proxy", FProxy->Url().toUtf8());
-        IniciarRuntime();
+        StartRuntime();
     }
-    void cleanupTestCase() { QDir(PastaScreenshots()).removeRecursively(); }
+    void cleanupTestCase() { QDir(ScreenshotsFolder()).removeRecursively(); }
 
     void pageScreenshotAndFileGoThroughTheProxy()
     {
@@ -36,21 +36,21 @@ private slots:
         QVERIFY(servidor.Start({QStringLiteral("--name"), QStringLiteral("parvilon.test")}));
         const QString porta = servidor.Url().section(u':', -1);
         const QString url = QStringLiteral("http://parvilon.test:") + porta;
-        JanelaChat chat(url);
-        QTRY_VERIFY_WITH_TIMEOUT(chat.EmModoChat(), PRAZO_MS);
+        ChatWindow chat(url);
+        QTRY_VERIFY_WITH_TIMEOUT(chat.InChatMode(), kTimeoutMs);
         QVERIFY(servidor.WaitForEventStarting(QStringLiteral("page-load")));
         QVERIFY2(!FProxy->Pedidos().filter(QStringLiteral("GET %1/ChatWidget/Login").arg(url)).isEmpty(),
                  qPrintable(FProxy->Pedidos().join(u'\n')));
 
         // Plain http from another computer: the user is asked first.
-        auto visto = ResponderDialogo(QStringLiteral("Permitir"));
-        chat.Notificar(QStringLiteral("PrintScreenClient"));
+        auto visto = AnswerDialog(QStringLiteral("Permitir"));
+        chat.Notify(QStringLiteral("PrintScreenClient"));
         QVERIFY(servidor.WaitForEventStarting(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
-        QVERIFY(visto->Visto);
-        QCOMPARE(visto->Texto, QStringLiteral("O atendente solicitou uma captura da sua tela. Permitir?"));
-        QCOMPARE(visto->Botoes, (QStringList{QStringLiteral("Permitir"), QStringLiteral("Recusar")}));
+        QVERIFY(visto->Seen);
+        QCOMPARE(visto->Text, QStringLiteral("O atendente solicitou uma captura da sua tela. Permitir?"));
+        QCOMPARE(visto->Buttons, (QStringList{QStringLiteral("Permitir"), QStringLiteral("Recusar")}));
         auto escolha = ResponderEscolha(CriarArquivoDeTamanho(FDir, QStringLiteral("via proxy.txt"), 7));
-        chat.Notificar(QStringLiteral("FileUploadClient|txt"));
+        chat.Notify(QStringLiteral("FileUploadClient|txt"));
         QVERIFY(servidor.WaitForEventStarting(
             QStringLiteral("page-call uploadFile(\"via proxy.txt\", \"%1/files/").arg(url)));
 
@@ -63,21 +63,21 @@ private slots:
         DevServer servidor;
         QVERIFY(servidor.Start({QStringLiteral("--name"), QStringLiteral("parvilon.test")}));
         const QString url = QStringLiteral("http://parvilon.test:") + servidor.Url().section(u':', -1);
-        JanelaChat chat(url);
-        QTRY_VERIFY_WITH_TIMEOUT(chat.EmModoChat(), PRAZO_MS);
+        ChatWindow chat(url);
+        QTRY_VERIFY_WITH_TIMEOUT(chat.InChatMode(), kTimeoutMs);
         QVERIFY(servidor.WaitForEventStarting(QStringLiteral("page-load")));
 
-        const QStringList antes = QDir(PastaScreenshots()).entryList(QDir::Files);
-        auto visto = ResponderDialogo(QStringLiteral("Recusar"));
-        chat.Notificar(QStringLiteral("PrintScreenClient"));
+        const QStringList antes = QDir(ScreenshotsFolder()).entryList(QDir::Files);
+        auto visto = AnswerDialog(QStringLiteral("Recusar"));
+        chat.Notify(QStringLiteral("PrintScreenClient"));
         QVERIFY(servidor.WaitForEventStarting(
             QStringLiteral("page-call sendInteractionToAttendant(\"O cliente recusou a captura de tela.\")")));
         QVERIFY(servidor.WaitForEventStarting(QStringLiteral("page-call enabledButton(\".screenshot-button\")")));
-        QVERIFY(visto->Visto);
-        QVERIFY(chat.Janela->isVisible());
+        QVERIFY(visto->Seen);
+        QVERIFY(chat.Window->isVisible());
         QCOMPARE(servidor.EventsStarting(QStringLiteral("page-call notifySendPrintScreen")).size(), 0);
         QCOMPARE(servidor.EventsStarting(QStringLiteral("request POST /arquivo/upload")).size(), 0);
-        QCOMPARE(QDir(PastaScreenshots()).entryList(QDir::Files), antes);
+        QCOMPARE(QDir(ScreenshotsFolder()).entryList(QDir::Files), antes);
     }
 };
 

@@ -16,7 +16,7 @@
 
 using namespace chat_test;
 
-class ChatBridgeTest : public TesteChat {
+class ChatBridgeTest : public ChatTestCase {
     Q_OBJECT
 
 private slots:
@@ -49,23 +49,23 @@ private slots:
 
 void ChatBridgeTest::pageSeesNotificarReturningUndefined()
 {
-    JanelaChat& chat = AbrirChatCarregado();
+    ChatWindow& chat = OpenLoadedChat();
     QCOMPARE(
-        chat.Avaliar(QStringLiteral("typeof external.Notificar + ' ' + typeof external.Notificar('Nada')")).toString(),
+        chat.Evaluate(QStringLiteral("typeof external.Notificar + ' ' + typeof external.Notificar('Nada')")).toString(),
         QStringLiteral("function undefined"));
-    QTRY_COMPARE_WITH_TIMEOUT(*chat.Recebidas, QStringList{QStringLiteral("Nada")}, PRAZO_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(*chat.Received, QStringList{QStringLiteral("Nada")}, kTimeoutMs);
 }
 
 void ChatBridgeTest::onlyAStringIsSent()
 {
-    JanelaChat& chat = AbrirChatCarregado();
-    const QVariant tipos = chat.Avaliar(
+    ChatWindow& chat = OpenLoadedChat();
+    const QVariant tipos = chat.Evaluate(
         QStringLiteral("[external.Notificar(42), external.Notificar({toString: function () { return 'OnOpenCall'; }}),"
                        " external.Notificar(null), external.Notificar(), external.Notificar(undefined),"
                        " external.Notificar('Fim', 'ignorado')].map(function (r) { return typeof r; }).join(',')"));
     QCOMPARE(tipos.toString(), QStringLiteral("undefined,undefined,undefined,undefined,undefined,undefined"));
-    QTRY_COMPARE_WITH_TIMEOUT(*chat.Recebidas, QStringList{QStringLiteral("Fim")}, PRAZO_MS);
-    QVERIFY(!chat.Janela->ConfirmarSair());
+    QTRY_COMPARE_WITH_TIMEOUT(*chat.Received, QStringList{QStringLiteral("Fim")}, kTimeoutMs);
+    QVERIFY(!chat.Window->ConfirmarSair());
 }
 
 void ChatBridgeTest::nameMustMatchExactly_data()
@@ -81,37 +81,37 @@ void ChatBridgeTest::nameMustMatchExactly_data()
 void ChatBridgeTest::nameMustMatchExactly()
 {
     QFETCH(QString, texto);
-    JanelaChat& chat = AbrirChatCarregado();
-    chat.Notificar(texto);
-    chat.Notificar(QStringLiteral("CloseChatWindowWithQuery"));
+    ChatWindow& chat = OpenLoadedChat();
+    chat.Notify(texto);
+    chat.Notify(QStringLiteral("CloseChatWindowWithQuery"));
     // closeChat() comes from the second notification, so the first has been handled by then.
-    QTRY_COMPARE_WITH_TIMEOUT(FServidor->Registros(), QStringList{QStringLiteral("closeChat()")}, PRAZO_MS);
-    QCOMPARE(*chat.Recebidas, (QStringList{texto, QStringLiteral("CloseChatWindowWithQuery")}));
-    QVERIFY(!chat.Janela->ConfirmarSair());
+    QTRY_COMPARE_WITH_TIMEOUT(FService->Records(), QStringList{QStringLiteral("closeChat()")}, kTimeoutMs);
+    QCOMPARE(*chat.Received, (QStringList{texto, QStringLiteral("CloseChatWindowWithQuery")}));
+    QVERIFY(!chat.Window->ConfirmarSair());
 }
 
 void ChatBridgeTest::nextNotificationWaitsForTheQuestion()
 {
-    JanelaChat& chat = AbrirChatCarregado();
-    auto recebidas = chat.Recebidas;
+    ChatWindow& chat = OpenLoadedChat();
+    auto recebidas = chat.Received;
     QStringList registrosDuranteDialogo;
-    ServidorChat* servidor = FServidor.get();
+    ChatService* servidor = FService.get();
     // Answer only once the second notification has reached the window.
-    auto visto = ResponderDialogo(QStringLiteral("Yes"), [recebidas, servidor, &registrosDuranteDialogo] {
+    auto visto = AnswerDialog(QStringLiteral("Yes"), [recebidas, servidor, &registrosDuranteDialogo] {
         if (recebidas->size() < 2)
             return false;
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
-        registrosDuranteDialogo = servidor->Registros();
+        registrosDuranteDialogo = servidor->Records();
         return true;
     });
-    chat.Executar(QStringLiteral("external.Notificar('QueryClose|Primeira?|notifyEvent(\"primeira\", false)');"
-                                 "external.Notificar('CloseChatWindowWithQuery');"));
-    QTRY_COMPARE_WITH_TIMEOUT(FServidor->Registros().size(), 2, PRAZO_MS);
-    QVERIFY(visto->Visto);
-    QCOMPARE(visto->Texto, QStringLiteral("Primeira?"));
+    chat.RunScript(QStringLiteral("external.Notificar('QueryClose|Primeira?|notifyEvent(\"primeira\", false)');"
+                                  "external.Notificar('CloseChatWindowWithQuery');"));
+    QTRY_COMPARE_WITH_TIMEOUT(FService->Records().size(), 2, kTimeoutMs);
+    QVERIFY(visto->Seen);
+    QCOMPARE(visto->Text, QStringLiteral("Primeira?"));
     QCOMPARE(registrosDuranteDialogo, QStringList());
-    QCOMPARE(FServidor->Registros(),
+    QCOMPARE(FService->Records(),
              (QStringList{QStringLiteral(R"(notifyEvent("primeira", false))"), QStringLiteral("closeChat()")}));
 }
 
@@ -128,8 +128,8 @@ void ChatBridgeTest::receiverTakesTheMessageNameWithoutBlanksAround()
 {
     QFETCH(QString, nome);
     QFETCH(bool, tratada);
-    JanelaChat& chat = AbrirChatCarregado();
-    TChromium* chromium = chat.Janela->FChromiumWindow->ChromiumBrowser();
+    ChatWindow& chat = OpenLoadedChat();
+    TChromium* chromium = chat.Window->FChromiumWindow->ChromiumBrowser();
     auto receber = [&](const QString& ANome, const QString& ATexto) {
         ICefProcessMessage mensagem = TCefProcessMessage::New(ANome);
         mensagem->SetString(0, ATexto);
@@ -141,36 +141,36 @@ void ChatBridgeTest::receiverTakesTheMessageNameWithoutBlanksAround()
     QCOMPARE(receber(nome, QStringLiteral("OnOpenCall")), tratada);
     // A marker of the exact name comes after it: once the marker's script has run, the first
     // message's page call would have run too.
-    auto sim = ResponderDialogo(QStringLiteral("Yes"));
-    QVERIFY(receber(QStringLiteral("Notificar"), QStringLiteral("QueryClose|Marca?|registrar('marca')")));
-    QTRY_VERIFY_WITH_TIMEOUT(FServidor->Registros().contains(QStringLiteral("marca")), PRAZO_MS);
-    QCOMPARE(FServidor->Registros(),
-             tratada ? QStringList({BUILD_REMOTE, QStringLiteral("marca")}) : QStringList{QStringLiteral("marca")});
+    auto sim = AnswerDialog(QStringLiteral("Yes"));
+    QVERIFY(receber(QStringLiteral("Notificar"), QStringLiteral("QueryClose|Marca?|record('marca')")));
+    QTRY_VERIFY_WITH_TIMEOUT(FService->Records().contains(QStringLiteral("marca")), kTimeoutMs);
+    QCOMPARE(FService->Records(),
+             tratada ? QStringList({kBuildRemoteCall, QStringLiteral("marca")}) : QStringList{QStringLiteral("marca")});
 }
 
 void ChatBridgeTest::onOpenCallOffersRemoteAndMakesCloseAsk()
 {
-    JanelaChat& chat = AbrirChatCarregado();
-    CriarArquivoScreenshot();
-    chat.Notificar(QStringLiteral("OnOpenCall"));
-    QTRY_COMPARE_WITH_TIMEOUT(FServidor->Registros(), QStringList{BUILD_REMOTE}, PRAZO_MS);
-    QVERIFY(chat.Janela->ConfirmarSair());
+    ChatWindow& chat = OpenLoadedChat();
+    CreateScreenshotFile();
+    chat.Notify(QStringLiteral("OnOpenCall"));
+    QTRY_COMPARE_WITH_TIMEOUT(FService->Records(), QStringList{kBuildRemoteCall}, kTimeoutMs);
+    QVERIFY(chat.Window->ConfirmarSair());
 
-    auto nao = ResponderDialogo(QStringLiteral("No"));
-    QVERIFY(!chat.Janela->close());
-    QVERIFY(nao->Visto);
-    QCOMPARE(nao->Texto, PERGUNTA_SAIR);
-    QCOMPARE(nao->Icone, QMessageBox::Warning);
-    QCOMPARE(nao->Botoes.size(), 2);
-    QVERIFY(chat.Janela->isVisible());
-    QVERIFY(chat.Janela->FChromiumWindow->Initialized());
-    QVERIFY(QFile::exists(PastaScreenshots() + QStringLiteral("/captura.jpg")));
+    auto nao = AnswerDialog(QStringLiteral("No"));
+    QVERIFY(!chat.Window->close());
+    QVERIFY(nao->Seen);
+    QCOMPARE(nao->Text, kLeaveQuestion);
+    QCOMPARE(nao->Icon, QMessageBox::Warning);
+    QCOMPARE(nao->Buttons.size(), 2);
+    QVERIFY(chat.Window->isVisible());
+    QVERIFY(chat.Window->FChromiumWindow->Initialized());
+    QVERIFY(QFile::exists(ScreenshotsFolder() + QStringLiteral("/captura.jpg")));
 
-    auto sim = ResponderDialogo(QStringLiteral("Yes"));
-    QVERIFY(chat.Janela->close());
-    QVERIFY(sim->Visto);
-    QVERIFY(!chat.Janela->isVisible());
-    QVERIFY(!QDir(PastaScreenshots()).exists());
+    auto sim = AnswerDialog(QStringLiteral("Yes"));
+    QVERIFY(chat.Window->close());
+    QVERIFY(sim->Seen);
+    QVERIFY(!chat.Window->isVisible());
+    QVERIFY(!QDir(ScreenshotsFolder()).exists());
 }
 
 void ChatBridgeTest::closeChatWindow_data()
@@ -189,31 +189,31 @@ void ChatBridgeTest::closeChatWindow()
     QFETCH(QString, texto);
     QFETCH(bool, aviso);
     QFETCH(bool, chamadoAberto);
-    JanelaChat& chat = AbrirChatCarregado();
-    chat.Janela->SetConfirmarSair(chamadoAberto);
-    std::shared_ptr<DialogoVisto> visto;
+    ChatWindow& chat = OpenLoadedChat();
+    chat.Window->SetConfirmarSair(chamadoAberto);
+    std::shared_ptr<SeenDialog> visto;
     bool abertaDuranteAviso = false;
-    TnFrmChatParvilonClient* janela = chat.Janela.get();
+    TnFrmChatParvilonClient* janela = chat.Window.get();
     if (aviso)
-        visto = ResponderDialogo(QStringLiteral("OK"), [janela, &abertaDuranteAviso] {
+        visto = AnswerDialog(QStringLiteral("OK"), [janela, &abertaDuranteAviso] {
             abertaDuranteAviso = janela->isVisible();
             return true;
         });
-    chat.Notificar(texto);
-    QTRY_VERIFY_WITH_TIMEOUT(!chat.Janela->isVisible(), PRAZO_MS);
+    chat.Notify(texto);
+    QTRY_VERIFY_WITH_TIMEOUT(!chat.Window->isVisible(), kTimeoutMs);
     if (aviso) {
-        QVERIFY(visto->Visto);
-        QCOMPARE(visto->Titulo, QStringLiteral("Aviso"));
-        QCOMPARE(visto->Texto, QStringLiteral("Fim"));
-        QCOMPARE(visto->Icone, QMessageBox::Information);
-        QCOMPARE(visto->Botoes, QStringList{QStringLiteral("OK")});
+        QVERIFY(visto->Seen);
+        QCOMPARE(visto->Title, QStringLiteral("Aviso"));
+        QCOMPARE(visto->Text, QStringLiteral("Fim"));
+        QCOMPARE(visto->Icon, QMessageBox::Information);
+        QCOMPARE(visto->Buttons, QStringList{QStringLiteral("OK")});
         QVERIFY(abertaDuranteAviso);
     }
 }
 
 void ChatBridgeTest::nothingQueuedRunsAfterTheClose()
 {
-    JanelaChat& chat = AbrirChatCarregado();
+    ChatWindow& chat = OpenLoadedChat();
     // A screenshot hides the window and shows it again.
     struct ContarExibicoes : QObject {
         int Exibicoes = 0;
@@ -223,23 +223,23 @@ void ChatBridgeTest::nothingQueuedRunsAfterTheClose()
             return false;
         }
     } contagem;
-    chat.Janela->installEventFilter(&contagem);
+    chat.Window->installEventFilter(&contagem);
     // The screenshot request waits behind the closing notice.
-    auto recebidas = chat.Recebidas;
-    auto aviso = ResponderDialogo(QStringLiteral("OK"), [recebidas] { return recebidas->size() == 2; });
-    chat.Executar(
+    auto recebidas = chat.Received;
+    auto aviso = AnswerDialog(QStringLiteral("OK"), [recebidas] { return recebidas->size() == 2; });
+    chat.RunScript(
         QStringLiteral("external.Notificar('CloseChatWindow|Aviso|Fim|'); external.Notificar('PrintScreenClient');"));
-    QTRY_VERIFY_WITH_TIMEOUT(aviso->Visto && !QApplication::activeModalWidget(), PRAZO_MS);
-    QTRY_VERIFY_WITH_TIMEOUT(!chat.Janela->FChromiumWindow->ChromiumBrowser()->Browser(), PRAZO_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(aviso->Seen && !QApplication::activeModalWidget(), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!chat.Window->FChromiumWindow->ChromiumBrowser()->Browser(), kTimeoutMs);
     // Had the screenshot been run, it would have been before this.
     bool marca = false;
     QMetaObject::invokeMethod(
-        chat.Janela.get(), [&marca] { marca = true; }, Qt::QueuedConnection);
-    QTRY_VERIFY_WITH_TIMEOUT(marca, PRAZO_MS);
-    QVERIFY(!chat.Janela->isVisible());
+        chat.Window.get(), [&marca] { marca = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(marca, kTimeoutMs);
+    QVERIFY(!chat.Window->isVisible());
     QCOMPARE(contagem.Exibicoes, 0);
-    QVERIFY(!QDir(PastaScreenshots()).exists());
-    chat.Janela->removeEventFilter(&contagem);
+    QVERIFY(!QDir(ScreenshotsFolder()).exists());
+    chat.Window->removeEventFilter(&contagem);
 }
 
 void ChatBridgeTest::closeChatWindowWithQuery_data()
@@ -260,21 +260,21 @@ void ChatBridgeTest::closeChatWindowWithQuery()
     QFETCH(QString, texto);
     QFETCH(QString, resposta);
     QFETCH(int, fechamentos);
-    JanelaChat& chat = AbrirChatCarregado();
-    std::shared_ptr<DialogoVisto> visto;
+    ChatWindow& chat = OpenLoadedChat();
+    std::shared_ptr<SeenDialog> visto;
     if (!resposta.isEmpty())
-        visto = ResponderDialogo(resposta);
-    chat.Notificar(texto);
-    chat.Notificar(QStringLiteral("QueryClose|Marca?|notifyEvent(\"marca\", false)"));
-    auto marca = ResponderDialogo(QStringLiteral("Yes"));
-    QTRY_VERIFY_WITH_TIMEOUT(FServidor->Registros().contains(QStringLiteral(R"(notifyEvent("marca", false))")),
-                             PRAZO_MS);
-    QCOMPARE(FServidor->Registros().count(QStringLiteral("closeChat()")), fechamentos);
+        visto = AnswerDialog(resposta);
+    chat.Notify(texto);
+    chat.Notify(QStringLiteral("QueryClose|Marca?|notifyEvent(\"marca\", false)"));
+    auto marca = AnswerDialog(QStringLiteral("Yes"));
+    QTRY_VERIFY_WITH_TIMEOUT(FService->Records().contains(QStringLiteral(R"(notifyEvent("marca", false))")),
+                             kTimeoutMs);
+    QCOMPARE(FService->Records().count(QStringLiteral("closeChat()")), fechamentos);
     if (visto) {
-        QCOMPARE(visto->Texto, QStringLiteral("Encerrar?"));
-        QCOMPARE(visto->Icone, QMessageBox::Question);
+        QCOMPARE(visto->Text, QStringLiteral("Encerrar?"));
+        QCOMPARE(visto->Icon, QMessageBox::Question);
     }
-    QVERIFY(chat.Janela->isVisible());
+    QVERIFY(chat.Window->isVisible());
 }
 
 void ChatBridgeTest::queryClose_data()
@@ -290,34 +290,35 @@ void ChatBridgeTest::queryClose()
 {
     QFETCH(QString, resposta);
     QFETCH(QStringList, registros);
-    JanelaChat& chat = AbrirChatCarregado();
-    auto visto = ResponderDialogo(resposta);
-    chat.Notificar(QStringLiteral("QueryClose|Deseja sair?|notifyEvent(\"sim\", true)"));
-    chat.Notificar(QStringLiteral("CloseChatWindowWithQuery"));
-    QTRY_VERIFY_WITH_TIMEOUT(FServidor->Registros().contains(QStringLiteral("closeChat()")), PRAZO_MS);
-    QCOMPARE(FServidor->Registros(), registros);
-    QCOMPARE(visto->Texto, QStringLiteral("Deseja sair?"));
-    QCOMPARE(visto->Icone, QMessageBox::Warning);
-    QVERIFY(chat.Janela->isVisible());
+    ChatWindow& chat = OpenLoadedChat();
+    auto visto = AnswerDialog(resposta);
+    chat.Notify(QStringLiteral("QueryClose|Deseja sair?|notifyEvent(\"sim\", true)"));
+    chat.Notify(QStringLiteral("CloseChatWindowWithQuery"));
+    QTRY_VERIFY_WITH_TIMEOUT(FService->Records().contains(QStringLiteral("closeChat()")), kTimeoutMs);
+    QCOMPARE(FService->Records(), registros);
+    QCOMPARE(visto->Text, QStringLiteral("Deseja sair?"));
+    QCOMPARE(visto->Icon, QMessageBox::Warning);
+    QVERIFY(chat.Window->isVisible());
 }
 
 void ChatBridgeTest::quotedFieldKeepsItsBar()
 {
-    JanelaChat& chat = AbrirChatCarregado();
-    auto visto = ResponderDialogo(QStringLiteral("Yes"));
-    chat.Notificar(QStringLiteral("QueryClose|\"Sair | agora?\"|closeChat()"));
-    QTRY_COMPARE_WITH_TIMEOUT(FServidor->Registros(), QStringList{QStringLiteral("closeChat()")}, PRAZO_MS);
-    QCOMPARE(visto->Texto, QStringLiteral("Sair | agora?"));
+    ChatWindow& chat = OpenLoadedChat();
+    auto visto = AnswerDialog(QStringLiteral("Yes"));
+    chat.Notify(QStringLiteral("QueryClose|\"Sair | agora?\"|closeChat()"));
+    QTRY_COMPARE_WITH_TIMEOUT(FService->Records(), QStringList{QStringLiteral("closeChat()")}, kTimeoutMs);
+    QCOMPARE(visto->Text, QStringLiteral("Sair | agora?"));
 }
 
 void ChatBridgeTest::redirectOpensBrowserAndClosesWithoutAsking()
 {
-    JanelaChat& chat = AbrirChatCarregado();
-    chat.Janela->SetConfirmarSair(true);
-    chat.Notificar(QStringLiteral("RedirectToBrowserAndClose"));
-    QTRY_VERIFY_WITH_TIMEOUT(!chat.Janela->isVisible(), PRAZO_MS);
-    QTRY_COMPARE_WITH_TIMEOUT(FNavegador->Opened(), QStringList{TnFrmChatParvilonClient::MontarUrl(false)}, PRAZO_MS);
-    QVERIFY(!chat.Janela->ConfirmarSair());
+    ChatWindow& chat = OpenLoadedChat();
+    chat.Window->SetConfirmarSair(true);
+    chat.Notify(QStringLiteral("RedirectToBrowserAndClose"));
+    QTRY_VERIFY_WITH_TIMEOUT(!chat.Window->isVisible(), kTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(FDefaultBrowser->Opened(), QStringList{TnFrmChatParvilonClient::MontarUrl(false)},
+                              kTimeoutMs);
+    QVERIFY(!chat.Window->ConfirmarSair());
 }
 
 void ChatBridgeTest::errorInActionShowsPlainBoxAndNextRuns_data()
@@ -326,7 +327,7 @@ void ChatBridgeTest::errorInActionShowsPlainBoxAndNextRuns_data()
     QTest::addColumn<bool>("bloquearLog");
     QTest::addColumn<QString>("arquivo");
     // A file where the screenshots folder belongs: the screenshot cannot be stored.
-    QTest::newRow("screenshot") << "PrintScreenClient" << false << PastaScreenshots() + "/ScreenShot_";
+    QTest::newRow("screenshot") << "PrintScreenClient" << false << ScreenshotsFolder() + "/ScreenShot_";
     // The action log is on and a file stands where its folder belongs: the hand-off to the
     // browser stops at its log entry.
     QTest::newRow("hand-off to the browser") << "RedirectToBrowserAndClose" << true << "temp/ParvilonLog.txt";
@@ -339,18 +340,18 @@ void ChatBridgeTest::errorInActionShowsPlainBoxAndNextRuns()
     QFETCH(QString, notificacao);
     QFETCH(bool, bloquearLog);
     QFETCH(QString, arquivo);
-    JanelaChat& chat = AbrirChatCarregado();
-    QDir().mkpath(QFileInfo(PastaScreenshots()).path());
+    ChatWindow& chat = OpenLoadedChat();
+    QDir().mkpath(QFileInfo(ScreenshotsFolder()).path());
     QTemporaryDir atual;
     QVERIFY(atual.isValid());
     const QString anterior = QDir::currentPath();
     const QString chave = QCoreApplication::applicationDirPath() + QStringLiteral("/logar_Parvilon");
     const auto desfazer = qScopeGuard([&] {
-        QFile::remove(PastaScreenshots());
+        QFile::remove(ScreenshotsFolder());
         QFile::remove(chave);
         QDir::setCurrent(anterior);
     });
-    const QString bloqueado = bloquearLog ? atual.filePath(QStringLiteral("temp")) : PastaScreenshots();
+    const QString bloqueado = bloquearLog ? atual.filePath(QStringLiteral("temp")) : ScreenshotsFolder();
     QFile bloqueio(bloqueado);
     QVERIFY(bloqueio.open(QIODevice::WriteOnly));
     bloqueio.close();
@@ -360,19 +361,19 @@ void ChatBridgeTest::errorInActionShowsPlainBoxAndNextRuns()
         QVERIFY(QDir::setCurrent(atual.path()));
     }
 
-    auto visto = ResponderDialogo(QStringLiteral("OK"));
-    chat.Notificar(notificacao);
-    chat.Notificar(QStringLiteral("CloseChatWindowWithQuery"));
-    QTRY_COMPARE_WITH_TIMEOUT(FServidor->Registros(), QStringList{QStringLiteral("closeChat()")}, PRAZO_MS);
-    QVERIFY(visto->Visto);
-    QCOMPARE(visto->Icone, QMessageBox::NoIcon);
-    QCOMPARE(visto->Botoes, QStringList{QStringLiteral("OK")});
+    auto visto = AnswerDialog(QStringLiteral("OK"));
+    chat.Notify(notificacao);
+    chat.Notify(QStringLiteral("CloseChatWindowWithQuery"));
+    QTRY_COMPARE_WITH_TIMEOUT(FService->Records(), QStringList{QStringLiteral("closeChat()")}, kTimeoutMs);
+    QVERIFY(visto->Seen);
+    QCOMPARE(visto->Icon, QMessageBox::NoIcon);
+    QCOMPARE(visto->Buttons, QStringList{QStringLiteral("OK")});
     // The write's own message: the file it could not write, then the system's reason.
-    QVERIFY2(visto->Texto.startsWith(QStringLiteral("Não foi possível gravar o arquivo \"")), qPrintable(visto->Texto));
-    QVERIFY2(QDir::cleanPath(visto->Texto.section(u'"', 1, 1)).startsWith(arquivo), qPrintable(visto->Texto));
-    QVERIFY2(visto->Texto.section(u'"', 2).startsWith(QStringLiteral(": ")), qPrintable(visto->Texto));
-    QCOMPARE(FNavegador->Opened(), QStringList());
-    QTRY_VERIFY_WITH_TIMEOUT(chat.Janela->isVisible(), PRAZO_MS);
+    QVERIFY2(visto->Text.startsWith(QStringLiteral("Não foi possível gravar o arquivo \"")), qPrintable(visto->Text));
+    QVERIFY2(QDir::cleanPath(visto->Text.section(u'"', 1, 1)).startsWith(arquivo), qPrintable(visto->Text));
+    QVERIFY2(visto->Text.section(u'"', 2).startsWith(QStringLiteral(": ")), qPrintable(visto->Text));
+    QCOMPARE(FDefaultBrowser->Opened(), QStringList());
+    QTRY_VERIFY_WITH_TIMEOUT(chat.Window->isVisible(), kTimeoutMs);
 }
 
 void ChatBridgeTest::pageTextIsShownAsPlainText_data()
@@ -391,49 +392,49 @@ void ChatBridgeTest::pageTextIsShownAsPlainText()
 {
     QFETCH(QString, texto);
     QFETCH(QString, resposta);
-    JanelaChat& chat = AbrirChatCarregado();
-    auto visto = ResponderDialogo(resposta);
-    chat.Notificar(texto);
-    QTRY_VERIFY_WITH_TIMEOUT(visto->Visto, PRAZO_MS);
-    QVERIFY(Qt::mightBeRichText(visto->Texto));
-    QVERIFY(visto->Texto.contains(QStringLiteral("<a href=\"file:///etc/passwd\">abrir</a>")));
-    QCOMPARE(visto->Formato, Qt::PlainText);
+    ChatWindow& chat = OpenLoadedChat();
+    auto visto = AnswerDialog(resposta);
+    chat.Notify(texto);
+    QTRY_VERIFY_WITH_TIMEOUT(visto->Seen, kTimeoutMs);
+    QVERIFY(Qt::mightBeRichText(visto->Text));
+    QVERIFY(visto->Text.contains(QStringLiteral("<a href=\"file:///etc/passwd\">abrir</a>")));
+    QCOMPARE(visto->Format, Qt::PlainText);
 }
 
 // 1 MiB of text from the page: the box comes, cut, and no taller than the screen.
 void ChatBridgeTest::hugePageTextGivesABoxThatFitsTheScreen()
 {
-    JanelaChat& chat = AbrirChatCarregado();
-    auto visto = ResponderDialogo(QStringLiteral("No"));
-    chat.Executar(QStringLiteral("external.Notificar('QueryClose|' + 'linha\\n'.repeat(174763) + '|closeChat()');"));
-    QTRY_VERIFY_WITH_TIMEOUT(visto->Visto, PRAZO_MS);
-    QVERIFY(visto->Texto.startsWith(QStringLiteral("linha\nlinha\n")));
-    QVERIFY(visto->Texto.endsWith(QStringLiteral("…")));
-    QVERIFY(visto->Texto.size() <= 2001);
-    QVERIFY2(visto->Quadro.height() <= visto->Tela.height(),
-             qPrintable(QStringLiteral("%1 > %2").arg(visto->Quadro.height()).arg(visto->Tela.height())));
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), PRAZO_MS);
+    ChatWindow& chat = OpenLoadedChat();
+    auto visto = AnswerDialog(QStringLiteral("No"));
+    chat.RunScript(QStringLiteral("external.Notificar('QueryClose|' + 'linha\\n'.repeat(174763) + '|closeChat()');"));
+    QTRY_VERIFY_WITH_TIMEOUT(visto->Seen, kTimeoutMs);
+    QVERIFY(visto->Text.startsWith(QStringLiteral("linha\nlinha\n")));
+    QVERIFY(visto->Text.endsWith(QStringLiteral("…")));
+    QVERIFY(visto->Text.size() <= 2001);
+    QVERIFY2(visto->Frame.height() <= visto->Screen.height(),
+             qPrintable(QStringLiteral("%1 > %2").arg(visto->Frame.height()).arg(visto->Screen.height())));
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kTimeoutMs);
 }
 
 // A link where the screenshots folder belongs: the usual error box, and nothing is written
 // where the link points.
 void ChatBridgeTest::linkedScreenshotsFolderIsRefused()
 {
-    JanelaChat& chat = AbrirChatCarregado();
+    ChatWindow& chat = OpenLoadedChat();
     QTemporaryDir alheia;
     QVERIFY(alheia.isValid());
-    QDir(PastaScreenshots()).removeRecursively();
-    QDir().mkpath(QFileInfo(PastaScreenshots()).path());
-    QVERIFY(QFile::link(alheia.path(), PastaScreenshots()));
-    const auto remover = qScopeGuard([] { QFile::remove(PastaScreenshots()); });
+    QDir(ScreenshotsFolder()).removeRecursively();
+    QDir().mkpath(QFileInfo(ScreenshotsFolder()).path());
+    QVERIFY(QFile::link(alheia.path(), ScreenshotsFolder()));
+    const auto remover = qScopeGuard([] { QFile::remove(ScreenshotsFolder()); });
 
-    auto visto = ResponderDialogo(QStringLiteral("OK"));
-    chat.Notificar(QStringLiteral("PrintScreenClient"));
-    QTRY_VERIFY_WITH_TIMEOUT(visto->Visto, PRAZO_MS);
-    QVERIFY2(visto->Texto.startsWith(QStringLiteral("Não foi possível gravar o arquivo")), qPrintable(visto->Texto));
-    QVERIFY2(visto->Texto.endsWith(nTextoOs::DeOs(os::symbolicLinkRefusal())), qPrintable(visto->Texto));
+    auto visto = AnswerDialog(QStringLiteral("OK"));
+    chat.Notify(QStringLiteral("PrintScreenClient"));
+    QTRY_VERIFY_WITH_TIMEOUT(visto->Seen, kTimeoutMs);
+    QVERIFY2(visto->Text.startsWith(QStringLiteral("Não foi possível gravar o arquivo")), qPrintable(visto->Text));
+    QVERIFY2(visto->Text.endsWith(nTextoOs::DeOs(os::symbolicLinkRefusal())), qPrintable(visto->Text));
     QCOMPARE(QDir(alheia.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-    QTRY_VERIFY_WITH_TIMEOUT(chat.Janela->isVisible(), PRAZO_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(chat.Window->isVisible(), kTimeoutMs);
 }
 
 void ChatBridgeTest::otherOriginCannotDriveTheWindow_data()
@@ -448,36 +449,36 @@ void ChatBridgeTest::otherOriginCannotDriveTheWindow_data()
 void ChatBridgeTest::otherOriginCannotDriveTheWindow()
 {
     QFETCH(bool, comoSubQuadro);
-    ServidorChat outra(QStringLiteral(R"HTML(<!doctype html><html><body><script>
+    ChatService outra(QStringLiteral(R"HTML(<!doctype html><html><body><script>
 external.Notificar('RedirectToBrowserAndClose');
 external.Notificar('ConnectRemoteAttendantListening|127.0.0.1:5500|real');
 external.Notificar('PrintScreenClient');
-var x = new XMLHttpRequest(); x.open('POST', '/registro', false); x.send('feito');
+var x = new XMLHttpRequest(); x.open('POST', '/record', false); x.send('feito');
 </script></body></html>)HTML"));
     const QString paginaOutra = outra.Url() + QStringLiteral("/ChatWidget/Login/outra");
-    JanelaChat& chat = AbrirChatCarregado();
-    QSignalSpy cargas(chat.PaginaWeb(), &QWebEnginePage::loadFinished);
+    ChatWindow& chat = OpenLoadedChat();
+    QSignalSpy cargas(chat.WebPage(), &QWebEnginePage::loadFinished);
     if (comoSubQuadro) {
-        chat.Executar(QStringLiteral("var f = document.createElement('iframe'); f.src = '%1';"
-                                     " document.body.appendChild(f);")
-                          .arg(paginaOutra));
-        QTRY_COMPARE_WITH_TIMEOUT(outra.Registros(), QStringList{QStringLiteral("feito")}, PRAZO_MS);
+        chat.RunScript(QStringLiteral("var f = document.createElement('iframe'); f.src = '%1';"
+                                      " document.body.appendChild(f);")
+                           .arg(paginaOutra));
+        QTRY_COMPARE_WITH_TIMEOUT(outra.Records(), QStringList{QStringLiteral("feito")}, kTimeoutMs);
     } else {
-        chat.Executar(QStringLiteral("location.href = '%1';").arg(paginaOutra));
-        QTRY_COMPARE_WITH_TIMEOUT(outra.Registros(), QStringList{QStringLiteral("feito")}, PRAZO_MS);
-        QTRY_COMPARE_WITH_TIMEOUT(cargas.size(), 1, PRAZO_MS);
+        chat.RunScript(QStringLiteral("location.href = '%1';").arg(paginaOutra));
+        QTRY_COMPARE_WITH_TIMEOUT(outra.Records(), QStringList{QStringLiteral("feito")}, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(cargas.size(), 1, kTimeoutMs);
         // Back on the service, whose page drives the window again.
-        chat.Executar(QStringLiteral("location.href = '%1';").arg(TnFrmChatParvilonClient::MontarUrl(true)));
-        QTRY_COMPARE_WITH_TIMEOUT(cargas.size(), 2, PRAZO_MS);
+        chat.RunScript(QStringLiteral("location.href = '%1';").arg(TnFrmChatParvilonClient::MontarUrl(true)));
+        QTRY_COMPARE_WITH_TIMEOUT(cargas.size(), 2, kTimeoutMs);
     }
-    chat.Notificar(QStringLiteral("CloseChatWindowWithQuery"));
-    QTRY_COMPARE_WITH_TIMEOUT(FServidor->Registros(), QStringList{QStringLiteral("closeChat()")}, PRAZO_MS);
+    chat.Notify(QStringLiteral("CloseChatWindowWithQuery"));
+    QTRY_COMPARE_WITH_TIMEOUT(FService->Records(), QStringList{QStringLiteral("closeChat()")}, kTimeoutMs);
 
-    QCOMPARE(*chat.Recebidas, QStringList{QStringLiteral("CloseChatWindowWithQuery")});
-    QVERIFY(chat.Janela->isVisible());
-    QVERIFY(chat.Janela->FChromiumWindow->Initialized());
-    QCOMPARE(FNavegador->Opened(), QStringList());
-    QVERIFY(!QDir(PastaScreenshots()).exists());
+    QCOMPARE(*chat.Received, QStringList{QStringLiteral("CloseChatWindowWithQuery")});
+    QVERIFY(chat.Window->isVisible());
+    QVERIFY(chat.Window->FChromiumWindow->Initialized());
+    QCOMPARE(FDefaultBrowser->Opened(), QStringList());
+    QVERIFY(!QDir(ScreenshotsFolder()).exists());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 

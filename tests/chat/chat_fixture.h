@@ -36,101 +36,101 @@
 
 namespace chat_test {
 
-constexpr int PRAZO_MS = 30000;
+constexpr int kTimeoutMs = 30000;
 
 // Every function the launcher calls is defined; each call, and the rating-confirm click, is
 // posted to the server before the function returns, so the server's list is the page's record.
-inline const char* PaginaChat()
+inline const char* ChatPage()
 {
     return R"HTML(<!doctype html>
 <html><head><meta charset="utf-8"><title>Chat de teste</title><script>
-function registrar(t) { var x = new XMLHttpRequest(); x.open('POST', '/registro', false); x.send(t); }
-function chamada(nome, args) {
-  return nome + '(' + Array.prototype.map.call(args, function (v) { return JSON.stringify(v); }).join(', ') + ')';
+function record(t) { var x = new XMLHttpRequest(); x.open('POST', '/record', false); x.send(t); }
+function callText(name, args) {
+  return name + '(' + Array.prototype.map.call(args, function (v) { return JSON.stringify(v); }).join(', ') + ')';
 }
 ['closeChat', 'buildRemoteButton', 'notifySendPrintScreen', 'notifySendFile', 'enabledButton',
- 'processfailSendFile', 'uploadFile', 'notifyEvent', 'sendInteractionToAttendant'].forEach(function (nome) {
-  window[nome] = function () { registrar(chamada(nome, arguments)); };
+ 'processfailSendFile', 'uploadFile', 'notifyEvent', 'sendInteractionToAttendant'].forEach(function (name) {
+  window[name] = function () { record(callText(name, arguments)); };
 });
 </script></head>
 <body><p>Chat de teste</p>
-<button class="chat-widget-pz-btn-yes btn-pz-confirm btn-yes" onclick="registrar('rating-confirm')">Confirmar</button>
+<button class="chat-widget-pz-btn-yes btn-pz-confirm btn-yes" onclick="record('rating-confirm')">Confirmar</button>
 </body></html>)HTML";
 }
 
 // The chat service: the login page under any prefix, the same page with status 500 under
-// /erro500/, and the page's record, where the record "lento" takes a second to be taken.
-class ServidorChat {
+// /erro500/, and the page's record, where the record "slow" takes a second to be taken.
+class ChatService {
 public:
-    explicit ServidorChat(const QString& APagina = QString::fromUtf8(PaginaChat()))
-        : FPagina(APagina.toStdString())
+    explicit ChatService(const QString& APage = QString::fromUtf8(ChatPage()))
+        : FPage(APage.toStdString())
     {
         FServer.Get(R"(/erro500/ChatWidget/Login/.*)", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
-            res.set_content(PaginaChat(), "text/html; charset=utf-8");
+            res.set_content(ChatPage(), "text/html; charset=utf-8");
         });
         FServer.Get(R"(/ChatWidget/Login/.*)", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(FMutex);
-            FCarregamentos << QString::fromStdString(req.target);
+            FLoads << QString::fromStdString(req.target);
             // The page's records carry the case it was loaded in: a closing window of an earlier
             // case may still post one (its rating-confirm click) after the list was cleared.
-            QString pagina = QString::fromStdString(FPagina);
-            pagina.replace(QStringLiteral("'/registro'"), QStringLiteral("'/registro?caso=%1'").arg(FCaso));
-            res.set_content(pagina.toStdString(), "text/html; charset=utf-8");
+            QString page = QString::fromStdString(FPage);
+            page.replace(QStringLiteral("'/record'"), QStringLiteral("'/record?case=%1'").arg(FCase));
+            res.set_content(page.toStdString(), "text/html; charset=utf-8");
         });
-        FServer.Post("/registro", [this](const httplib::Request& req, httplib::Response& res) {
+        FServer.Post("/record", [this](const httplib::Request& req, httplib::Response& res) {
             // A page held for a while in its synchronous request.
-            if (req.body == "lento")
+            if (req.body == "slow")
                 std::this_thread::sleep_for(std::chrono::seconds(1));
             std::lock_guard lock(FMutex);
-            if (!req.has_param("caso") || req.get_param_value("caso") == std::to_string(FCaso))
-                FRegistros << QString::fromStdString(req.body);
+            if (!req.has_param("case") || req.get_param_value("case") == std::to_string(FCase))
+                FRecords << QString::fromStdString(req.body);
             res.set_content("ok", "text/plain");
         });
-        FPorta = FServer.bind_to_any_port("127.0.0.1");
+        FPort = FServer.bind_to_any_port("127.0.0.1");
         FThread = std::thread([this] { FServer.listen_after_bind(); });
     }
-    ~ServidorChat()
+    ~ChatService()
     {
         FServer.stop();
         FThread.join();
     }
 
-    QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(FPorta); }
-    QStringList Registros() const
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(FPort); }
+    QStringList Records() const
     {
         std::lock_guard lock(FMutex);
-        return FRegistros;
+        return FRecords;
     }
-    QStringList Carregamentos() const
+    QStringList Loads() const
     {
         std::lock_guard lock(FMutex);
-        return FCarregamentos;
+        return FLoads;
     }
-    void Limpar()
+    void Clear()
     {
         std::lock_guard lock(FMutex);
-        FRegistros.clear();
-        FCarregamentos.clear();
-        ++FCaso;
+        FRecords.clear();
+        FLoads.clear();
+        ++FCase;
     }
 
 private:
-    std::string FPagina;
+    std::string FPage;
     httplib::Server FServer;
-    int FPorta = 0;
+    int FPort = 0;
     std::thread FThread;
     mutable std::mutex FMutex;
-    QStringList FRegistros;
-    QStringList FCarregamentos;
-    int FCaso = 0;
+    QStringList FRecords;
+    QStringList FLoads;
+    int FCase = 0;
 };
 
 // An address where nothing listens.
-inline QString UrlSemServidor() { return QStringLiteral("http://127.0.0.1:%1").arg(test_support::FreePort()); }
+inline QString UnreachableUrl() { return QStringLiteral("http://127.0.0.1:%1").arg(test_support::FreePort()); }
 
 // The runtime, once per process, with the bridge registered as the start-up callback does.
-inline void IniciarRuntime()
+inline void StartRuntime()
 {
     if (GlobalCEFApp)
         return;
@@ -139,16 +139,16 @@ inline void IniciarRuntime()
     app->FrameworkDirPath = engine;
     app->ResourcesDirPath = engine;
     app->LocalesDirPath = engine + QStringLiteral("/locales");
-    static QTemporaryDir perfil;
-    app->Cache = perfil.filePath(QStringLiteral("cache"));
-    app->Cookies = perfil.filePath(QStringLiteral("cookies"));
-    app->UserDataPath = perfil.filePath(QStringLiteral("User Data"));
+    static QTemporaryDir profile;
+    app->Cache = profile.filePath(QStringLiteral("cache"));
+    app->Cookies = profile.filePath(QStringLiteral("cookies"));
+    app->UserDataPath = profile.filePath(QStringLiteral("User Data"));
     app->OnWebKitInitialized = std::make_shared<std::function<void()>>(RegistrarExtensaoNotificar);
     GlobalCEFApp = app;
     QVERIFY(app->StartMainProcess());
 }
 
-inline void SetarParametros(const QString& AUrl)
+inline void SetLaunchParameters(const QString& AUrl)
 {
     TnParserParameters::SetarLinhaDeComando(
         QStringLiteral("\"PParvilonApp\" -Url %1 -IDAplicativo app7 -Name Ana -Email ana@example.com "
@@ -158,103 +158,102 @@ inline void SetarParametros(const QString& AUrl)
 
 // The chat window as the request handler opens it, with a probe that records each notification
 // text reaching the browser side before the window takes it.
-struct JanelaChat {
-    std::unique_ptr<TnFrmChatParvilonClient> Janela;
-    std::shared_ptr<QStringList> Recebidas = std::make_shared<QStringList>();
+struct ChatWindow {
+    std::unique_ptr<TnFrmChatParvilonClient> Window;
+    std::shared_ptr<QStringList> Received = std::make_shared<QStringList>();
 
-    explicit JanelaChat(const QString& AUrl)
+    explicit ChatWindow(const QString& AUrl)
     {
-        SetarParametros(AUrl);
-        Janela = std::make_unique<TnFrmChatParvilonClient>();
-        Janela->Iniciar();
-        TChromium* chromium = Janela->FChromiumWindow->ChromiumBrowser();
+        SetLaunchParameters(AUrl);
+        Window = std::make_unique<TnFrmChatParvilonClient>();
+        Window->Iniciar();
+        TChromium* chromium = Window->FChromiumWindow->ChromiumBrowser();
         auto original = chromium->OnProcessMessageReceived;
-        auto recebidas = Recebidas;
-        chromium->OnProcessMessageReceived = [original, recebidas](TChromium* s, TCefBrowser* b, TCefProcessId p,
-                                                                   const ICefProcessMessage& m, bool& r) {
-            *recebidas << m->GetString(0);
+        auto received = Received;
+        chromium->OnProcessMessageReceived = [original, received](TChromium* s, TCefBrowser* b, TCefProcessId p,
+                                                                  const ICefProcessMessage& m, bool& r) {
+            *received << m->GetString(0);
             original(s, b, p, m, r);
         };
-        Janela->setWindowTitle(QStringLiteral("Parvilon - Atendimento"));
-        Janela->resize(415, 450);
-        Janela->Abrir();
+        Window->setWindowTitle(QStringLiteral("Parvilon - Atendimento"));
+        Window->resize(415, 450);
+        Window->Abrir();
     }
 
-    QWidget* Pagina(const char* ANome) const { return Janela->findChild<QWidget*>(ANome); }
-    bool EmModoChat() const
+    QWidget* TabPage(const char* AName) const { return Window->findChild<QWidget*>(AName); }
+    bool InChatMode() const
     {
-        auto* pgc1 = Janela->findChild<QStackedWidget*>(QStringLiteral("pgc1"));
-        return pgc1->currentWidget() == Pagina("ts1") && Janela->FChromiumWindow->isVisible();
+        auto* pgc1 = Window->findChild<QStackedWidget*>(QStringLiteral("pgc1"));
+        return pgc1->currentWidget() == TabPage("ts1") && Window->FChromiumWindow->isVisible();
     }
-    bool EmModoLoading() const
+    bool InLoadingMode() const
     {
-        auto* pgc1 = Janela->findChild<QStackedWidget*>(QStringLiteral("pgc1"));
-        return pgc1->currentWidget() == Pagina("ts2") && !Janela->FChromiumWindow->isVisible();
+        auto* pgc1 = Window->findChild<QStackedWidget*>(QStringLiteral("pgc1"));
+        return pgc1->currentWidget() == TabPage("ts2") && !Window->FChromiumWindow->isVisible();
     }
-    QWebEnginePage* PaginaWeb() const
+    QWebEnginePage* WebPage() const
     {
-        TCefBrowser* b = Janela->FChromiumWindow->ChromiumBrowser()->Browser();
+        TCefBrowser* b = Window->FChromiumWindow->ChromiumBrowser()->Browser();
         return b ? b->View()->page() : nullptr;
     }
     // Page script, as the page itself would run it.
-    void Executar(const QString& AScript) const { PaginaWeb()->runJavaScript(AScript); }
-    QVariant Avaliar(const QString& AScript) const
+    void RunScript(const QString& AScript) const { WebPage()->runJavaScript(AScript); }
+    QVariant Evaluate(const QString& AScript) const
     {
-        return test_support::runJavaScriptAndWait(*PaginaWeb(), AScript, PRAZO_MS).value_or(QVariant());
+        return test_support::runJavaScriptAndWait(*WebPage(), AScript, kTimeoutMs).value_or(QVariant());
     }
-    void Notificar(const QString& ATexto) const
+    void Notify(const QString& AText) const
     {
-        Executar(QStringLiteral("external.Notificar(%1);").arg(Literal(ATexto)));
+        RunScript(QStringLiteral("external.Notificar(%1);").arg(Literal(AText)));
     }
-    static QString Literal(const QString& ATexto)
+    static QString Literal(const QString& AText)
     {
-        QString s = ATexto;
+        QString s = AText;
         s.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
         return u'\'' + s + u'\'';
     }
 };
 
 // What a dialog showed, and how the test answered it.
-struct DialogoVisto {
-    QString Titulo;
-    QString Texto;
-    QMessageBox::Icon Icone = QMessageBox::NoIcon;
-    Qt::TextFormat Formato = Qt::AutoText;
-    QStringList Botoes;
+struct SeenDialog {
+    QString Title;
+    QString Text;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    Qt::TextFormat Format = Qt::AutoText;
+    QStringList Buttons;
     // Where the box stood on its screen, as first seen.
-    QRect Quadro;
-    QRect Tela;
-    bool Visto = false;
-    int Quantos = 0;
+    QRect Frame;
+    QRect Screen;
+    bool Seen = false;
 };
 
-inline QString SemAtalho(QString ATexto) { return ATexto.remove(u'&'); }
+inline QString WithoutMnemonic(QString AText) { return AText.remove(u'&'); }
 
-// Answers the next modal message box by the label of one of its buttons, once `APronto` holds.
+// Answers the next modal message box by the label of one of its buttons, once `AReady` holds.
 // The dialog runs its own loop inside the window's code, so the answer comes from a timer.
-inline std::shared_ptr<DialogoVisto> ResponderDialogo(const QString& ARotulo, std::function<bool()> APronto = {})
+inline std::shared_ptr<SeenDialog> AnswerDialog(const QString& ALabel, std::function<bool()> AReady = {})
 {
-    auto visto = std::make_shared<DialogoVisto>();
+    auto dialog = std::make_shared<SeenDialog>();
     auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, visto, ARotulo, APronto] {
+    QObject::connect(timer, &QTimer::timeout, [timer, dialog, ALabel, AReady] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        if (!visto->Visto) {
-            visto->Visto = true;
-            visto->Titulo = box->windowTitle();
-            visto->Texto = box->text();
-            visto->Icone = box->icon();
-            visto->Formato = box->textFormat();
-            visto->Quadro = box->frameGeometry();
-            visto->Tela = box->screen()->availableGeometry();
+        if (!dialog->Seen) {
+            dialog->Seen = true;
+            dialog->Title = box->windowTitle();
+            dialog->Text = box->text();
+            dialog->Icon = box->icon();
+            dialog->Format = box->textFormat();
+            dialog->Frame = box->frameGeometry();
+            dialog->Screen = box->screen()->availableGeometry();
             for (QAbstractButton* b : box->buttons())
-                visto->Botoes << SemAtalho(b->text());
+                dialog->Buttons << WithoutMnemonic(b->text());
         }
-        if (APronto && !APronto())
+        if (AReady && !AReady())
             return;
         for (QAbstractButton* b : box->buttons())
-            if (SemAtalho(b->text()) == ARotulo) {
+            if (WithoutMnemonic(b->text()) == ALabel) {
                 timer->stop();
                 timer->deleteLater();
                 b->click();
@@ -262,29 +261,29 @@ inline std::shared_ptr<DialogoVisto> ResponderDialogo(const QString& ARotulo, st
             }
     });
     timer->start(10);
-    return visto;
+    return dialog;
 }
 
-inline QString PastaScreenshots()
+inline QString ScreenshotsFolder()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/temp/Parvilon_screenshots");
 }
 
 // A file in the screenshots folder, as a capture leaves it.
-inline void CriarArquivoScreenshot()
+inline void CreateScreenshotFile()
 {
-    QDir().mkpath(PastaScreenshots());
-    QFile f(PastaScreenshots() + QStringLiteral("/captura.jpg"));
+    QDir().mkpath(ScreenshotsFolder());
+    QFile f(ScreenshotsFolder() + QStringLiteral("/captura.jpg"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("jpeg");
 }
 
 // The window's questions, and the page call that offers remote assistance.
-inline const QString PERGUNTA_SAIR =
+inline const QString kLeaveQuestion =
     QStringLiteral("O atendimento será encerrado. Deseja sair sem efetuar a avaliação? ");
-inline const QString PERGUNTA_ERRO =
+inline const QString kLoadErrorQuestion =
     QStringLiteral("Não foi possível conectar ao Brenhal Parvilon. Deseja abrir o chamado pelo seu navegador ? ");
-inline const QString BUILD_REMOTE =
+inline const QString kBuildRemoteCall =
     QStringLiteral(R"(buildRemoteButton([{"id":"real","name":"VNC"},{"id":"anydesk","name":"Any Desk"}]))");
 
 } // namespace chat_test

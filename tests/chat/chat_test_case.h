@@ -8,39 +8,39 @@
 
 namespace chat_test {
 
-class TesteChat : public QObject {
+class ChatTestCase : public QObject {
     Q_OBJECT
 
 protected:
-    std::unique_ptr<ServidorChat> FServidor;
-    std::unique_ptr<test_support::FakeDefaultBrowser> FNavegador;
-    std::unique_ptr<JanelaChat> FChat;
+    std::unique_ptr<ChatService> FService;
+    std::unique_ptr<test_support::FakeDefaultBrowser> FDefaultBrowser;
+    std::unique_ptr<ChatWindow> FChat;
 
     // The window on the chat service, once it shows the chat.
-    JanelaChat& AbrirChatCarregado()
+    ChatWindow& OpenLoadedChat()
     {
-        FChat = std::make_unique<JanelaChat>(FServidor->Url());
-        [this] { QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS); }();
+        FChat = std::make_unique<ChatWindow>(FService->Url());
+        [this] { QTRY_VERIFY_WITH_TIMEOUT(FChat->InChatMode(), kTimeoutMs); }();
         return *FChat;
     }
 
 private slots:
     void initTestCase()
     {
-        FNavegador = std::make_unique<test_support::FakeDefaultBrowser>();
-        FServidor = std::make_unique<ServidorChat>();
-        IniciarRuntime();
+        FDefaultBrowser = std::make_unique<test_support::FakeDefaultBrowser>();
+        FService = std::make_unique<ChatService>();
+        StartRuntime();
     }
     void init()
     {
-        FServidor->Limpar();
-        FNavegador->Clear();
-        QDir(PastaScreenshots()).removeRecursively();
+        FService->Clear();
+        FDefaultBrowser->Clear();
+        QDir(ScreenshotsFolder()).removeRecursively();
     }
     void cleanup()
     {
         FChat.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, PRAZO_MS);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, kTimeoutMs);
     }
 };
 

@@ -28,34 +28,34 @@ public:
             res.set_content("<!doctype html><title>chat</title><body>chat</body>", "text/html");
         });
         FServer.Get("/links", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(Pagina(Link(req, "href", Param(req, "target"), "cima", "0")
-                                       + Link(req, "sentinela", "_blank", "baixo", "50%"),
-                                   "document.title = 'pronta';"),
+            res.set_content(Page(Link(req, "href", Param(req, "target"), "cima", "0")
+                                     + Link(req, "sentinela", "_blank", "baixo", "50%"),
+                                 "document.title = 'pronta';"),
                             "text/html");
         });
         FServer.Get("/quadro", [](const httplib::Request& req, httplib::Response& res) {
             const std::string src = req.get_param_value("src");
-            res.set_content(Pagina("<iframe onload=\"document.title = 'pronta'\" src=\"" + src
-                                       + "\" style=\"position:fixed;left:0;top:0;width:100%;height:50%;border:0\">"
-                                         "</iframe>"
-                                       + Link(req, "sentinela", "_blank", "baixo", "50%"),
-                                   "addEventListener('message', function (e) { document.title = e.data; });"),
+            res.set_content(Page("<iframe onload=\"document.title = 'pronta'\" src=\"" + src
+                                     + "\" style=\"position:fixed;left:0;top:0;width:100%;height:50%;border:0\">"
+                                       "</iframe>"
+                                     + Link(req, "sentinela", "_blank", "baixo", "50%"),
+                                 "addEventListener('message', function (e) { document.title = e.data; });"),
                             "text/html");
         });
         FServer.Get("/sandbox", [](const httplib::Request& req, httplib::Response& res) {
             res.set_header("Content-Security-Policy", "sandbox allow-scripts");
-            res.set_content(Pagina("", req.get_param_value("script")), "text/html");
+            res.set_content(Page("", req.get_param_value("script")), "text/html");
         });
         FServer.Get("/script", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(Pagina("", req.get_param_value("script")), "text/html");
+            res.set_content(Page("", req.get_param_value("script")), "text/html");
         });
-        FServer.Post("/registro", [this](const httplib::Request& req, httplib::Response& res) {
+        FServer.Post("/record", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(FMutex);
-            FRegistros << QString::fromStdString(req.body);
+            FRecords << QString::fromStdString(req.body);
             res.set_header("Access-Control-Allow-Origin", "*");
             res.set_content("ok", "text/plain");
         });
-        FPorta = FServer.bind_to_any_port("127.0.0.1");
+        FPort = FServer.bind_to_any_port("127.0.0.1");
         FThread = std::thread([this] { FServer.listen_after_bind(); });
     }
     ~Site()
@@ -64,60 +64,60 @@ public:
         FThread.join();
     }
 
-    QString Url(const QString& ACaminho = QString()) const
+    QString Url(const QString& APath = QString()) const
     {
-        return QStringLiteral("http://127.0.0.1:%1").arg(FPorta) + ACaminho;
+        return QStringLiteral("http://127.0.0.1:%1").arg(FPort) + APath;
     }
-    QStringList Registros() const
+    QStringList Records() const
     {
         std::lock_guard lock(FMutex);
-        return FRegistros;
+        return FRecords;
     }
 
 private:
     // A link filling a horizontal half; a click on it reports itself, in a frame to the parent.
-    static std::string Param(const httplib::Request& req, const char* ANome)
+    static std::string Param(const httplib::Request& req, const char* AName)
     {
-        return req.has_param(ANome) ? req.get_param_value(ANome) : std::string();
+        return req.has_param(AName) ? req.get_param_value(AName) : std::string();
     }
     static std::string Link(const httplib::Request& req, const char* AHref, const std::string& target,
-                            const char* ARotulo, const char* ATopo)
+                            const char* ALabel, const char* ATop)
     {
         if (!req.has_param(AHref))
             return {};
-        return "<a id=\"" + std::string(ARotulo) + "\" href=\"" + req.get_param_value(AHref) + "\""
+        return "<a id=\"" + std::string(ALabel) + "\" href=\"" + req.get_param_value(AHref) + "\""
             + (target.empty() ? "" : " target=\"" + target + "\"") + " onclick=\"" + Param(req, "acao")
             + "; if (window.top === window) document.title = 'clicado'; else parent.postMessage('clicado', '*');\""
               " style=\"position:fixed;left:0;width:100%;height:"
-            + (req.has_param("quadro") ? "100%" : "50%") + ";top:" + ATopo + "\">" + ARotulo + "</a>";
+            + (req.has_param("quadro") ? "100%" : "50%") + ";top:" + ATop + "\">" + ALabel + "</a>";
     }
-    static std::string Pagina(const std::string& ACorpo, const std::string& AScript)
+    static std::string Page(const std::string& ABody, const std::string& AScript)
     {
         return "<!doctype html><html><head><meta charset=\"utf-8\"><script>"
-               "function registrar(t) { var x = new XMLHttpRequest(); x.open('POST', '/registro', false); x.send(t); }"
-            + AScript + "</script></head><body style=\"margin:0\">" + ACorpo + "</body></html>";
+               "function record(t) { var x = new XMLHttpRequest(); x.open('POST', '/record', false); x.send(t); }"
+            + AScript + "</script></head><body style=\"margin:0\">" + ABody + "</body></html>";
     }
 
     httplib::Server FServer;
-    int FPorta = 0;
+    int FPort = 0;
     std::thread FThread;
     mutable std::mutex FMutex;
-    QStringList FRegistros;
+    QStringList FRecords;
 };
 
-QString Query(const QList<QPair<QString, QString>>& AItens)
+QString Query(const QList<QPair<QString, QString>>& AItems)
 {
     QUrlQuery q;
-    for (const auto& [chave, valor] : AItens)
+    for (const auto& [chave, valor] : AItems)
         q.addQueryItem(chave, QString::fromLatin1(QUrl::toPercentEncoding(valor)));
     return q.toString(QUrl::FullyEncoded);
 }
 
-const QString SENTINELA = QStringLiteral("http://example.invalid/link-do-atendente");
+const QString kSentinel = QStringLiteral("http://example.invalid/link-do-atendente");
 
 } // namespace
 
-class ChatTrustTest : public TesteChat {
+class ChatTrustTest : public ChatTestCase {
     Q_OBJECT
 
 private slots:
@@ -132,60 +132,61 @@ private slots:
     void stalledNavigationGivesTheBridgeBack();
 
 private:
-    JanelaChat& Abrir();
-    void Ir(const QString& AUrl, const QString& ATitulo = QStringLiteral("pronta"));
-    void Clicar(bool ACima);
-    void ClicarAteVer();
-    QString Titulo() { return FChat->Avaliar(QStringLiteral("document.title")).toString(); }
+    ChatWindow& Open();
+    void Go(const QString& AUrl, const QString& ATitle = QStringLiteral("pronta"));
+    void Click(bool ATop);
+    void ClickUntilSeen();
+    QString Title() { return FChat->Evaluate(QStringLiteral("document.title")).toString(); }
 
     // The desktop's handlers for addresses; each line is a handler's name and its arguments.
     std::unique_ptr<test_support::FakeDefaultBrowser> FHandlers;
-    std::unique_ptr<Site> FServico;
-    std::unique_ptr<Site> FAlheio;
+    std::unique_ptr<Site> FServiceSite;
+    std::unique_ptr<Site> FForeignSite;
 };
 
 // The base's start of the run comes first: these fakes then stand before its default browser.
-JanelaChat& ChatTrustTest::Abrir()
+ChatWindow& ChatTrustTest::Open()
 {
     if (!FHandlers) {
         FHandlers = std::make_unique<test_support::FakeDefaultBrowser>(
             QStringList{QStringLiteral("xdg-open"), QStringLiteral("xdg-email")}, true);
-        FServico = std::make_unique<Site>();
-        FAlheio = std::make_unique<Site>();
+        FServiceSite = std::make_unique<Site>();
+        FForeignSite = std::make_unique<Site>();
     }
     FHandlers->Clear();
-    FChat = std::make_unique<JanelaChat>(FServico->Url());
-    [this] { QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS); }();
+    FChat = std::make_unique<ChatWindow>(FServiceSite->Url());
+    [this] { QTRY_VERIFY_WITH_TIMEOUT(FChat->InChatMode(), kTimeoutMs); }();
     return *FChat;
 }
 
-void ChatTrustTest::Ir(const QString& AUrl, const QString& ATitulo)
+void ChatTrustTest::Go(const QString& AUrl, const QString& ATitle)
 {
     // Replaced, not added to the history: the engine lets a script close only a window of one entry.
-    FChat->Executar(QStringLiteral("location.replace(%1);").arg(JanelaChat::Literal(AUrl)));
-    QTRY_COMPARE_WITH_TIMEOUT(Titulo(), ATitulo, PRAZO_MS);
+    FChat->RunScript(QStringLiteral("location.replace(%1);").arg(ChatWindow::Literal(AUrl)));
+    QTRY_COMPARE_WITH_TIMEOUT(Title(), ATitle, kTimeoutMs);
 }
 
 // A real click of the mouse, in the middle of the top or the bottom half of the page.
-void ChatTrustTest::Clicar(bool ACima)
+void ChatTrustTest::Click(bool ATop)
 {
-    QWidget* alvo = FChat->Janela->FChromiumWindow->ChromiumBrowser()->Browser()->View()->focusProxy();
+    QWidget* alvo = FChat->Window->FChromiumWindow->ChromiumBrowser()->Browser()->View()->focusProxy();
     QVERIFY(alvo);
-    QTest::mouseClick(alvo, Qt::LeftButton, {}, QPoint(alvo->width() / 2, alvo->height() * (ACima ? 1 : 3) / 4));
+    QTest::mouseClick(alvo, Qt::LeftButton, {}, QPoint(alvo->width() / 2, alvo->height() * (ATop ? 1 : 3) / 4));
 }
 
 // The link in the top half, clicked until the page has seen the click: a frame just loaded may
 // not take input yet.
-void ChatTrustTest::ClicarAteVer()
+void ChatTrustTest::ClickUntilSeen()
 {
-    QDeadlineTimer prazo(PRAZO_MS);
-    while (!prazo.hasExpired()) {
-        FChat->Avaliar(QStringLiteral("document.title = 'esperando'"));
-        Clicar(true);
-        if (QTest::qWaitFor([this] { return Titulo() == QLatin1String("clicado"); }, 1000))
-            return;
-    }
-    QFAIL("the page never saw the click");
+    const bool seen = QTest::qWaitFor(
+        [this] {
+            FChat->Evaluate(QStringLiteral("document.title = 'esperando'"));
+            Click(true);
+            // Time for this click to be seen before the next one.
+            return QTest::qWaitFor([this] { return Title() == QLatin1String("clicado"); }, 1000);
+        },
+        kTimeoutMs);
+    QVERIFY2(seen, "the page never saw the click");
 }
 
 void ChatTrustTest::addressesReachTheDesktopOnlyFromTheService_data()
@@ -223,27 +224,27 @@ void ChatTrustTest::addressesReachTheDesktopOnlyFromTheService()
     QFETCH(QString, onde);
     QFETCH(QString, endereco);
     QFETCH(QString, alvo);
-    Abrir();
+    Open();
     const QString links =
         QStringLiteral("/links?") + Query({{QStringLiteral("href"), endereco}, {QStringLiteral("target"), alvo}});
-    const QString sentinela = Query({{QStringLiteral("sentinela"), SENTINELA}, {QStringLiteral("s"), QString()}});
+    const QString sentinela = Query({{QStringLiteral("sentinela"), kSentinel}, {QStringLiteral("s"), QString()}});
     const QString retorno = QStringLiteral("/links?href=%23&") + sentinela;
     if (onde == QLatin1String("foreign page")) {
-        Ir(FAlheio->Url(links));
+        Go(FForeignSite->Url(links));
     } else if (onde == QLatin1String("cross-origin frame")) {
-        Ir(FServico->Url(QStringLiteral("/quadro?")
-                         + Query({{QStringLiteral("src"), FAlheio->Url(links + QStringLiteral("&quadro=1"))}}) + u'&'
-                         + sentinela));
+        Go(FServiceSite->Url(QStringLiteral("/quadro?")
+                             + Query({{QStringLiteral("src"), FForeignSite->Url(links + QStringLiteral("&quadro=1"))}})
+                             + u'&' + sentinela));
     } else {
-        Ir(FServico->Url(links + u'&' + sentinela));
+        Go(FServiceSite->Url(links + u'&' + sentinela));
     }
-    ClicarAteVer();
+    ClickUntilSeen();
     if (onde == QLatin1String("foreign page")) {
-        Ir(FServico->Url(retorno));
-        ClicarAteVer();
+        Go(FServiceSite->Url(retorno));
+        ClickUntilSeen();
     }
-    Clicar(false);
-    QTRY_COMPARE_WITH_TIMEOUT(FHandlers->Opened(), QStringList{QStringLiteral("xdg-open ") + SENTINELA}, PRAZO_MS);
+    Click(false);
+    QTRY_COMPARE_WITH_TIMEOUT(FHandlers->Opened(), QStringList{QStringLiteral("xdg-open ") + kSentinel}, kTimeoutMs);
 }
 
 void ChatTrustTest::documentsNotTheServicesGetNoChannel_data()
@@ -261,37 +262,37 @@ void ChatTrustTest::documentsNotTheServicesGetNoChannel()
 {
     QFETCH(QString, caminho);
     QFETCH(bool, alheio);
-    Site& site = alheio ? *FAlheio : *FServico;
-    const QString script = QStringLiteral(
-        "external.Notificar('RedirectToBrowserAndClose');"
-        "external.Notificar('ConnectRemoteAttendantListening|127.0.0.1:5500|real');"
-        "external.Notificar('PrintScreenClient');"
-        "try { __cefNative('external', 'Notificar', [['string', 'OnReceiveMessage']]); } catch (e) { }"
-        "document.dispatchEvent(new CustomEvent('cef-native-call', { detail: JSON.stringify("
-        "  ['external', 'Notificar', [['string', 'OnOpenCall']]]) }));"
-        "registrar('origem ' + self.origin + ', qt ' + typeof qt + ', cefPost ' + typeof window.__cefPost);"
-        "document.title = 'feito';");
-    JanelaChat& chat = Abrir();
-    const int antes = site.Registros().size();
-    Ir(site.Url(caminho + u'?' + Query({{QStringLiteral("script"), script}})), QStringLiteral("feito"));
-    QTRY_COMPARE_WITH_TIMEOUT(site.Registros().size(), antes + 1, PRAZO_MS);
-    QCOMPARE(site.Registros().last(),
+    Site& site = alheio ? *FForeignSite : *FServiceSite;
+    const QString script =
+        QStringLiteral("external.Notificar('RedirectToBrowserAndClose');"
+                       "external.Notificar('ConnectRemoteAttendantListening|127.0.0.1:5500|real');"
+                       "external.Notificar('PrintScreenClient');"
+                       "try { __cefNative('external', 'Notificar', [['string', 'OnReceiveMessage']]); } catch (e) { }"
+                       "document.dispatchEvent(new CustomEvent('cef-native-call', { detail: JSON.stringify("
+                       "  ['external', 'Notificar', [['string', 'OnOpenCall']]]) }));"
+                       "record('origem ' + self.origin + ', qt ' + typeof qt + ', cefPost ' + typeof window.__cefPost);"
+                       "document.title = 'feito';");
+    ChatWindow& chat = Open();
+    const int antes = site.Records().size();
+    Go(site.Url(caminho + u'?' + Query({{QStringLiteral("script"), script}})), QStringLiteral("feito"));
+    QTRY_COMPARE_WITH_TIMEOUT(site.Records().size(), antes + 1, kTimeoutMs);
+    QCOMPARE(site.Records().last(),
              QStringLiteral("origem %1, qt undefined, cefPost undefined")
-                 .arg(alheio ? FAlheio->Url() : QStringLiteral("null")));
-    TnParvilonUtils::ExecCommandJS(chat.Janela->FChromiumWindow, QStringLiteral("registrar('script do launcher')"));
+                 .arg(alheio ? FForeignSite->Url() : QStringLiteral("null")));
+    TnParvilonUtils::ExecCommandJS(chat.Window->FChromiumWindow, QStringLiteral("record('script do launcher')"));
 
-    Ir(FServico->Url(QStringLiteral("/script?")
-                     + Query({{QStringLiteral("script"), QStringLiteral("document.title = 'servico';")}})),
+    Go(FServiceSite->Url(QStringLiteral("/script?")
+                         + Query({{QStringLiteral("script"), QStringLiteral("document.title = 'servico';")}})),
        QStringLiteral("servico"));
-    chat.Notificar(QStringLiteral("CloseChatWindowWithQuery|Fechar?"));
-    auto nao = ResponderDialogo(QStringLiteral("No"));
-    QTRY_VERIFY_WITH_TIMEOUT(nao->Visto, PRAZO_MS);
-    QCOMPARE(*chat.Recebidas, QStringList{QStringLiteral("CloseChatWindowWithQuery|Fechar?")});
-    QCOMPARE(site.Registros().size(), antes + 1);
-    QVERIFY(chat.Janela->isVisible());
-    QVERIFY(!chat.Janela->ConfirmarSair());
+    chat.Notify(QStringLiteral("CloseChatWindowWithQuery|Fechar?"));
+    auto nao = AnswerDialog(QStringLiteral("No"));
+    QTRY_VERIFY_WITH_TIMEOUT(nao->Seen, kTimeoutMs);
+    QCOMPARE(*chat.Received, QStringList{QStringLiteral("CloseChatWindowWithQuery|Fechar?")});
+    QCOMPARE(site.Records().size(), antes + 1);
+    QVERIFY(chat.Window->isVisible());
+    QVERIFY(!chat.Window->ConfirmarSair());
     QCOMPARE(FHandlers->Opened(), QStringList());
-    QVERIFY(!QDir(PastaScreenshots()).exists());
+    QVERIFY(!QDir(ScreenshotsFolder()).exists());
 }
 
 void ChatTrustTest::dialogsOfOtherDocumentsAreRefused_data()
@@ -312,24 +313,24 @@ void ChatTrustTest::dialogsOfOtherDocumentsAreRefused()
 {
     QFETCH(QString, dialogo);
     QFETCH(QString, visto);
-    JanelaChat& chat = Abrir();
-    auto proprio = ResponderDialogo(QStringLiteral("OK"));
-    chat.Executar(QStringLiteral("alert('do servico')"));
-    QTRY_VERIFY_WITH_TIMEOUT(proprio->Visto, PRAZO_MS);
-    QVERIFY(proprio->Texto.contains(QStringLiteral("do servico")));
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, PRAZO_MS);
+    ChatWindow& chat = Open();
+    auto proprio = AnswerDialog(QStringLiteral("OK"));
+    chat.RunScript(QStringLiteral("alert('do servico')"));
+    QTRY_VERIFY_WITH_TIMEOUT(proprio->Seen, kTimeoutMs);
+    QVERIFY(proprio->Text.contains(QStringLiteral("do servico")));
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, kTimeoutMs);
 
     const QString script = QStringLiteral("var vezes = 0; var laco = setInterval(function () { var r = %1;"
                                           " document.title = (++vezes) + ' ' + String(r);"
                                           " if (vezes === 20) clearInterval(laco); }, 0);")
                                .arg(dialogo);
-    chat.Executar(QStringLiteral("location.href = %1;")
-                      .arg(JanelaChat::Literal(
-                          FAlheio->Url(QStringLiteral("/script?") + Query({{QStringLiteral("script"), script}})))));
-    QTRY_COMPARE_WITH_TIMEOUT(Titulo(), QStringLiteral("20 ") + visto, PRAZO_MS);
+    chat.RunScript(QStringLiteral("location.href = %1;")
+                       .arg(ChatWindow::Literal(FForeignSite->Url(QStringLiteral("/script?")
+                                                                  + Query({{QStringLiteral("script"), script}})))));
+    QTRY_COMPARE_WITH_TIMEOUT(Title(), QStringLiteral("20 ") + visto, kTimeoutMs);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QVERIFY(chat.Janela->close());
-    QVERIFY(!chat.Janela->isVisible());
+    QVERIFY(chat.Window->close());
+    QVERIFY(!chat.Window->isVisible());
 }
 
 void ChatTrustTest::windowCloseOnlyForTheService_data()
@@ -345,37 +346,38 @@ void ChatTrustTest::windowCloseOnlyForTheService()
 {
     QFETCH(QString, onde);
     QFETCH(bool, fecha);
-    JanelaChat& chat = Abrir();
+    ChatWindow& chat = Open();
     const QString fechar = QStringLiteral("/links?")
         + Query({{QStringLiteral("href"), QStringLiteral("#")},
-                 {QStringLiteral("acao"), QStringLiteral("registrar('fechou'); window.top.close()")}});
+                 {QStringLiteral("acao"), QStringLiteral("record('fechou'); window.top.close()")}});
     if (onde == QLatin1String("foreign page")) {
-        Ir(FAlheio->Url(fechar));
+        Go(FForeignSite->Url(fechar));
     } else if (onde == QLatin1String("cross-origin frame")) {
-        Ir(FServico->Url(QStringLiteral("/quadro?")
-                         + Query({{QStringLiteral("src"), FAlheio->Url(fechar + QStringLiteral("&quadro=1"))}})));
+        Go(FServiceSite->Url(
+            QStringLiteral("/quadro?")
+            + Query({{QStringLiteral("src"), FForeignSite->Url(fechar + QStringLiteral("&quadro=1"))}})));
     } else {
-        Ir(FServico->Url(fechar));
+        Go(FServiceSite->Url(fechar));
     }
-    Site& site = onde == QLatin1String("service page") ? *FServico : *FAlheio;
-    const int antes = site.Registros().size();
+    Site& site = onde == QLatin1String("service page") ? *FServiceSite : *FForeignSite;
+    const int antes = site.Records().size();
     if (fecha)
-        Clicar(true);
+        Click(true);
     else
-        ClicarAteVer();
-    QTRY_VERIFY_WITH_TIMEOUT(site.Registros().size() > antes, PRAZO_MS);
+        ClickUntilSeen();
+    QTRY_VERIFY_WITH_TIMEOUT(site.Records().size() > antes, kTimeoutMs);
     if (fecha) {
-        QTRY_VERIFY_WITH_TIMEOUT(!chat.Janela->FChromiumWindow->Initialized(), PRAZO_MS);
+        QTRY_VERIFY_WITH_TIMEOUT(!chat.Window->FChromiumWindow->Initialized(), kTimeoutMs);
         return;
     }
     // The answer to the close request would have come before the launcher's next script runs.
     if (onde == QLatin1String("foreign page"))
-        Ir(FServico->Url(QStringLiteral("/links?s")), QStringLiteral("pronta"));
-    const int registros = FServico->Registros().size();
-    TnParvilonUtils::ExecCommandJS(chat.Janela->FChromiumWindow, QStringLiteral("registrar('ainda aberto')"));
-    QTRY_COMPARE_WITH_TIMEOUT(FServico->Registros().size(), registros + 1, PRAZO_MS);
-    QCOMPARE(FServico->Registros().last(), QStringLiteral("ainda aberto"));
-    QVERIFY(chat.Janela->FChromiumWindow->Initialized());
+        Go(FServiceSite->Url(QStringLiteral("/links?s")), QStringLiteral("pronta"));
+    const int registros = FServiceSite->Records().size();
+    TnParvilonUtils::ExecCommandJS(chat.Window->FChromiumWindow, QStringLiteral("record('ainda aberto')"));
+    QTRY_COMPARE_WITH_TIMEOUT(FServiceSite->Records().size(), registros + 1, kTimeoutMs);
+    QCOMPARE(FServiceSite->Records().last(), QStringLiteral("ainda aberto"));
+    QVERIFY(chat.Window->FChromiumWindow->Initialized());
 }
 
 // The other origin takes the connection and never answers. Until the navigation is stopped the
@@ -385,20 +387,19 @@ void ChatTrustTest::stalledNavigationGivesTheBridgeBack()
 {
     QTcpServer mudo;
     QVERIFY(mudo.listen(QHostAddress::LocalHost, 0));
-    JanelaChat& chat = Abrir();
-    Ir(FServico->Url(QStringLiteral("/links?s")));
-    chat.Executar(QStringLiteral("location.href = 'http://127.0.0.1:%1/nunca';").arg(mudo.serverPort()));
-    QTRY_VERIFY_WITH_TIMEOUT(mudo.hasPendingConnections(), PRAZO_MS);
-    chat.Notificar(QStringLiteral("OnReceiveMessage"));
+    ChatWindow& chat = Open();
+    Go(FServiceSite->Url(QStringLiteral("/links?s")));
+    chat.RunScript(QStringLiteral("location.href = 'http://127.0.0.1:%1/nunca';").arg(mudo.serverPort()));
+    QTRY_VERIFY_WITH_TIMEOUT(mudo.hasPendingConnections(), kTimeoutMs);
+    chat.Notify(QStringLiteral("OnReceiveMessage"));
     QTimer repetir;
-    QObject::connect(&repetir, &QTimer::timeout,
-                     [&chat] { chat.Notificar(QStringLiteral("CloseChatWindowWithQuery")); });
+    QObject::connect(&repetir, &QTimer::timeout, [&chat] { chat.Notify(QStringLiteral("CloseChatWindowWithQuery")); });
     repetir.start(500);
-    QTRY_VERIFY_WITH_TIMEOUT(!chat.Recebidas->isEmpty(), TCefBridgeGate::CrossingLimitMs() + PRAZO_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(!chat.Received->isEmpty(), TCefBridgeGate::CrossingLimitMs() + kTimeoutMs);
     repetir.stop();
-    QCOMPARE(chat.Recebidas->first(), QStringLiteral("CloseChatWindowWithQuery"));
-    QCOMPARE(chat.Janela->FChromiumWindow->ChromiumBrowser()->Browser()->GetMainFrame()->GetUrl(),
-             FServico->Url(QStringLiteral("/links?s")));
+    QCOMPARE(chat.Received->first(), QStringLiteral("CloseChatWindowWithQuery"));
+    QCOMPARE(chat.Window->FChromiumWindow->ChromiumBrowser()->Browser()->GetMainFrame()->GetUrl(),
+             FServiceSite->Url(QStringLiteral("/links?s")));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 

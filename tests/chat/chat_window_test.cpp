@@ -19,7 +19,7 @@
 
 using namespace chat_test;
 
-class ChatWindowTest : public TesteChat {
+class ChatWindowTest : public ChatTestCase {
     Q_OBJECT
 
 private slots:
@@ -58,50 +58,50 @@ private:
 namespace {
 
 // An address that takes the connection and never answers.
-struct ServidorMudo {
-    QTcpServer Servidor;
-    ServidorMudo() { Servidor.listen(QHostAddress::LocalHost); }
-    QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(Servidor.serverPort()); }
+struct SilentServer {
+    QTcpServer Server;
+    SilentServer() { Server.listen(QHostAddress::LocalHost); }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(Server.serverPort()); }
 };
 
 // Returns once a timer started now has fired as often as given: a timer of the window with that
 // interval, had it kept running, would have fired by then too.
-void AguardarTiques(int AIntervaloMs, int AVezes)
+void WaitForTicks(int AIntervalMs, int ATimes)
 {
     QTimer timer;
     QSignalSpy tiques(&timer, &QTimer::timeout);
-    timer.start(AIntervaloMs);
-    QTRY_VERIFY_WITH_TIMEOUT(tiques.size() >= AVezes, PRAZO_MS);
+    timer.start(AIntervalMs);
+    QTRY_VERIFY_WITH_TIMEOUT(tiques.size() >= ATimes, kTimeoutMs);
 }
 
 } // namespace
 
 void ChatWindowTest::layoutAndModes()
 {
-    FChat = std::make_unique<JanelaChat>(FServidor->Url());
-    TnFrmChatParvilonClient& w = *FChat->Janela;
+    FChat = std::make_unique<ChatWindow>(FService->Url());
+    TnFrmChatParvilonClient& w = *FChat->Window;
     w.resize(200, 100);
     QCOMPARE(w.size(), QSize(380, 450));
     w.resize(415, 450);
     QVERIFY(w.isVisible());
-    QVERIFY(FChat->EmModoLoading());
+    QVERIFY(FChat->InLoadingMode());
     QVERIFY(!w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(w.windowIcon().availableSizes(), (QList<QSize>{{64, 64}, {32, 32}, {24, 24}, {16, 16}}));
     auto* img2 = w.findChild<QLabel*>(QStringLiteral("img2"));
     QCOMPARE(img2->pixmap().size(), QSize(376, 439));
     QVERIFY(img2->hasScaledContents());
-    QCOMPARE(img2->size(), FChat->Pagina("ts2")->size());
+    QCOMPARE(img2->size(), FChat->TabPage("ts2")->size());
     auto* img1 = w.findChild<QLabel*>(QStringLiteral("img1"));
     QCOMPARE(img1->pixmap().size(), QSize(13, 13));
     QCOMPARE(img1->toolTip(), QStringLiteral("Abrir o atendimento no navegador padrão"));
-    QVERIFY(FChat->Pagina("nPanelBar")->isHidden());
+    QVERIFY(FChat->TabPage("nPanelBar")->isHidden());
 
-    QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(FChat->InChatMode(), kTimeoutMs);
     QVERIFY(w.isVisible());
     QVERIFY(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    QCOMPARE(FChat->Janela->FChromiumWindow->geometry(), w.rect());
-    QCOMPARE(FServidor->Carregamentos().size(), 1);
-    QCOMPARE(FServidor->Carregamentos().first(),
+    QCOMPARE(FChat->Window->FChromiumWindow->geometry(), w.rect());
+    QCOMPARE(FService->Loads().size(), 1);
+    QCOMPARE(FService->Loads().first(),
              QStringLiteral("/ChatWidget/Login/app7?Name=Ana&Email=ana@example.com&OrganizationCodeReference=org9"
                             "&StayConnected=false&EmptySubject=false&StartChat=false"));
 }
@@ -115,11 +115,11 @@ void ChatWindowTest::browserCreatedOnTheFirstPassThenRetriedUntilTheRuntimeIsRea
 {
     QFETCH(int, ticksSemRuntime);
     // Created, started and shown as the request handler does, before any event-loop pass.
-    FChat = std::make_unique<JanelaChat>(FServidor->Url());
-    TnFrmChatParvilonClient& w = *FChat->Janela;
+    FChat = std::make_unique<ChatWindow>(FService->Url());
+    TnFrmChatParvilonClient& w = *FChat->Window;
     test_support::VerificarCriacaoDoBrowser(w, *w.FChromiumWindow, ticksSemRuntime);
     // The waiting picture stays until the page has loaded.
-    QVERIFY(FChat->EmModoLoading());
+    QVERIFY(FChat->InLoadingMode());
 }
 
 void ChatWindowTest::urlRootGetsHttpsWhenSchemeMissing_data()
@@ -182,31 +182,31 @@ void ChatWindowTest::tokenizers()
 
 void ChatWindowTest::refreshArmsLoadErrorQuestionWithoutReloading()
 {
-    JanelaChat& chat = AbrirChatCarregado();
-    const QString semServidor = UrlSemServidor();
-    auto visto = ResponderDialogo(QStringLiteral("Não"));
+    ChatWindow& chat = OpenLoadedChat();
+    const QString semServidor = UnreachableUrl();
+    auto visto = AnswerDialog(QStringLiteral("Não"));
 
     // In chat mode a load error is ignored.
-    QSignalSpy cargas(chat.PaginaWeb(), &QWebEnginePage::loadFinished);
-    chat.Executar(QStringLiteral("location.href = '%1/primeira';").arg(semServidor));
-    QTRY_COMPARE_WITH_TIMEOUT(cargas.size(), 1, PRAZO_MS);
+    QSignalSpy cargas(chat.WebPage(), &QWebEnginePage::loadFinished);
+    chat.RunScript(QStringLiteral("location.href = '%1/primeira';").arg(semServidor));
+    QTRY_COMPARE_WITH_TIMEOUT(cargas.size(), 1, kTimeoutMs);
     QCOMPARE(cargas.first().first().toBool(), false);
-    chat.PaginaWeb()->setUrl(QUrl(TnFrmChatParvilonClient::MontarUrl(true)));
-    QTRY_COMPARE_WITH_TIMEOUT(FServidor->Carregamentos().size(), 2, PRAZO_MS);
-    QTRY_COMPARE_WITH_TIMEOUT(cargas.size(), 2, PRAZO_MS);
-    QVERIFY(!visto->Visto);
+    chat.WebPage()->setUrl(QUrl(TnFrmChatParvilonClient::MontarUrl(true)));
+    QTRY_COMPARE_WITH_TIMEOUT(FService->Loads().size(), 2, kTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(cargas.size(), 2, kTimeoutMs);
+    QVERIFY(!visto->Seen);
 
     // "Refresh" arms the question without loading the page again.
-    chat.Notificar(QStringLiteral("Refresh"));
-    QTRY_COMPARE_WITH_TIMEOUT(chat.Recebidas->size(), 1, PRAZO_MS);
+    chat.Notify(QStringLiteral("Refresh"));
+    QTRY_COMPARE_WITH_TIMEOUT(chat.Received->size(), 1, kTimeoutMs);
     QCoreApplication::processEvents();
-    QVERIFY(chat.Janela->isVisible());
-    chat.Executar(QStringLiteral("location.href = '%1/segunda';").arg(semServidor));
-    QTRY_VERIFY_WITH_TIMEOUT(visto->Visto, PRAZO_MS);
-    QCOMPARE(visto->Texto, PERGUNTA_ERRO);
-    QCOMPARE(FServidor->Carregamentos().size(), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(!chat.Janela->isVisible(), PRAZO_MS);
-    QVERIFY(FNavegador->Opened().isEmpty());
+    QVERIFY(chat.Window->isVisible());
+    chat.RunScript(QStringLiteral("location.href = '%1/segunda';").arg(semServidor));
+    QTRY_VERIFY_WITH_TIMEOUT(visto->Seen, kTimeoutMs);
+    QCOMPARE(visto->Text, kLoadErrorQuestion);
+    QCOMPARE(FService->Loads().size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!chat.Window->isVisible(), kTimeoutMs);
+    QVERIFY(FDefaultBrowser->Opened().isEmpty());
 }
 
 void ChatWindowTest::loadErrorWhileWaiting_data()
@@ -221,22 +221,22 @@ void ChatWindowTest::loadErrorWhileWaiting()
 {
     QFETCH(QString, resposta);
     QFETCH(bool, abreNavegador);
-    CriarArquivoScreenshot();
-    auto visto = ResponderDialogo(resposta);
-    FChat = std::make_unique<JanelaChat>(UrlSemServidor());
-    FChat->Janela->SetConfirmarSair(abreNavegador);
-    QTRY_VERIFY_WITH_TIMEOUT(visto->Visto, PRAZO_MS);
-    QTRY_VERIFY_WITH_TIMEOUT(!FChat->Janela->isVisible(), PRAZO_MS);
-    QCOMPARE(visto->Titulo, QStringLiteral("Brenhal Parvilon"));
-    QCOMPARE(visto->Texto, PERGUNTA_ERRO);
-    QCOMPARE(visto->Icone, QMessageBox::Critical);
-    QCOMPARE(visto->Botoes, (QStringList{QStringLiteral("Sim"), QStringLiteral("Não")}));
-    QVERIFY(!QDir(PastaScreenshots()).exists());
+    CreateScreenshotFile();
+    auto visto = AnswerDialog(resposta);
+    FChat = std::make_unique<ChatWindow>(UnreachableUrl());
+    FChat->Window->SetConfirmarSair(abreNavegador);
+    QTRY_VERIFY_WITH_TIMEOUT(visto->Seen, kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!FChat->Window->isVisible(), kTimeoutMs);
+    QCOMPARE(visto->Title, QStringLiteral("Brenhal Parvilon"));
+    QCOMPARE(visto->Text, kLoadErrorQuestion);
+    QCOMPARE(visto->Icon, QMessageBox::Critical);
+    QCOMPARE(visto->Buttons, (QStringList{QStringLiteral("Sim"), QStringLiteral("Não")}));
+    QVERIFY(!QDir(ScreenshotsFolder()).exists());
     if (abreNavegador)
-        QTRY_COMPARE_WITH_TIMEOUT(FNavegador->Opened(), QStringList{TnFrmChatParvilonClient::MontarUrl(false)},
-                                  PRAZO_MS);
+        QTRY_COMPARE_WITH_TIMEOUT(FDefaultBrowser->Opened(), QStringList{TnFrmChatParvilonClient::MontarUrl(false)},
+                                  kTimeoutMs);
     else
-        QVERIFY(FNavegador->Opened().isEmpty());
+        QVERIFY(FDefaultBrowser->Opened().isEmpty());
 }
 
 void ChatWindowTest::loadErrorHandOffWhoseLogFailsSaysSoAndCloses()
@@ -257,42 +257,42 @@ void ChatWindowTest::loadErrorHandOffWhoseLogFailsSaysSoAndCloses()
     } restaurar{chave, anterior};
 
     // The error box opens inside the question's answer, so both answers are set up first.
-    auto pergunta = ResponderDialogo(QStringLiteral("Sim"));
-    DialogoVisto erro;
+    auto pergunta = AnswerDialog(QStringLiteral("Sim"));
+    SeenDialog erro;
     QTimer respostaErro;
     connect(&respostaErro, &QTimer::timeout, this, [&erro] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box->text() == PERGUNTA_ERRO || erro.Visto)
+        if (!box || !box->isVisible() || box->text() == kLoadErrorQuestion || erro.Seen)
             return;
-        erro.Visto = true;
-        erro.Texto = box->text();
-        erro.Icone = box->icon();
+        erro.Seen = true;
+        erro.Text = box->text();
+        erro.Icon = box->icon();
         for (QAbstractButton* b : box->buttons())
-            erro.Botoes << SemAtalho(b->text());
+            erro.Buttons << WithoutMnemonic(b->text());
         box->buttons().first()->click();
     });
     respostaErro.start(10);
-    FChat = std::make_unique<JanelaChat>(UrlSemServidor());
+    FChat = std::make_unique<ChatWindow>(UnreachableUrl());
     // Closing after the error asks nothing, as the hand-off would have closed.
-    FChat->Janela->SetConfirmarSair(true);
-    QTRY_VERIFY_WITH_TIMEOUT(!FChat->Janela->isVisible(), PRAZO_MS);
-    QCOMPARE(pergunta->Texto, PERGUNTA_ERRO);
-    QVERIFY(erro.Visto);
-    QCOMPARE(erro.Icone, QMessageBox::Critical);
-    QVERIFY2(erro.Texto.contains(QStringLiteral("ParvilonLog.txt")), qPrintable(erro.Texto));
-    QCOMPARE(erro.Botoes, QStringList{QStringLiteral("OK")});
+    FChat->Window->SetConfirmarSair(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!FChat->Window->isVisible(), kTimeoutMs);
+    QCOMPARE(pergunta->Text, kLoadErrorQuestion);
+    QVERIFY(erro.Seen);
+    QCOMPARE(erro.Icon, QMessageBox::Critical);
+    QVERIFY2(erro.Text.contains(QStringLiteral("ParvilonLog.txt")), qPrintable(erro.Text));
+    QCOMPARE(erro.Buttons, QStringList{QStringLiteral("OK")});
     // The log could not say it, so the address was not handed over.
-    QVERIFY(FNavegador->Opened().isEmpty());
+    QVERIFY(FDefaultBrowser->Opened().isEmpty());
     QVERIFY(QDir(atual.path()).isEmpty());
 }
 
 void ChatWindowTest::failedParameterCheckSendsNothingToTheService()
 {
     TnParserParameters::SetarLinhaDeComando(
-        QStringLiteral("\"PParvilonApp\" -Url %1 -Name Maria").arg(FServidor->Url()));
+        QStringLiteral("\"PParvilonApp\" -Url %1 -Name Maria").arg(FService->Url()));
     // Answered only once the hidden window's timer has had its first tick inside the box.
     bool browserCriado = true;
-    auto visto = ResponderDialogo(QStringLiteral("OK"), [&browserCriado] {
+    auto visto = AnswerDialog(QStringLiteral("OK"), [&browserCriado] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* chat = qobject_cast<TnFrmChatParvilonClient*>(w)) {
                 if (chat->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive())
@@ -303,10 +303,10 @@ void ChatWindowTest::failedParameterCheckSendsNothingToTheService()
         return false;
     });
     TnChatRequestHandler().Exec();
-    QVERIFY(visto->Visto);
-    QCOMPARE(visto->Texto, QStringLiteral("Operação inválida"));
+    QVERIFY(visto->Seen);
+    QCOMPARE(visto->Text, QStringLiteral("Operação inválida"));
     QVERIFY(!browserCriado);
-    QVERIFY(FServidor->Carregamentos().isEmpty());
+    QVERIFY(FService->Loads().isEmpty());
 }
 
 void ChatWindowTest::everyLoadErrorInARowAsks()
@@ -320,91 +320,91 @@ void ChatWindowTest::everyLoadErrorInARowAsks()
             return;
         if (!vistas.contains(box)) {
             vistas << box;
-            QCOMPARE(box->text(), PERGUNTA_ERRO);
+            QCOMPARE(box->text(), kLoadErrorQuestion);
             if (vistas.size() == 1) {
-                FChat->PaginaWeb()->setUrl(QUrl(UrlSemServidor()));
+                FChat->WebPage()->setUrl(QUrl(UnreachableUrl()));
                 return;
             }
         }
         if (vistas.size() < 2)
             return;
         for (QAbstractButton* b : box->buttons())
-            if (SemAtalho(b->text()) == QStringLiteral("Não"))
+            if (WithoutMnemonic(b->text()) == QStringLiteral("Não"))
                 b->click();
     });
     respostas.start(10);
-    FChat = std::make_unique<JanelaChat>(UrlSemServidor());
-    QTRY_COMPARE_WITH_TIMEOUT(vistas.size(), 2, PRAZO_MS);
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, PRAZO_MS);
-    QVERIFY(!FChat->Janela->isVisible());
-    QVERIFY(FNavegador->Opened().isEmpty());
+    FChat = std::make_unique<ChatWindow>(UnreachableUrl());
+    QTRY_COMPARE_WITH_TIMEOUT(vistas.size(), 2, kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, kTimeoutMs);
+    QVERIFY(!FChat->Window->isVisible());
+    QVERIFY(FDefaultBrowser->Opened().isEmpty());
 }
 
 void ChatWindowTest::loginPageThatNeverAnswersIsALoadError()
 {
     LimiteCurto limite(1000);
-    ServidorMudo mudo;
-    auto visto = ResponderDialogo(QStringLiteral("Não"));
-    FChat = std::make_unique<JanelaChat>(mudo.Url());
-    QTRY_VERIFY_WITH_TIMEOUT(visto->Visto, PRAZO_MS);
-    QCOMPARE(visto->Texto, PERGUNTA_ERRO);
-    QCOMPARE(visto->Titulo, QStringLiteral("Brenhal Parvilon"));
-    QTRY_VERIFY_WITH_TIMEOUT(!FChat->Janela->isVisible(), PRAZO_MS);
-    QVERIFY(FNavegador->Opened().isEmpty());
+    SilentServer mudo;
+    auto visto = AnswerDialog(QStringLiteral("Não"));
+    FChat = std::make_unique<ChatWindow>(mudo.Url());
+    QTRY_VERIFY_WITH_TIMEOUT(visto->Seen, kTimeoutMs);
+    QCOMPARE(visto->Text, kLoadErrorQuestion);
+    QCOMPARE(visto->Title, QStringLiteral("Brenhal Parvilon"));
+    QTRY_VERIFY_WITH_TIMEOUT(!FChat->Window->isVisible(), kTimeoutMs);
+    QVERIFY(FDefaultBrowser->Opened().isEmpty());
 }
 
 void ChatWindowTest::laterLoadsOfTheLoadedPageAreNotCutShort()
 {
-    JanelaChat& chat = AbrirChatCarregado();
+    ChatWindow& chat = OpenLoadedChat();
     LimiteCurto limite(500);
-    ServidorMudo mudo;
-    chat.Executar(QStringLiteral("location.href = '%1/lenta';").arg(mudo.Url()));
-    QTRY_VERIFY_WITH_TIMEOUT(chat.PaginaWeb()->isLoading(), PRAZO_MS);
-    AguardarTiques(500, 3);
-    QVERIFY(chat.PaginaWeb()->isLoading());
-    QVERIFY(chat.EmModoChat());
+    SilentServer mudo;
+    chat.RunScript(QStringLiteral("location.href = '%1/lenta';").arg(mudo.Url()));
+    QTRY_VERIFY_WITH_TIMEOUT(chat.WebPage()->isLoading(), kTimeoutMs);
+    WaitForTicks(500, 3);
+    QVERIFY(chat.WebPage()->isLoading());
+    QVERIFY(chat.InChatMode());
 }
 
 void ChatWindowTest::httpErrorStatusStillSwitchesToChat()
 {
-    FChat = std::make_unique<JanelaChat>(FServidor->Url() + QStringLiteral("/erro500"));
-    QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS);
+    FChat = std::make_unique<ChatWindow>(FService->Url() + QStringLiteral("/erro500"));
+    QTRY_VERIFY_WITH_TIMEOUT(FChat->InChatMode(), kTimeoutMs);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-    FChat->Notificar(QStringLiteral("OnOpenCall"));
-    QTRY_COMPARE_WITH_TIMEOUT(FServidor->Registros(), QStringList{BUILD_REMOTE}, PRAZO_MS);
+    FChat->Notify(QStringLiteral("OnOpenCall"));
+    QTRY_COMPARE_WITH_TIMEOUT(FService->Records(), QStringList{kBuildRemoteCall}, kTimeoutMs);
 }
 
 void ChatWindowTest::pageHasTheKeyboardOnceItShows()
 {
     // Activated while only the waiting picture shows, as a window usually is.
-    FChat = std::make_unique<JanelaChat>(FServidor->Url() + QStringLiteral("/"));
-    FChat->Janela->activateWindow();
-    QVERIFY(FChat->EmModoLoading());
-    QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS);
-    QTRY_VERIFY_WITH_TIMEOUT(FChat->Janela->FChromiumWindow->hasFocus(), PRAZO_MS);
+    FChat = std::make_unique<ChatWindow>(FService->Url() + QStringLiteral("/"));
+    FChat->Window->activateWindow();
+    QVERIFY(FChat->InLoadingMode());
+    QTRY_VERIFY_WITH_TIMEOUT(FChat->InChatMode(), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FChat->Window->FChromiumWindow->hasFocus(), kTimeoutMs);
 }
 
 void ChatWindowTest::closeBeforeBrowserExistsDeletesScreenshots()
 {
-    CriarArquivoScreenshot();
-    FChat = std::make_unique<JanelaChat>(FServidor->Url());
-    QVERIFY(!FChat->Janela->FChromiumWindow->Initialized());
-    QVERIFY(FChat->Janela->close());
-    QVERIFY(!FChat->Janela->isVisible());
-    QVERIFY(!QDir(PastaScreenshots()).exists());
+    CreateScreenshotFile();
+    FChat = std::make_unique<ChatWindow>(FService->Url());
+    QVERIFY(!FChat->Window->FChromiumWindow->Initialized());
+    QVERIFY(FChat->Window->close());
+    QVERIFY(!FChat->Window->isVisible());
+    QVERIFY(!QDir(ScreenshotsFolder()).exists());
     // Long enough for the window's timer to have tried again with the runtime ready.
-    QTRY_VERIFY_WITH_TIMEOUT(GlobalCEFApp->GlobalContextInitialized(), PRAZO_MS);
-    AguardarTiques(500, 2);
-    QVERIFY(!FChat->Janela->FChromiumWindow->ChromiumBrowser()->Browser());
-    QVERIFY(FServidor->Carregamentos().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(GlobalCEFApp->GlobalContextInitialized(), kTimeoutMs);
+    WaitForTicks(500, 2);
+    QVERIFY(!FChat->Window->FChromiumWindow->ChromiumBrowser()->Browser());
+    QVERIFY(FService->Loads().isEmpty());
 }
 
 void ChatWindowTest::closeRunsRatingConfirm()
 {
-    JanelaChat& chat = AbrirChatCarregado();
-    QVERIFY(chat.Janela->close());
-    QTRY_COMPARE_WITH_TIMEOUT(FServidor->Registros(), QStringList{QStringLiteral("rating-confirm")}, PRAZO_MS);
-    QTRY_VERIFY_WITH_TIMEOUT(!chat.Janela->FChromiumWindow->Initialized(), PRAZO_MS);
+    ChatWindow& chat = OpenLoadedChat();
+    QVERIFY(chat.Window->close());
+    QTRY_COMPARE_WITH_TIMEOUT(FService->Records(), QStringList{QStringLiteral("rating-confirm")}, kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!chat.Window->FChromiumWindow->Initialized(), kTimeoutMs);
 }
 
 void ChatWindowTest::closeRemovesALinkedScreenshotsFolderNotWhatItPointsTo()
@@ -415,13 +415,13 @@ void ChatWindowTest::closeRemovesALinkedScreenshotsFolderNotWhatItPointsTo()
     QFile arquivo(guardado);
     QVERIFY(arquivo.open(QIODevice::WriteOnly));
     arquivo.close();
-    QDir().mkpath(QFileInfo(PastaScreenshots()).path());
-    QVERIFY(QFile::link(alvo.path(), PastaScreenshots()));
+    QDir().mkpath(QFileInfo(ScreenshotsFolder()).path());
+    QVERIFY(QFile::link(alvo.path(), ScreenshotsFolder()));
 
-    FChat = std::make_unique<JanelaChat>(FServidor->Url());
-    QVERIFY(FChat->Janela->close());
-    QVERIFY(!QFileInfo(PastaScreenshots()).isSymLink());
-    QVERIFY(!QFileInfo::exists(PastaScreenshots()));
+    FChat = std::make_unique<ChatWindow>(FService->Url());
+    QVERIFY(FChat->Window->close());
+    QVERIFY(!QFileInfo(ScreenshotsFolder()).isSymLink());
+    QVERIFY(!QFileInfo::exists(ScreenshotsFolder()));
     QVERIFY(QFileInfo::exists(guardado));
 }
 
@@ -429,15 +429,15 @@ void ChatWindowTest::closeDuringTheRatingWaitRunsNothingQueued()
 {
     // The rating-confirm button asks for a screenshot and a file, then the page is held in a
     // synchronous request, so both requests reach the window while it waits for the click.
-    QString pagina = QString::fromUtf8(PaginaChat());
-    pagina.replace(QStringLiteral("onclick=\"registrar('rating-confirm')\""),
+    QString pagina = QString::fromUtf8(ChatPage());
+    pagina.replace(QStringLiteral("onclick=\"record('rating-confirm')\""),
                    QStringLiteral("onclick=\"external.Notificar('PrintScreenClient'); "
-                                  "external.Notificar('FileUploadClient|txt'); registrar('lento'); "
-                                  "registrar('rating-confirm')\""));
-    ServidorChat servidor(pagina);
-    FChat = std::make_unique<JanelaChat>(servidor.Url());
-    QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS);
-    TnFrmChatParvilonClient& janela = *FChat->Janela;
+                                  "external.Notificar('FileUploadClient|txt'); record('slow'); "
+                                  "record('rating-confirm')\""));
+    ChatService servidor(pagina);
+    FChat = std::make_unique<ChatWindow>(servidor.Url());
+    QTRY_VERIFY_WITH_TIMEOUT(FChat->InChatMode(), kTimeoutMs);
+    TnFrmChatParvilonClient& janela = *FChat->Window;
     // Any dialog shown from now on is counted and sent away.
     int dialogos = 0;
     QTimer vigia;
@@ -449,18 +449,18 @@ void ChatWindowTest::closeDuringTheRatingWaitRunsNothingQueued()
     });
     vigia.start(10);
     QVERIFY(janela.close());
-    QCOMPARE(*FChat->Recebidas,
+    QCOMPARE(*FChat->Received,
              (QStringList{QStringLiteral("PrintScreenClient"), QStringLiteral("FileUploadClient|txt")}));
-    QCOMPARE(servidor.Registros(), (QStringList{QStringLiteral("lento"), QStringLiteral("rating-confirm")}));
+    QCOMPARE(servidor.Records(), (QStringList{QStringLiteral("slow"), QStringLiteral("rating-confirm")}));
     // Had they been queued, they would have run before this.
     bool marca = false;
     QMetaObject::invokeMethod(
         &janela, [&marca] { marca = true; }, Qt::QueuedConnection);
-    QTRY_VERIFY_WITH_TIMEOUT(marca, PRAZO_MS);
-    QTRY_VERIFY_WITH_TIMEOUT(!janela.FChromiumWindow->ChromiumBrowser()->Browser(), PRAZO_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(marca, kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!janela.FChromiumWindow->ChromiumBrowser()->Browser(), kTimeoutMs);
     QVERIFY(!janela.isVisible());
     QCOMPARE(dialogos, 0);
-    QVERIFY(!QDir(PastaScreenshots()).exists());
+    QVERIFY(!QDir(ScreenshotsFolder()).exists());
 }
 
 PARVILON_GUI_TEST_MAIN(ChatWindowTest)

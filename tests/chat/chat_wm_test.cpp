@@ -18,29 +18,29 @@ using namespace chat_test;
 namespace {
 
 // A picture on the page that does not arrive until released: the page stays loading till then.
-class PicturaRetida {
+class HeldPicture {
 public:
-    PicturaRetida() { FServidor.listen(QHostAddress::LocalHost); }
-    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/foto.png").arg(FServidor.serverPort()); }
-    bool Pedida()
+    HeldPicture() { FServer.listen(QHostAddress::LocalHost); }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/foto.png").arg(FServer.serverPort()); }
+    bool Requested()
     {
-        while (QTcpSocket* s = FServidor.nextPendingConnection())
-            FConexoes << s;
-        return !FConexoes.isEmpty();
+        while (QTcpSocket* s = FServer.nextPendingConnection())
+            FConnections << s;
+        return !FConnections.isEmpty();
     }
-    void Soltar()
+    void Release()
     {
-        for (QTcpSocket* s : FConexoes)
+        for (QTcpSocket* s : FConnections)
             s->abort();
-        FServidor.close();
+        FServer.close();
     }
 
 private:
-    QTcpServer FServidor;
-    QList<QTcpSocket*> FConexoes;
+    QTcpServer FServer;
+    QList<QTcpSocket*> FConnections;
 };
 
-long LerLong(WId AJanela, const char* APropriedade, int AIndice)
+long ReadLong(WId AWindow, const char* AProperty, int AIndex)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -50,11 +50,11 @@ long LerLong(WId AJanela, const char* APropriedade, int AIndice)
     unsigned long itens = 0, resto = 0;
     unsigned char* dados = nullptr;
     long valor = -1;
-    if (XGetWindowProperty(display, static_cast<Window>(AJanela), XInternAtom(display, APropriedade, False), 0, 16,
-                           False, AnyPropertyType, &tipo, &formato, &itens, &resto, &dados)
+    if (XGetWindowProperty(display, static_cast<Window>(AWindow), XInternAtom(display, AProperty, False), 0, 16, False,
+                           AnyPropertyType, &tipo, &formato, &itens, &resto, &dados)
             == Success
-        && dados && formato == 32 && itens > unsigned(AIndice))
-        valor = reinterpret_cast<long*>(dados)[AIndice];
+        && dados && formato == 32 && itens > unsigned(AIndex))
+        valor = reinterpret_cast<long*>(dados)[AIndex];
     if (dados)
         XFree(dados);
     XCloseDisplay(display);
@@ -62,60 +62,60 @@ long LerLong(WId AJanela, const char* APropriedade, int AIndice)
 }
 
 // The window manager's state of the client: NormalState (1) or IconicState (3).
-long EstadoWm(WId AJanela) { return LerLong(AJanela, "WM_STATE", 0); }
+long WmState(WId AWindow) { return ReadLong(AWindow, "WM_STATE", 0); }
 
 // Whether the title bar offers maximising: the Motif hints' functions (first long: flags).
-bool OfereceMaximizar(WId AJanela)
+bool OffersMaximise(WId AWindow)
 {
     constexpr long FUNCOES = 1L << 0, TODAS = 1L << 0, MAXIMIZAR = 1L << 4;
-    const long flags = LerLong(AJanela, "_MOTIF_WM_HINTS", 0);
-    const long funcoes = LerLong(AJanela, "_MOTIF_WM_HINTS", 1);
+    const long flags = ReadLong(AWindow, "_MOTIF_WM_HINTS", 0);
+    const long funcoes = ReadLong(AWindow, "_MOTIF_WM_HINTS", 1);
     if (flags < 0 || !(flags & FUNCOES))
         return true;
     return (funcoes & TODAS) ? !(funcoes & MAXIMIZAR) : (funcoes & MAXIMIZAR) != 0;
 }
 
-void Minimizar(WId AJanela)
+void Minimise(WId AWindow)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return;
-    XIconifyWindow(display, static_cast<Window>(AJanela), DefaultScreen(display));
+    XIconifyWindow(display, static_cast<Window>(AWindow), DefaultScreen(display));
     XCloseDisplay(display);
 }
 
 // Sees whether the window manager lets go of the window (WM_STATE removed), as it does when the
 // window is unmapped: a restore asked meanwhile is lost.
-class VigiaRetirada {
+class WithdrawalWatch {
 public:
-    explicit VigiaRetirada(WId AJanela)
+    explicit WithdrawalWatch(WId AWindow)
         : FDisplay(XOpenDisplay(nullptr))
-        , FJanela(static_cast<Window>(AJanela))
+        , FWindow(static_cast<Window>(AWindow))
     {
-        XSelectInput(FDisplay, FJanela, PropertyChangeMask);
+        XSelectInput(FDisplay, FWindow, PropertyChangeMask);
         XSync(FDisplay, False);
     }
-    ~VigiaRetirada() { XCloseDisplay(FDisplay); }
-    bool Retirada()
+    ~WithdrawalWatch() { XCloseDisplay(FDisplay); }
+    bool Withdrawn()
     {
         XSync(FDisplay, False);
         XEvent e;
-        while (XCheckTypedWindowEvent(FDisplay, FJanela, PropertyNotify, &e))
+        while (XCheckTypedWindowEvent(FDisplay, FWindow, PropertyNotify, &e))
             if (e.xproperty.atom == XInternAtom(FDisplay, "WM_STATE", False) && e.xproperty.state == PropertyDelete)
-                FRetirada = true;
-        return FRetirada;
+                FWithdrawn = true;
+        return FWithdrawn;
     }
 
 private:
     Display* FDisplay;
-    Window FJanela;
-    bool FRetirada = false;
+    Window FWindow;
+    bool FWithdrawn = false;
 };
 
-QString PaginaComFoto(const QString& AFoto)
+QString PageWithPicture(const QString& APicture)
 {
-    QString pagina = QString::fromUtf8(PaginaChat());
-    pagina.replace(QStringLiteral("<body>"), QStringLiteral("<body><img src=\"%1\">").arg(AFoto));
+    QString pagina = QString::fromUtf8(ChatPage());
+    pagina.replace(QStringLiteral("<body>"), QStringLiteral("<body><img src=\"%1\">").arg(APicture));
     return pagina;
 }
 
@@ -129,40 +129,40 @@ private slots:
     void minimisedWhileLoadingIsTheWindowASecondLaunchRestores();
 };
 
-void ChatWmTest::initTestCase() { IniciarRuntime(); }
+void ChatWmTest::initTestCase() { StartRuntime(); }
 
 void ChatWmTest::minimisedWhileLoadingIsTheWindowASecondLaunchRestores()
 {
-    PicturaRetida foto;
-    ServidorChat servidor(PaginaComFoto(foto.Url()));
-    JanelaChat chat(servidor.Url());
+    HeldPicture foto;
+    ChatService servidor(PageWithPicture(foto.Url()));
+    ChatWindow chat(servidor.Url());
     // The page is loading: the browser is in the window, which has its native window for good.
-    QTRY_VERIFY_WITH_TIMEOUT(foto.Pedida(), PRAZO_MS);
-    QVERIFY(chat.EmModoLoading());
-    QVERIFY(QTest::qWaitForWindowExposed(chat.Janela.get(), PRAZO_MS));
-    const WId janela = chat.Janela->winId();
-    QTRY_COMPARE_WITH_TIMEOUT(EstadoWm(janela), 1L, PRAZO_MS);
-    QVERIFY(!OfereceMaximizar(janela));
+    QTRY_VERIFY_WITH_TIMEOUT(foto.Requested(), kTimeoutMs);
+    QVERIFY(chat.InLoadingMode());
+    QVERIFY(QTest::qWaitForWindowExposed(chat.Window.get(), kTimeoutMs));
+    const WId janela = chat.Window->winId();
+    QTRY_COMPARE_WITH_TIMEOUT(WmState(janela), 1L, kTimeoutMs);
+    QVERIFY(!OffersMaximise(janela));
 
-    Minimizar(janela);
-    QTRY_COMPARE_WITH_TIMEOUT(EstadoWm(janela), 3L, PRAZO_MS);
-    QTRY_VERIFY_WITH_TIMEOUT(chat.Janela->isMinimized(), PRAZO_MS);
+    Minimise(janela);
+    QTRY_COMPARE_WITH_TIMEOUT(WmState(janela), 3L, kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(chat.Window->isMinimized(), kTimeoutMs);
 
-    VigiaRetirada vigia(janela);
-    foto.Soltar();
-    QTRY_VERIFY_WITH_TIMEOUT(chat.EmModoChat(), PRAZO_MS);
+    WithdrawalWatch vigia(janela);
+    foto.Release();
+    QTRY_VERIFY_WITH_TIMEOUT(chat.InChatMode(), kTimeoutMs);
     // Chat mode on the same native window, never let go by the window manager meanwhile, still
     // minimised as the user left it.
-    QCOMPARE(chat.Janela->winId(), janela);
-    QVERIFY2(!vigia.Retirada(), "the window was unmapped to switch to chat mode");
-    QTRY_VERIFY_WITH_TIMEOUT(OfereceMaximizar(janela), PRAZO_MS);
-    QCOMPARE(EstadoWm(janela), 3L);
+    QCOMPARE(chat.Window->winId(), janela);
+    QVERIFY2(!vigia.Withdrawn(), "the window was unmapped to switch to chat mode");
+    QTRY_VERIFY_WITH_TIMEOUT(OffersMaximise(janela), kTimeoutMs);
+    QCOMPARE(WmState(janela), 3L);
 
     QVERIFY(TnParvilonUtils::AchouProcessoJaExistente(L"Parvilon - Atendimento"));
-    QTRY_COMPARE_WITH_TIMEOUT(EstadoWm(janela), 1L, PRAZO_MS);
-    QTRY_VERIFY_WITH_TIMEOUT(!chat.Janela->isMinimized(), PRAZO_MS);
-    QCOMPARE(chat.Janela->winId(), janela);
-    QVERIFY(chat.Janela->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(WmState(janela), 1L, kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!chat.Window->isMinimized(), kTimeoutMs);
+    QCOMPARE(chat.Window->winId(), janela);
+    QVERIFY(chat.Window->isVisible());
 }
 
 PARVILON_GUI_TEST_MAIN(ChatWmTest)

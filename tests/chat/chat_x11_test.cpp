@@ -10,13 +10,13 @@ using namespace chat_test;
 
 namespace {
 
-bool Urgente(WId AJanela)
+bool IsUrgent(WId AWindow)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return false;
     bool urgente = false;
-    if (XWMHints* hints = XGetWMHints(display, static_cast<Window>(AJanela))) {
+    if (XWMHints* hints = XGetWMHints(display, static_cast<Window>(AWindow))) {
         urgente = (hints->flags & XUrgencyHint) != 0;
         XFree(hints);
     }
@@ -35,47 +35,47 @@ private slots:
     void comingToTheWindowEndsTheRequest();
 
 private:
-    std::unique_ptr<ServidorChat> FServidor;
+    std::unique_ptr<ChatService> FService;
 };
 
 void ChatX11Test::initTestCase()
 {
-    FServidor = std::make_unique<ServidorChat>();
-    IniciarRuntime();
+    FService = std::make_unique<ChatService>();
+    StartRuntime();
 }
 
 void ChatX11Test::onReceiveMessageAsksForAttention()
 {
-    JanelaChat chat(FServidor->Url());
-    QTRY_VERIFY_WITH_TIMEOUT(chat.EmModoChat(), PRAZO_MS);
-    QVERIFY(QTest::qWaitForWindowExposed(chat.Janela.get(), 30000));
-    QVERIFY(!Urgente(chat.Janela->winId()));
+    ChatWindow chat(FService->Url());
+    QTRY_VERIFY_WITH_TIMEOUT(chat.InChatMode(), kTimeoutMs);
+    QVERIFY(QTest::qWaitForWindowExposed(chat.Window.get(), 30000));
+    QVERIFY(!IsUrgent(chat.Window->winId()));
 
-    chat.Notificar(QStringLiteral("OnReceiveMessage"));
-    QTRY_VERIFY_WITH_TIMEOUT(Urgente(chat.Janela->winId()), PRAZO_MS);
-    QVERIFY(chat.Janela->isVisible());
-    QVERIFY(!chat.Janela->ConfirmarSair());
+    chat.Notify(QStringLiteral("OnReceiveMessage"));
+    QTRY_VERIFY_WITH_TIMEOUT(IsUrgent(chat.Window->winId()), kTimeoutMs);
+    QVERIFY(chat.Window->isVisible());
+    QVERIFY(!chat.Window->ConfirmarSair());
 }
 
 void ChatX11Test::comingToTheWindowEndsTheRequest()
 {
-    JanelaChat chat(FServidor->Url());
-    QTRY_VERIFY_WITH_TIMEOUT(chat.EmModoChat(), PRAZO_MS);
-    QVERIFY(QTest::qWaitForWindowExposed(chat.Janela.get(), 30000));
+    ChatWindow chat(FService->Url());
+    QTRY_VERIFY_WITH_TIMEOUT(chat.InChatMode(), kTimeoutMs);
+    QVERIFY(QTest::qWaitForWindowExposed(chat.Window.get(), 30000));
     // The user is in another window when the message comes.
     QWidget outra;
     outra.show();
     QVERIFY(QTest::qWaitForWindowExposed(&outra, 30000));
     outra.activateWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(outra.isActiveWindow(), PRAZO_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(outra.isActiveWindow(), kTimeoutMs);
 
-    chat.Notificar(QStringLiteral("OnReceiveMessage"));
-    QTRY_VERIFY_WITH_TIMEOUT(Urgente(chat.Janela->winId()), PRAZO_MS);
-    QVERIFY(!chat.Janela->isActiveWindow());
+    chat.Notify(QStringLiteral("OnReceiveMessage"));
+    QTRY_VERIFY_WITH_TIMEOUT(IsUrgent(chat.Window->winId()), kTimeoutMs);
+    QVERIFY(!chat.Window->isActiveWindow());
 
-    chat.Janela->activateWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(chat.Janela->isActiveWindow(), PRAZO_MS);
-    QTRY_VERIFY_WITH_TIMEOUT(!Urgente(chat.Janela->winId()), PRAZO_MS);
+    chat.Window->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(chat.Window->isActiveWindow(), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!IsUrgent(chat.Window->winId()), kTimeoutMs);
 }
 
 PARVILON_GUI_TEST_MAIN(ChatX11Test)

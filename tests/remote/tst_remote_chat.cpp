@@ -16,6 +16,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -94,7 +95,7 @@ class TestRemoteChat : public QObject {
 
 private:
     std::unique_ptr<DevServer> FServidor;
-    std::unique_ptr<JanelaChat> FChat;
+    std::unique_ptr<ChatWindow> FChat;
     std::unique_ptr<FakeHelper> FReal, FTight;
     // PATH without any installed program, so that only the fakes are found.
     QTemporaryDir FPastaVazia;
@@ -102,7 +103,7 @@ private:
     QTemporaryDir FAnyDesk;
     QProcess FJanelaAnyDesk;
 
-    QWidget* Barra() const { return FChat->Janela->findChild<QWidget*>(QStringLiteral("barraAcessoRemoto")); }
+    QWidget* Barra() const { return FChat->Window->findChild<QWidget*>(QStringLiteral("barraAcessoRemoto")); }
     std::unique_ptr<ContadorDeMostras> FMostras;
     QStringList Chamadas() const
     {
@@ -114,8 +115,8 @@ private:
     // before it are done.
     void AguardarAnteriores()
     {
-        FChat->Notificar(QStringLiteral("OnOpenCall"));
-        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call buildRemoteButton"), PRAZO_MS));
+        FChat->Notify(QStringLiteral("OnOpenCall"));
+        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call buildRemoteButton"), kTimeoutMs));
     }
     void AnyDeskFalso(const QByteArray& AEndereco, bool AComJanela)
     {
@@ -135,7 +136,7 @@ private slots:
     void initTestCase()
     {
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-        IniciarRuntime();
+        StartRuntime();
     }
     void init()
     {
@@ -149,9 +150,9 @@ private slots:
                                       FTight->folder().toUtf8() + "\r\n"));
         FServidor = std::make_unique<DevServer>();
         QVERIFY(FServidor->Start());
-        FChat = std::make_unique<JanelaChat>(FServidor->Url());
-        QTRY_VERIFY_WITH_TIMEOUT(FChat->EmModoChat(), PRAZO_MS);
-        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-load"), PRAZO_MS));
+        FChat = std::make_unique<ChatWindow>(FServidor->Url());
+        QTRY_VERIFY_WITH_TIMEOUT(FChat->InChatMode(), kTimeoutMs);
+        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-load"), kTimeoutMs));
         QVERIFY(FServidor->ClearEvents());
         FMostras = std::make_unique<ContadorDeMostras>();
         Barra()->installEventFilter(FMostras.get());
@@ -240,17 +241,17 @@ private slots:
         QString notificacao = QStringLiteral("ConnectRemoteAttendantListening|127.0.0.1:%1").arg(porta);
         if (!tipo.isEmpty())
             notificacao += u'|' + tipo;
-        FChat->Notificar(notificacao);
+        FChat->Notify(notificacao);
         const QString avisado = QStringLiteral("page-call sendInteractionToAttendant(\"%1\")")
                                     .arg(TnParvilonVNC::CServidorNaoIniciadoAtendente);
-        QVERIFY(FServidor->WaitForEventStarting(avisado, PRAZO_MS));
+        QVERIFY(FServidor->WaitForEventStarting(avisado, kTimeoutMs));
         AguardarAnteriores();
         QCOMPARE(caixas, QStringList{TnParvilonVNC::CServidorNaoIniciadoUsuario});
         // Only the failure: no "trying to connect" for a server that is not there.
         QCOMPARE(Chamadas(), QStringList{avisado});
         QVERIFY(!Barra()->isVisible());
-        QCOMPARE(FChat->Janela->TipoServidorRemoto(), QString());
-        QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith("-connect_or_exit 127.0.0.1:" + porta.toUtf8()).isEmpty(), PRAZO_MS);
+        QCOMPARE(FChat->Window->TipoServidorRemoto(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith("-connect_or_exit 127.0.0.1:" + porta.toUtf8()).isEmpty(), kTimeoutMs);
         if (tipo != u"tight") {
             const QByteArray log = remote_test::readAll(remote_test::launcherDir() + QStringLiteral("logvnc.txt"));
             const QByteArray motivo =
@@ -294,12 +295,12 @@ private slots:
         QFETCH(QStringList, chamadas);
         QFETCH(bool, perguntado);
         // Where nothing is asked, a box would hold the marker back and fail the wait.
-        std::shared_ptr<DialogoVisto> visto = perguntado ? ResponderDialogo(QStringLiteral("Permitir")) : nullptr;
-        FChat->Notificar(notificacao);
+        std::shared_ptr<SeenDialog> visto = perguntado ? AnswerDialog(QStringLiteral("Permitir")) : nullptr;
+        FChat->Notify(notificacao);
         AguardarAnteriores();
         if (visto) {
-            QVERIFY(visto->Visto);
-            QCOMPARE(visto->Texto, TnAssistenciaRemota::CPerguntaAcessoRemoto);
+            QVERIFY(visto->Seen);
+            QCOMPARE(visto->Text, TnAssistenciaRemota::CPerguntaAcessoRemoto);
         }
         QCOMPARE(FMostras->Vezes > 0, perguntado);
         QStringList esperadoReal, esperadoTight;
@@ -321,7 +322,7 @@ private slots:
         // All in one window: each request is done before the next is taken.
         for (const auto& [que, endereco] : remote_test::hostileAddresses())
             for (const char* tipo : {"", "|real", "|tight"})
-                FChat->Notificar(QStringLiteral("ConnectRemoteAttendantListening|") + endereco + QLatin1String(tipo));
+                FChat->Notify(QStringLiteral("ConnectRemoteAttendantListening|") + endereco + QLatin1String(tipo));
         AguardarAnteriores();
         QCOMPARE(FReal->calls(), QStringList());
         QCOMPARE(FTight->calls(), QStringList());
@@ -355,55 +356,64 @@ private slots:
             bool Vista = false;
         };
         auto caixa = std::make_shared<Caixa>();
-        QDeadlineTimer prazoTeclas(10000);
         QTimer responder;
         QObject::connect(&responder, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible())
                 return;
+            // One box per case: it is answered here, inside its own loop.
+            responder.stop();
             auto botao = [box](const char* ARotulo) {
                 for (QAbstractButton* b : box->buttons())
                     if (b->text() == QLatin1String(ARotulo))
                         return b;
                 return static_cast<QAbstractButton*>(nullptr);
             };
-            if (!caixa->Vista) {
-                caixa->Vista = true;
-                caixa->Titulo = box->windowTitle();
-                caixa->Texto = box->text();
-                for (QAbstractButton* b : box->buttons())
-                    caixa->Botoes << b->text();
-                caixa->Padrao = box->defaultButton() ? box->defaultButton()->text() : QString();
-                caixa->Escape = box->escapeButton() ? box->escapeButton()->text() : QString();
-                prazoTeclas.setRemainingTime(10000);
-                box->activateWindow();
-            }
+            caixa->Vista = true;
+            caixa->Titulo = box->windowTitle();
+            caixa->Texto = box->text();
+            for (QAbstractButton* b : box->buttons())
+                caixa->Botoes << b->text();
+            caixa->Padrao = box->defaultButton() ? box->defaultButton()->text() : QString();
+            caixa->Escape = box->escapeButton() ? box->escapeButton()->text() : QString();
             if (resposta == u"clicar Recusar") {
                 botao("&Recusar")->click();
-            } else if (resposta == u"clicar Permitir") {
+                return;
+            }
+            if (resposta == u"clicar Permitir") {
                 botao("&Permitir")->click();
-            } else if (prazoTeclas.hasExpired()) {
+                return;
+            }
+            const bool fechada = QTest::qWaitFor(
+                [&] {
+                    if (!box || !box->isVisible())
+                        return true;
+                    if (QApplication::activeWindow() != box) {
+                        box->activateWindow();
+                        return false;
+                    }
+                    // Through the window system's path, where mnemonics are looked up.
+                    QWindow* janela = box->windowHandle();
+                    if (resposta == u"Escape")
+                        QTest::keyClick(janela, Qt::Key_Escape);
+                    else if (resposta == u"Return")
+                        QTest::keyClick(janela, Qt::Key_Return);
+                    else if (resposta == u"Alt+R")
+                        QTest::keyClick(janela, Qt::Key_R, Qt::AltModifier);
+                    else
+                        QTest::keyClick(janela, Qt::Key_P, Qt::AltModifier);
+                    return !box || !box->isVisible();
+                },
+                10000);
+            if (!fechada) {
                 // The keys never reached the box: end it so the test fails on its checks.
                 caixa->Texto = QStringLiteral("the keys did not reach the box");
                 botao("&Recusar")->click();
-            } else if (QApplication::activeWindow() == box) {
-                // Through the window system's path, where mnemonics are looked up.
-                QWindow* janela = box->windowHandle();
-                if (resposta == u"Escape")
-                    QTest::keyClick(janela, Qt::Key_Escape);
-                else if (resposta == u"Return")
-                    QTest::keyClick(janela, Qt::Key_Return);
-                else if (resposta == u"Alt+R")
-                    QTest::keyClick(janela, Qt::Key_R, Qt::AltModifier);
-                else
-                    QTest::keyClick(janela, Qt::Key_P, Qt::AltModifier);
-            } else {
-                box->activateWindow();
             }
         });
         responder.start(10);
 
-        FChat->Notificar(QStringLiteral("ConnectRemoteAttendantListening|10.1.2.3:5500|real"));
+        FChat->Notify(QStringLiteral("ConnectRemoteAttendantListening|10.1.2.3:5500|real"));
         AguardarAnteriores();
         QVERIFY(caixa->Vista);
         QCOMPARE(caixa->Titulo, QGuiApplication::applicationDisplayName());
@@ -431,7 +441,7 @@ private slots:
     {
         // The address is sent as read, whatever it holds: it must arrive as one intact string.
         AnyDeskFalso(R"(123 456 "7"\8 </script>)", true);
-        FChat->Notificar(QStringLiteral("ConnectRemoteAttendantListening|ignored|anydesk"));
+        FChat->Notify(QStringLiteral("ConnectRemoteAttendantListening|ignored|anydesk"));
         AguardarAnteriores();
         // The record writes the page's argument as JSON and then doubles every backslash.
         QCOMPARE(
@@ -444,17 +454,17 @@ private slots:
     void anyDeskStartFailureIsShown()
     {
         AnyDeskFalso("123", false);
-        auto visto = ResponderDialogo(QStringLiteral("OK"));
-        FChat->Notificar(QStringLiteral("ConnectRemoteAttendantListening|ignored|anydesk"));
-        QTRY_VERIFY_WITH_TIMEOUT(visto->Visto, PRAZO_MS);
-        QCOMPARE(visto->Texto, QStringLiteral("Não foi possível iniciar o Any Desk."));
+        auto visto = AnswerDialog(QStringLiteral("OK"));
+        FChat->Notify(QStringLiteral("ConnectRemoteAttendantListening|ignored|anydesk"));
+        QTRY_VERIFY_WITH_TIMEOUT(visto->Seen, kTimeoutMs);
+        QCOMPARE(visto->Text, QStringLiteral("Não foi possível iniciar o Any Desk."));
         AguardarAnteriores();
         QCOMPARE(Chamadas(), QStringList());
     }
 
     void closeVncConnectionAddressesRealVnc()
     {
-        FChat->Notificar(QStringLiteral("CloseVNCConnection|tight"));
+        FChat->Notify(QStringLiteral("CloseVNCConnection|tight"));
         AguardarAnteriores();
         QCOMPARE(FReal->calls(), QStringList{FReal->call(QStringLiteral("-norc -R stop"))});
         QCOMPARE(FTight->calls(), QStringList());
@@ -483,20 +493,20 @@ private slots:
             else
                 qputenv("WAYLAND_DISPLAY", antes);
         });
-        auto visto = ResponderDialogo(QStringLiteral("OK"));
-        FChat->Notificar(notificacao);
+        auto visto = AnswerDialog(QStringLiteral("OK"));
+        FChat->Notify(notificacao);
         AguardarAnteriores();
         QCOMPARE(FReal->calls(), QStringList());
         QCOMPARE(FTight->calls(), QStringList());
         QVERIFY(!QFile::exists(remote_test::launcherDir() + QStringLiteral("logvnc.txt")));
-        QCOMPARE(visto->Visto, recusado);
+        QCOMPARE(visto->Seen, recusado);
         if (!recusado) {
             QCOMPARE(Chamadas(), QStringList());
             return;
         }
-        QVERIFY2(visto->Texto.startsWith(QStringLiteral("O acesso remoto por VNC precisa de uma sessão X11.")),
-                 qPrintable(visto->Texto));
-        QCOMPARE(visto->Botoes, QStringList{QStringLiteral("OK")});
+        QVERIFY2(visto->Text.startsWith(QStringLiteral("O acesso remoto por VNC precisa de uma sessão X11.")),
+                 qPrintable(visto->Text));
+        QCOMPARE(visto->Buttons, QStringList{QStringLiteral("OK")});
         QCOMPARE(Chamadas(),
                  (QStringList{kNotify,
                               QStringLiteral("page-call sendInteractionToAttendant(\"Cliente não "
@@ -531,27 +541,24 @@ private slots:
         QByteArray saida;
         // Until the viewer has printed one of the texts.
         auto aguardarSaida = [&](const QList<QByteArray>& ATextos) {
-            const auto visto = [&] {
-                for (const QByteArray& t : ATextos)
-                    if (saida.contains(t))
-                        return true;
-                return false;
-            };
-            QDeadlineTimer prazo(PRAZO_MS);
-            // The window's notifications need the event loop meanwhile.
-            while (!visto() && !prazo.hasExpired()) {
-                QTest::qWait(20);
-                saida += visualizador.readAll();
-            }
-            return visto();
+            // The window's notifications need the event loop meanwhile, which the wait runs.
+            return QTest::qWaitFor(
+                [&] {
+                    saida += visualizador.readAll();
+                    for (const QByteArray& t : ATextos)
+                        if (saida.contains(t))
+                            return true;
+                    return false;
+                },
+                kTimeoutMs);
         };
         QVERIFY2(aguardarSaida({"Listening on port " + porta.toUtf8()}), saida.constData());
 
         const QByteArray servidor = "-connect_or_exit 127.0.0.1:" + porta.toUtf8();
-        auto pergunta = ResponderDialogo(QStringLiteral("Permitir"));
-        FChat->Notificar(QStringLiteral("ConnectRemoteAttendantListening|127.0.0.1:%1|real").arg(porta));
-        QVERIFY(FServidor->WaitForEventStarting(kTold, PRAZO_MS));
-        QVERIFY(pergunta->Visto);
+        auto pergunta = AnswerDialog(QStringLiteral("Permitir"));
+        FChat->Notify(QStringLiteral("ConnectRemoteAttendantListening|127.0.0.1:%1|real").arg(porta));
+        QVERIFY(FServidor->WaitForEventStarting(kTold, kTimeoutMs));
+        QVERIFY(pergunta->Seen);
         QCOMPARE(Chamadas(), (QStringList{kNotify, kTold}));
         // The session is up: the viewer has agreed on a picture format with the server.
         QVERIFY2(aguardarSaida({"Using pixel format"}), saida.constData());
@@ -561,41 +568,41 @@ private slots:
                  log.constData());
         // x11vnc's own log follows, with the connection it made.
         QVERIFY2(log.contains("reverse_connect: 127.0.0.1:" + porta.toUtf8()), log.constData());
-        QTRY_VERIFY_WITH_TIMEOUT(Barra()->isVisible(), PRAZO_MS);
+        QTRY_VERIFY_WITH_TIMEOUT(Barra()->isVisible(), kTimeoutMs);
         QCOMPARE(Barra()->findChild<QLabel*>()->text(), QStringLiteral("Acesso remoto ativo"));
         auto* encerrar = Barra()->findChild<QPushButton*>(QStringLiteral("btnEncerrarAcessoRemoto"));
         QCOMPARE(encerrar->text(), QStringLiteral("Encerrar"));
         // The page gives up the bar's room, it is not hidden under it.
-        QCOMPARE(FChat->Janela->FChromiumWindow->geometry().top(), Barra()->geometry().bottom() + 1);
+        QCOMPARE(FChat->Window->FChromiumWindow->geometry().top(), Barra()->geometry().bottom() + 1);
 
         if (fim == u"Encerrar")
             QTest::mouseClick(encerrar, Qt::LeftButton);
         else if (fim == u"CloseVNCConnection")
-            FChat->Notificar(QStringLiteral("CloseVNCConnection"));
+            FChat->Notify(QStringLiteral("CloseVNCConnection"));
         else if (fim == u"fechar")
-            QVERIFY(FChat->Janela->close());
+            QVERIFY(FChat->Window->close());
         else if (fim == u"visualizador") {
             visualizador.kill();
             visualizador.waitForFinished();
-            QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith(servidor).isEmpty(), PRAZO_MS);
-            QTRY_VERIFY_WITH_TIMEOUT(!Barra()->isVisible(), PRAZO_MS);
-            QCOMPARE(FChat->Janela->TipoServidorRemoto(), QString());
-            QCOMPARE(FChat->Janela->FChromiumWindow->geometry(), FChat->Janela->rect());
+            QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith(servidor).isEmpty(), kTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!Barra()->isVisible(), kTimeoutMs);
+            QCOMPARE(FChat->Window->TipoServidorRemoto(), QString());
+            QCOMPARE(FChat->Window->FChromiumWindow->geometry(), FChat->Window->rect());
             return;
         } else {
             nEncerramento::Instalar();
             QVERIFY(::kill(::getpid(), SIGTERM) == 0);
-            QTRY_VERIFY_WITH_TIMEOUT(!FChat->Janela->isVisible(), PRAZO_MS);
+            QTRY_VERIFY_WITH_TIMEOUT(!FChat->Window->isVisible(), kTimeoutMs);
         }
         // The server's end reaches the viewer as the end of the stream or, when the connection is
         // torn down before the viewer read everything, as a reset.
         QVERIFY2(aguardarSaida({"End of stream", "Connection reset by peer"}), saida.constData());
-        QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith(servidor).isEmpty(), PRAZO_MS);
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith(servidor).isEmpty(), kTimeoutMs);
         if (fim == u"Encerrar" || fim == u"CloseVNCConnection") {
             QVERIFY(!Barra()->isVisible());
-            QCOMPARE(FChat->Janela->FChromiumWindow->geometry(), FChat->Janela->rect());
+            QCOMPARE(FChat->Window->FChromiumWindow->geometry(), FChat->Window->rect());
         }
-        QCOMPARE(FChat->Janela->TipoServidorRemoto(), QString());
+        QCOMPARE(FChat->Window->TipoServidorRemoto(), QString());
         QFile::remove(remote_test::launcherDir() + QStringLiteral("pathvnc.txt"));
         visualizador.kill();
         visualizador.waitForFinished();

@@ -289,11 +289,12 @@ void ServicePageWindowTest::newWindowLinkOpensInTheDefaultBrowserOnlyFromTheServ
     QWidget* target = view->focusProxy();
     QVERIFY(target != nullptr);
     // A frame just loaded may not take input yet: clicked until it has seen the click.
-    QDeadlineTimer deadline(30000);
-    do {
+    const auto click = [&] {
         QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
-    } while (inForeignFrame && !QTest::qWaitFor([&] { return title() == QLatin1String("clicked"); }, 1000)
-             && !deadline.hasExpired());
+        // Time for this click to be seen before the next one.
+        return !inForeignFrame || QTest::qWaitFor([&] { return title() == QLatin1String("clicked"); }, 1000);
+    };
+    (void)QTest::qWaitFor(click, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(title(), QString("clicked"), 30000);
     if (inForeignFrame) {
         // Whatever the click asked has been answered once a script of the isolated world has.
