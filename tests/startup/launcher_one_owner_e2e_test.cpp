@@ -164,8 +164,8 @@ void LauncherOneOwnerE2ETest::chatAndServicePageKeepTheirStores()
     }
     QCOMPARE(chat.WaitForExit(), exitCode);
 
-    // The next run is a service page, which clears no cookie when it opens (a chat does): its
-    // page's request carries both cookies, and its script finds both values before it stores.
+    // The next run, a service page: its page's request carries both cookies, and its script
+    // finds both values before it stores its own.
     service.ForgetRequests();
     QVERIFY(!launcher::OpenServicePage(chat, launcher::Keys(service.Address()), "listar", kListarTitle).isEmpty());
     QVERIFY2(service.WaitFor("/api/servicos/listar?token=TK123&isBrenhal=true/ chat=sim; servico=sim"),
