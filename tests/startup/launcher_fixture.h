@@ -36,6 +36,13 @@ inline QStringList SampleUserKeys(const QString& address)
             "ORG7"};
 }
 
+// The sample user's access token, and their keys with it, as the service pages take them.
+inline const QString kSampleUserToken = QStringLiteral("TK123");
+inline QStringList Keys(const QString& address)
+{
+    return SampleUserKeys(address) + QStringList{QStringLiteral("-token"), kSampleUserToken};
+}
+
 // The sample user's chat at the service: the login address the launcher loads, as the page sees it.
 inline const QString kSampleUserChat =
     QStringLiteral("/ChatWidget/Login/42?Name=Maria&Email=maria@example.com&OrganizationCodeReference=ORG7"
@@ -55,6 +62,13 @@ inline QStringList Xdotool(const QStringList& arguments) { return Run(QStringLit
 inline QStringList WindowsTitled(const QString& title)
 {
     return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                    QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
+}
+
+// Windows whose whole title is `title`, hidden ones too.
+inline QStringList AnyWindowsTitled(const QString& title)
+{
+    return Xdotool({QStringLiteral("search"), QStringLiteral("--name"),
                     QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
 }
 
@@ -124,7 +138,7 @@ public:
         const QString folder = Folder();
         QVERIFY(QFile::copy(QStringLiteral(PARVILON_APP), folder + QStringLiteral("/PParvilonApp")));
         // The engine's files are linked one by one, so that its cache and user data stay ours.
-        const QString engine = folder + QStringLiteral("/engine_chrome");
+        const QString engine = EngineFolder();
         QVERIFY(QDir().mkpath(engine + QStringLiteral("/locales")));
         for (const QString& sub : {QString(), QStringLiteral("/locales")})
             for (const QFileInfo& file : QDir(QStringLiteral(PARVILON_ENGINE_DIR) + sub).entryInfoList(QDir::Files))
@@ -148,6 +162,8 @@ public:
     }
 
     QString Folder() const { return FFolder.path(); }
+    // The engine's files beside the copy of the executable.
+    QString EngineFolder() const { return Folder() + QStringLiteral("/engine_chrome"); }
 
     void Start(const QStringList& arguments, const QProcessEnvironment& extra = {})
     {
@@ -221,20 +237,28 @@ public:
         return found;
     }
 
-    // Answers the message box titled `title` with a key, once it shows.
-    bool Answer(const QString& title, const QString& key, int timeoutMs = 30000)
+    // The next visible window of this run titled `title` that is not among `known`; empty when
+    // none showed.
+    QString WaitForWindow(const QString& title, const QStringList& known = {}, int timeoutMs = 30000)
     {
-        QString box;
+        QString found;
         (void)QTest::qWaitFor(
             [&] {
                 for (const QString& w : VisibleWindowsOf(Pid()))
-                    if (WindowName(w) == title) {
-                        box = w;
+                    if (!known.contains(w) && WindowName(w) == title) {
+                        found = w;
                         return true;
                     }
                 return !Running();
             },
             timeoutMs);
+        return found;
+    }
+
+    // Answers the message box titled `title` with a key, once it shows.
+    bool Answer(const QString& title, const QString& key, int timeoutMs = 30000)
+    {
+        const QString box = WaitForWindow(title, {}, timeoutMs);
         if (box.isEmpty())
             return false;
         PressKey(box, key);
@@ -268,23 +292,6 @@ private:
     QProcess FProcess;
     bool FErrorsToFile = false;
 };
-
-// Every launch key with sample values, the service address `url` and a token.
-inline QStringList Keys(const QString& url)
-{
-    return {QStringLiteral("-Url"),
-            url,
-            QStringLiteral("-IDAplicativo"),
-            QStringLiteral("42"),
-            QStringLiteral("-Name"),
-            QStringLiteral("Maria"),
-            QStringLiteral("-Email"),
-            QStringLiteral("maria@example.com"),
-            QStringLiteral("-OrganizationCodeReference"),
-            QStringLiteral("ORG7"),
-            QStringLiteral("-token"),
-            QStringLiteral("TK123")};
-}
 
 // Starts a service page launch of `kind` ("novo", "listar") with these arguments past its kind's
 // box; returns its window, empty when it did not show.

@@ -12,22 +12,6 @@ namespace {
 // Dialogs without a title of their own carry the program's name.
 const QString ProgramTitle = QStringLiteral("PParvilonApp");
 
-QStringList ServiceKeys(const QString& url)
-{
-    return {"-Url",
-            url,
-            "-IDAplicativo",
-            "42",
-            "-Name",
-            "Maria",
-            "-Email",
-            "maria@example.com",
-            "-OrganizationCodeReference",
-            "ORG7",
-            "-token",
-            "TK123"};
-}
-
 } // namespace
 
 class LauncherHandoffE2ETest : public QObject {
@@ -37,12 +21,12 @@ private slots:
     void chatHandOffTakesValuesAsGivenWithoutMessage();
     void serviceHandOffShowsKindThenOpensWithoutHostFlag_data();
     void serviceHandOffShowsKindThenOpensWithoutHostFlag();
-    void requiredKeyMissingShowsKindThenErrorAndExitsWith1();
+    void serviceLaunchShowsKindThenError_data();
+    void serviceLaunchShowsKindThenError();
     void chatWithoutRequiredKeysShowsOneBoxAndNoWindow_data();
     void chatWithoutRequiredKeysShowsOneBoxAndNoWindow();
     void unsupportedWindowsOffersTheDefaultBrowser_data();
     void unsupportedWindowsOffersTheDefaultBrowser();
-    void ieMinimumNotAnIntegerShowsConversionError();
     void actionLog_data();
     void actionLog();
 };
@@ -71,17 +55,32 @@ void LauncherHandoffE2ETest::serviceHandOffShowsKindThenOpensWithoutHostFlag()
     QFETCH(QString, kind);
 
     Launcher app;
-    app.Start(ServiceKeys("127.0.0.1:9") + QStringList{"-servico_tipo", kind, "-abrir_browser", "true"});
+    app.Start(launcher::Keys("127.0.0.1:9") + QStringList{"-servico_tipo", kind, "-abrir_browser", "true"});
     QVERIFY2(app.Answer(ProgramTitle, "Return"), "the service kind's box did not show");
     QCOMPARE(app.WaitForExit(), 0);
     QCOMPARE(app.Opened(), QStringList{"http://127.0.0.1:9/api/servicos/" + kind + "?token=TK123"});
 }
 
-void LauncherHandoffE2ETest::requiredKeyMissingShowsKindThenErrorAndExitsWith1()
+void LauncherHandoffE2ETest::serviceLaunchShowsKindThenError_data()
 {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QStringList missingKey = launcher::Keys("127.0.0.1:9");
+    missingKey.remove(missingKey.indexOf("-OrganizationCodeReference"), 2);
+    QTest::newRow("required key missing: the error leaves the dispatch, exit code 1")
+        << QStringList{"-servico_tipo", "novo"} + missingKey << 1;
+    // The request's own error guard shows it: the dispatch ends normally.
+    QTest::newRow("Internet Explorer minimum not an integer: the conversion error, exit code 0")
+        << launcher::Keys("127.0.0.1:9") + QStringList{"-servico_tipo", "novo", "-VersaoIEMinima", "onze"} << 0;
+}
+
+void LauncherHandoffE2ETest::serviceLaunchShowsKindThenError()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+
     Launcher app;
-    app.Start({"-servico_tipo", "novo", "-Url", "127.0.0.1:9", "-IDAplicativo", "42", "-Name", "Maria", "-Email",
-               "maria@example.com", "-token", "TK123"});
+    app.Start(arguments);
     const QString kindBox = app.WaitForNewWindow();
     QVERIFY2(!kindBox.isEmpty(), "the service kind's box did not show");
     QCOMPARE(launcher::WindowName(kindBox), ProgramTitle);
@@ -92,7 +91,7 @@ void LauncherHandoffE2ETest::requiredKeyMissingShowsKindThenErrorAndExitsWith1()
     QVERIFY(launcher::WindowsTitled("Solicitação de Serviços").isEmpty());
     launcher::PressKey(errorBox, "Return");
 
-    QCOMPARE(app.WaitForExit(), 1);
+    QCOMPARE(app.WaitForExit(), exitCode);
     QCOMPARE(app.Opened(), QStringList());
 }
 
@@ -157,21 +156,6 @@ void LauncherHandoffE2ETest::unsupportedWindowsOffersTheDefaultBrowser()
     QCOMPARE(app.Opened(), opened);
 }
 
-void LauncherHandoffE2ETest::ieMinimumNotAnIntegerShowsConversionError()
-{
-    Launcher app;
-    app.Start(ServiceKeys("127.0.0.1:9") + QStringList{"-servico_tipo", "novo", "-VersaoIEMinima", "onze"});
-    const QString kindBox = app.WaitForNewWindow();
-    QVERIFY2(!kindBox.isEmpty(), "the service kind's box did not show");
-    launcher::PressKey(kindBox, "Return");
-    const QString errorBox = app.WaitForNewWindow({kindBox});
-    QVERIFY2(!errorBox.isEmpty(), "the conversion error did not show");
-    launcher::PressKey(errorBox, "Return");
-    // The request's own error guard shows it: the dispatch ends normally.
-    QCOMPARE(app.WaitForExit(), 0);
-    QCOMPARE(app.Opened(), QStringList());
-}
-
 void LauncherHandoffE2ETest::actionLog_data()
 {
     QTest::addColumn<bool>("tempFolder");
@@ -193,7 +177,7 @@ void LauncherHandoffE2ETest::actionLog()
     if (tempFolder)
         QVERIFY(QDir(app.Folder()).mkdir("temp"));
 
-    app.Start(ServiceKeys("127.0.0.1:9") + QStringList{"-abrir_browser", "true"});
+    app.Start(launcher::Keys("127.0.0.1:9") + QStringList{"-abrir_browser", "true"});
     const QString url = "http://127.0.0.1:9/ChatWidget/Login/TK123"
                         "&StayConnected=false&EmptySubject=false&StartChat=false";
     if (!tempFolder) {
