@@ -53,6 +53,12 @@ QString MotivoPastaSemGravacao(const QString& APasta)
     return QString();
 }
 
+// The write error's words, whatever its reason.
+QString TextoFalhaGravacao(const QString& APath, const QString& AMotivo)
+{
+    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(APath, AMotivo);
+}
+
 QString ErroDeGravacao(const QString& APath, const QString& AMotivo)
 {
     return TnParvilonUtils::MensagemFalhaGravacao(APath, AMotivo);
@@ -141,8 +147,7 @@ void RecusarLinks(const QString& APath, const QString& ABase)
          atual != base && atual.startsWith(base) && atual.size() > base.size(); atual = QFileInfo(atual).path())
         if (os::isSymbolicLink(ParaOs(atual)))
             // The link is the reason, whatever the folder it points to would allow.
-            throw EParvilonError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                                     .arg(APath, DeOs(os::symbolicLinkRefusal())));
+            throw EParvilonError(TextoFalhaGravacao(APath, DeOs(os::symbolicLinkRefusal())));
 }
 
 void AcrescentarBytesPrivado(const QString& APath, const QByteArray& ABytes, qint64 ATamanhoAnterior)
@@ -262,6 +267,22 @@ QString OcultarTokens(QString AMsg)
 
 QString DoisDigitos(int AValor) { return QStringLiteral("%1").arg(AValor, 2, 10, QChar(u'0')); }
 
+// The data folder and ADir below it, split at "\" and "/" (empty levels skipped); each level is
+// handed to ACriar in turn, from the top. Ends with the separator.
+QString PegarCriarNiveis(const QString& ADir, const std::function<void(const QString&)>& ACriar)
+{
+    QString resultado = TnParvilonUtils::PegarPastaDados();
+    QString relativo = ADir;
+    relativo.replace(u'/', u'\\');
+    for (const QString& segmento : TnParvilonUtils::StrToStrArray(relativo, u'\\')) {
+        if (nParvilonTexto::TrimBrancos(segmento).isEmpty())
+            continue;
+        resultado += Separador() + segmento;
+        ACriar(resultado);
+    }
+    return resultado + Separador();
+}
+
 } // namespace
 
 QString TnParvilonUtils::PegarPastaDadosUsuario()
@@ -303,9 +324,9 @@ QString TnParvilonUtils::MensagemFalhaGravacao(const QString& APath, const QStri
     const QString pasta = QDir::toNativeSeparators(QFileInfo(APath).absolutePath());
     const QString motivoPasta = MotivoPastaSemGravacao(pasta);
     if (!motivoPasta.isEmpty())
-        return QStringLiteral("Não foi possível gravar o arquivo \"%1\": não é possível gravar na pasta \"%2\": %3")
-            .arg(APath, pasta, motivoPasta);
-    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(APath, AMotivo);
+        return TextoFalhaGravacao(APath,
+                                  QStringLiteral("não é possível gravar na pasta \"%1\": %2").arg(pasta, motivoPasta));
+    return TextoFalhaGravacao(APath, AMotivo);
 }
 
 QString TnParvilonUtils::PegarDirTemp() { return QStringLiteral("temp"); }
@@ -320,37 +341,22 @@ QString TnParvilonUtils::PegarCriarPastaTemp()
 
 QString TnParvilonUtils::PegarCriarDiretorioPrivado(const QString& ADir)
 {
-    QString resultado = PegarPastaDados();
     bool ligado = false;
-    QString relativo = ADir;
-    relativo.replace(u'/', u'\\');
-    for (const QString& segmento : StrToStrArray(relativo, u'\\')) {
-        if (nParvilonTexto::TrimBrancos(segmento).isEmpty())
-            continue;
-        resultado += Separador() + segmento;
+    return PegarCriarNiveis(ADir, [&](const QString& ANivel) {
         // A link on the way is left alone and nothing is made through it: the write into it is
         // refused, naming the file.
-        if (!ligado && os::isSymbolicLink(ParaOs(resultado)))
-            ligado = true;
+        ligado = ligado || os::isSymbolicLink(ParaOs(ANivel));
         if (!ligado)
-            os::createPrivateDirectory(ParaOs(resultado));
-    }
-    return resultado + Separador();
+            os::createPrivateDirectory(ParaOs(ANivel));
+    });
 }
 
 QString TnParvilonUtils::PegarCriarDiretorio(const QString& ADir)
 {
-    QString resultado = PegarPastaDados();
-    QString relativo = ADir;
-    relativo.replace(u'/', u'\\');
-    for (const QString& segmento : StrToStrArray(relativo, u'\\')) {
-        if (nParvilonTexto::TrimBrancos(segmento).isEmpty())
-            continue;
-        resultado += Separador() + segmento;
-        if (!os::directoryExists(ParaOs(resultado)))
-            os::createDirectory(ParaOs(resultado));
-    }
-    return resultado + Separador();
+    return PegarCriarNiveis(ADir, [](const QString& ANivel) {
+        if (!os::directoryExists(ParaOs(ANivel)))
+            os::createDirectory(ParaOs(ANivel));
+    });
 }
 
 void TnParvilonUtils::GravarArquivo(const QString& AConteudo, const QString& APath, bool AAppend)
