@@ -33,6 +33,7 @@ public:
     static inline const QString CBotaoScreenshot = QStringLiteral(".screenshot-button");
     static inline const QString CBotaoArquivo = QStringLiteral(".fileinput-button");
     static inline const QString CPrefixoErroUpload = QStringLiteral("Ocorreu um erro ao enviar a imagem:");
+    static inline const QString CTextoFalhaCaptura = QStringLiteral("Não foi possível capturar a tela.");
     static inline const QString CTituloEscolhaArquivo = QStringLiteral("Selecione um arquivo para enviar ao atendente");
     static constexpr qint32 CLimiteArquivoMb = 10;
     static constexpr int CQualidadeJpeg = 90;

@@ -93,7 +93,7 @@ QByteArray TnAnexos::CodificarJpeg(const QImage& AImagem, int AQualidade)
     // The screen's own format passes unconverted.
     const QImage rgb = AImagem.convertToFormat(QImage::Format_RGB32);
     if (rgb.isNull())
-        throw EParvilonError(QStringLiteral("Não foi possível capturar a tela."));
+        throw EParvilonError(CTextoFalhaCaptura);
     unsigned char* saida = nullptr;
     unsigned long tamanho = 0;
     char mensagem[JMSG_LENGTH_MAX] = {};
@@ -112,7 +112,7 @@ void TnAnexos::CapturarTelaPrincipal(const std::function<void(const QImage&)>& A
 {
     QScreen* tela = QGuiApplication::primaryScreen();
     if (!tela)
-        throw EParvilonError(QStringLiteral("Não foi possível capturar a tela."));
+        throw EParvilonError(CTextoFalhaCaptura);
     // On Wayland neither the toolkit nor XWayland's X server can read the screen (they give a
     // black or empty picture, or nothing): the compositor takes it, for the whole desktop.
     const QString plataforma = QGuiApplication::platformName();

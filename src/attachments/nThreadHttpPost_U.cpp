@@ -32,12 +32,10 @@ void TThreadHttpPost::Execute()
     try {
         if (FMetodo && *FMetodo)
             FRetorno = (*FMetodo)();
-    } catch (const EParvilonError& e) {
-        FErro = e.Message();
     } catch (const std::exception& e) {
         FErro = TnParvilonUtils::MensagemDaExcecao(e);
     } catch (...) {
-        FErro = QStringLiteral("Erro desconhecido.");
+        FErro = CMensagemErroDesconhecido;
     }
     GCancelarAtual = nullptr;
     QMetaObject::invokeMethod(

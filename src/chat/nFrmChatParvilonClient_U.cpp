@@ -76,12 +76,6 @@ void MostrarMensagemSimples(QWidget* AParent, const QString& AMsg)
     CriarCaixaTextoExterno(QMessageBox::NoIcon, QString(), AMsg, QMessageBox::Ok, AParent)->exec();
 }
 
-void MostrarErro(const QString& AMensagem)
-{
-    TnParvilonUtils::MyMessageDlg(AMensagem, TnParvilonUtils::mtError, {TnParvilonUtils::mbOK}, {},
-                                  QCoreApplication::applicationName());
-}
-
 bool PerguntarSimNao(QWidget* AParent, QMessageBox::Icon AIcone, const QString& AMsg)
 {
     return CriarCaixaTextoExterno(AIcone, QString(), AMsg, QMessageBox::Yes | QMessageBox::No, AParent)->exec()
@@ -163,10 +157,8 @@ void TnFrmChatParvilonClient::Iniciar()
             return;
         try {
             TnParvilonUtils::AbrirUrlNoBrowser(url);
-        } catch (const EParvilonError& e) {
-            MostrarMensagemSimples(this, e.Message());
         } catch (const std::exception& e) {
-            MostrarMensagemSimples(this, QString::fromUtf8(e.what()));
+            MostrarMensagemSimples(this, TnParvilonUtils::MensagemDaExcecao(e));
         }
     };
 
@@ -353,12 +345,10 @@ void TnFrmChatParvilonClient::wbWebBrowser1NavigateError(bool& ACancel)
     try {
         AbrirUrlNoBrowser(true);
         return;
-    } catch (const EParvilonError& e) {
+    } catch (const std::exception& e) {
         // The action log could not be written, so the address was not opened: say why, then
         // close as the hand-off would have.
-        MostrarErro(e.Message());
-    } catch (const std::exception& e) {
-        MostrarErro(QString::fromLocal8Bit(e.what()));
+        MostrarErro(TnParvilonUtils::MensagemDaExcecao(e));
     } catch (...) {
         MostrarErro(CMensagemErroDesconhecido);
     }
@@ -508,8 +498,6 @@ void TnFrmChatParvilonClient::Notificar(const QString& Tipo)
         for (const TLinha& linha : tabela)
             if (campos[0] == QStringView(linha.Nome))
                 linha.Acao(*this, campos);
-    } catch (const EParvilonError& e) {
-        MostrarMensagemSimples(this, e.Message());
     } catch (const std::exception& e) {
         MostrarMensagemSimples(this, TnParvilonUtils::MensagemDaExcecao(e));
     } catch (...) {

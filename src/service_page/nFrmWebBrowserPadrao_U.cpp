@@ -13,16 +13,6 @@
 
 #include <exception>
 
-namespace {
-
-void MostrarErro(const QString& AMensagem)
-{
-    TnParvilonUtils::MyMessageDlg(AMensagem, TnParvilonUtils::mtError, {TnParvilonUtils::mbOK}, {},
-                                  QCoreApplication::applicationName());
-}
-
-} // namespace
-
 TnFrmWebBrowserPadrao::TnFrmWebBrowserPadrao(QWidget* AParent)
     : QWidget(AParent)
     , FUi(std::make_unique<Ui::nFrmWebBrowserPadrao>())
@@ -71,10 +61,8 @@ void TnFrmWebBrowserPadrao::Abrir(const QString& AUrl)
     browser->OnBeforePopup = [](TChromium*, TCefBrowser*, TCefFrame*, const QString& AEndereco, bool) {
         try {
             TnParvilonUtils::AbrirUrlNoBrowser(AEndereco);
-        } catch (const EParvilonError& e) {
-            MostrarErro(e.Message());
         } catch (const std::exception& e) {
-            MostrarErro(QString::fromLocal8Bit(e.what()));
+            MostrarErro(TnParvilonUtils::MensagemDaExcecao(e));
         }
     };
     browser->OnLoadError = [this](TChromium*, TCefBrowser*, TCefFrame*, int, const QString&, const QString&) {
@@ -114,10 +102,8 @@ void TnFrmWebBrowserPadrao::DoLoadError()
                 {QStringLiteral("Sim"), QStringLiteral("Não")}, QStringLiteral("Parvilon"))
             == TnParvilonUtils::mrYes)
             TnParvilonUtils::AbrirUrlNoBrowser(UrlParaNavegador(FUrl));
-    } catch (const EParvilonError& e) {
-        // The action log could not be written: say why, then close as after any answer.
-        MostrarErro(e.Message());
     } catch (const std::exception& e) {
+        // The action log could not be written: say why, then close as after any answer.
         MostrarErro(TnParvilonUtils::MensagemDaExcecao(e));
     } catch (...) {
         MostrarErro(CMensagemErroDesconhecido);

@@ -33,8 +33,6 @@ template <typename TPassos> void ExecutarComGuarda(TPassos&& APassos)
 {
     try {
         APassos();
-    } catch (const EParvilonError& e) {
-        MostrarMensagem(e.Message());
     } catch (const std::exception& e) {
         MostrarMensagem(TnParvilonUtils::MensagemDaExcecao(e));
     }

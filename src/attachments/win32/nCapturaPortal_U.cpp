@@ -4,7 +4,4 @@
 
 #include <QImage>
 
-QImage TnAnexos::CapturarTelaPeloPortal(int)
-{
-    throw EParvilonErroCaptura(QStringLiteral("Não foi possível capturar a tela."));
-}
+QImage TnAnexos::CapturarTelaPeloPortal(int) { throw EParvilonErroCaptura(CTextoFalhaCaptura); }
