@@ -55,17 +55,17 @@ private slots:
             QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
         JpegInfo info;
         // The server draws the window a little after it is exposed.
-        QTRY_VERIFY_WITH_TIMEOUT((info = LerJpeg(TnParvilonUtils::CapturaTelaJpg(&marca))).Valido
-                                     && Perto(info.Imagem.pixelColor(360, 270), QColor(255, 0, 255)),
+        QTRY_VERIFY_WITH_TIMEOUT((info = ReadJpeg(TnParvilonUtils::CapturaTelaJpg(&marca))).Valid
+                                     && IsNear(info.Picture.pixelColor(360, 270), QColor(255, 0, 255)),
                                  10000);
-        QCOMPARE(QSize(info.Largura, info.Altura), tela);
-        QCOMPARE(info.Componentes, 3);
-        QCOMPARE(info.Cores, JCS_YCbCr);
-        QVERIFY(!info.Progressivo);
+        QCOMPARE(QSize(info.Width, info.Height), tela);
+        QCOMPARE(info.Components, 3);
+        QCOMPARE(info.ColorSpace, JCS_YCbCr);
+        QVERIFY(!info.Progressive);
         QVERIFY(info.Jfif);
-        QCOMPARE(info.Luminancia, TabelaLuminanciaDaQualidade(90));
-        QVERIFY(info.Luminancia != TabelaLuminanciaDaQualidade(75));
-        QVERIFY(!Perto(info.Imagem.pixelColor(100, 100), QColor(255, 0, 255)));
+        QCOMPARE(info.Luminance, LuminanceTableOfQuality(90));
+        QVERIFY(info.Luminance != LuminanceTableOfQuality(75));
+        QVERIFY(!IsNear(info.Picture.pixelColor(100, 100), QColor(255, 0, 255)));
     }
 
     void encodesColoursFaithfully()
@@ -75,11 +75,11 @@ private slots:
         for (int y = 0; y < 32; ++y)
             for (int x = 32; x < 64; ++x)
                 imagem.setPixelColor(x, y, QColor(220, 20, 180));
-        const JpegInfo info = LerJpeg(TnAnexos::CodificarJpeg(imagem, 90));
-        QVERIFY(info.Valido);
-        QCOMPARE(QSize(info.Largura, info.Altura), QSize(64, 32));
-        QVERIFY(Perto(info.Imagem.pixelColor(8, 16), QColor(10, 200, 30)));
-        QVERIFY(Perto(info.Imagem.pixelColor(56, 16), QColor(220, 20, 180)));
+        const JpegInfo info = ReadJpeg(TnAnexos::CodificarJpeg(imagem, 90));
+        QVERIFY(info.Valid);
+        QCOMPARE(QSize(info.Width, info.Height), QSize(64, 32));
+        QVERIFY(IsNear(info.Picture.pixelColor(8, 16), QColor(10, 200, 30)));
+        QVERIFY(IsNear(info.Picture.pixelColor(56, 16), QColor(220, 20, 180)));
     }
 };
 

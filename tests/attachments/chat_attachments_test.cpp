@@ -36,7 +36,7 @@ private:
     QTemporaryDir FDir;
 
     QStringList Chamadas() const { return FServidor->EventsStarting(QStringLiteral("page-call ")); }
-    QString CriarArquivo(const QString& ANome, qint64 ATamanho) { return CriarArquivoDeTamanho(FDir, ANome, ATamanho); }
+    QString CriarArquivo(const QString& ANome, qint64 ATamanho) { return FileOfSize(FDir, ANome, ATamanho); }
     int ArquivosScreenshot() const
     {
         return int(QDir(ScreenshotsFolder()).entryList({QStringLiteral("ScreenShot_*.jpg")}, QDir::Files).size());
@@ -83,7 +83,7 @@ private slots:
         const QPoint centro = janela.geometry().center();
         // The window really is on the screen in its colour before the request.
         QTRY_VERIFY_WITH_TIMEOUT(
-            Perto(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(centro), MARCA), kTimeoutMs);
+            IsNear(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(centro), MARCA), kTimeoutMs);
 
         FChat->Notify(QStringLiteral("PrintScreenClient|campo ignorado"));
         QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call uploadFile(")));
@@ -105,13 +105,13 @@ private slots:
                                  .arg(nome)
                                  .arg(QFileInfo(ScreenshotsFolder() + u'/' + nome).size())});
 
-        const JpegInfo info = LerJpeg(FServidor->Get(m.captured(2).mid(FServidor->Url().size())).body);
-        QVERIFY(info.Valido);
-        QCOMPARE(QSize(info.Largura, info.Altura), QGuiApplication::primaryScreen()->size());
-        QCOMPARE(info.Componentes, 3);
-        QVERIFY(!info.Progressivo);
-        QCOMPARE(info.Luminancia, TabelaLuminanciaDaQualidade(90));
-        QVERIFY(!Perto(info.Imagem.pixelColor(centro), MARCA));
+        const JpegInfo info = ReadJpeg(FServidor->Get(m.captured(2).mid(FServidor->Url().size())).body);
+        QVERIFY(info.Valid);
+        QCOMPARE(QSize(info.Width, info.Height), QGuiApplication::primaryScreen()->size());
+        QCOMPARE(info.Components, 3);
+        QVERIFY(!info.Progressive);
+        QCOMPARE(info.Luminance, LuminanceTableOfQuality(90));
+        QVERIFY(!IsNear(info.Picture.pixelColor(centro), MARCA));
     }
 
     void unwritableFolderShowsTheSaveError()
@@ -147,7 +147,7 @@ private slots:
         QVERIFY(Chamadas().filter(QStringLiteral("enabledButton")).isEmpty());
 
         // A file upload is not held up by the running screenshot.
-        auto escolha = ResponderEscolha(CriarArquivo(QStringLiteral("junto.txt"), 5));
+        auto escolha = AnswerFileChoice(CriarArquivo(QStringLiteral("junto.txt"), 5));
         FChat->Notify(QStringLiteral("FileUploadClient|txt"));
         QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call notifySendFile()")));
         QTRY_COMPARE_WITH_TIMEOUT(FServidor->EventsStarting(QStringLiteral("upload-answer stall")).size(), 2, 30000);
@@ -167,7 +167,7 @@ private slots:
     void screenshotWhileAFileUploadRuns()
     {
         FServidor->SetUpload(QStringLiteral("stall"));
-        auto escolha = ResponderEscolha(CriarArquivo(QStringLiteral("antes.txt"), 5));
+        auto escolha = AnswerFileChoice(CriarArquivo(QStringLiteral("antes.txt"), 5));
         FChat->Notify(QStringLiteral("FileUploadClient|txt"));
         QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("upload-answer stall")));
 
@@ -213,7 +213,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(qint64, size);
         QFETCH(bool, accepted);
-        auto escolha = ResponderEscolha(CriarArquivo(name, size));
+        auto escolha = AnswerFileChoice(CriarArquivo(name, size));
         FChat->Notify(notification);
         if (accepted) {
             QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call uploadFile(")));
@@ -234,9 +234,9 @@ private slots:
                                   QStringLiteral("page-call processfailSendFile()")}));
             QVERIFY(FServidor->EventsStarting(QStringLiteral("request POST /arquivo")).isEmpty());
         }
-        QVERIFY(escolha->Visto);
-        QCOMPARE(escolha->Titulo, QStringLiteral("Selecione um arquivo para enviar ao atendente"));
-        QCOMPARE(escolha->Dono, FChat->Window.get());
+        QVERIFY(escolha->Seen);
+        QCOMPARE(escolha->Title, QStringLiteral("Selecione um arquivo para enviar ao atendente"));
+        QCOMPARE(escolha->Owner, FChat->Window.get());
     }
 
     void fileDialogFilterAndDefaultExtension_data()
@@ -258,33 +258,33 @@ private slots:
         QFETCH(QStringList, filtros);
         QFETCH(QString, extensao);
         const QString arquivo = CriarArquivo(QStringLiteral("nota.pdf"), 10);
-        auto escolha = ResponderEscolha(QFileInfo(arquivo).dir().filePath(digitado));
+        auto escolha = AnswerFileChoice(QFileInfo(arquivo).dir().filePath(digitado));
         QCOMPARE(TnParvilonUtils::PromptOpenFile(extensoes, FChat->Window.get()), arquivo);
-        QVERIFY(escolha->Visto);
-        QCOMPARE(escolha->Filtros, filtros);
-        QCOMPARE(escolha->Extensao, extensao);
+        QVERIFY(escolha->Seen);
+        QCOMPARE(escolha->Filters, filtros);
+        QCOMPARE(escolha->DefaultSuffix, extensao);
     }
 
     void cancelCallsNothing()
     {
-        auto escolha = ResponderEscolha(QString());
+        auto escolha = AnswerFileChoice(QString());
         FChat->Notify(QStringLiteral("FileUploadClient|txt"));
         QVERIFY(AguardarAnteriores());
-        QVERIFY(escolha->Visto);
+        QVERIFY(escolha->Seen);
         QCOMPARE(Chamadas(), QStringList{Chamadas().filter(QStringLiteral("buildRemoteButton")).value(0)});
     }
 
     void busyFileUploadShowsNoDialog()
     {
         FServidor->SetUpload(QStringLiteral("stall"));
-        auto primeira = ResponderEscolha(CriarArquivo(QStringLiteral("a.txt"), 3));
+        auto primeira = AnswerFileChoice(CriarArquivo(QStringLiteral("a.txt"), 3));
         FChat->Notify(QStringLiteral("FileUploadClient|txt"));
         QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("upload-answer stall")));
-        QVERIFY(primeira->Visto);
-        auto segunda = ResponderEscolha(CriarArquivo(QStringLiteral("b.txt"), 3));
+        QVERIFY(primeira->Seen);
+        auto segunda = AnswerFileChoice(CriarArquivo(QStringLiteral("b.txt"), 3));
         FChat->Notify(QStringLiteral("FileUploadClient|txt"));
         QVERIFY(AguardarAnteriores());
-        QVERIFY(!segunda->Visto);
+        QVERIFY(!segunda->Seen);
         QCOMPARE(Chamadas().filter(QStringLiteral("notifySendFile")).size(), 1);
         FServidor->SetUpload(QStringLiteral("ok"));
         QTRY_VERIFY_WITH_TIMEOUT(!Chamadas().filter(QStringLiteral("uploadFile(\"a.txt\"")).isEmpty(), kTimeoutMs);
@@ -332,9 +332,9 @@ private slots:
             thread_refusal::RecusarProxima();
         if (mode == QStringLiteral("stall"))
             TnAnexos::SetLimitesUploadParaTestes({30000, 1, 1024 * 1024});
-        std::unique_ptr<RespostaDialogo> escolha;
+        std::unique_ptr<FileChoiceAnswer> escolha;
         if (notification.startsWith(QLatin1String("FileUploadClient")))
-            escolha = ResponderEscolha(CriarArquivo(QStringLiteral("falha.txt"), 4));
+            escolha = AnswerFileChoice(CriarArquivo(QStringLiteral("falha.txt"), 4));
         // A request made while the box is open waits until it has been answered. Once the
         // request has reached the window and its queued run has had its turn, a marker goes to
         // the page: scripts run there in the order they were sent, so a page call the request
@@ -388,7 +388,7 @@ private slots:
         TnAnexos::SetLimitesUploadParaTestes({});
         FServidor->SetUpload(QStringLiteral("ok"));
         if (escolha) {
-            escolha = ResponderEscolha(CriarArquivo(QStringLiteral("depois.txt"), 4));
+            escolha = AnswerFileChoice(CriarArquivo(QStringLiteral("depois.txt"), 4));
             FChat->Notify(notification);
             QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call uploadFile(\"depois.txt\"")));
         } else {

@@ -49,7 +49,7 @@ private slots:
         QVERIFY(visto->Seen);
         QCOMPARE(visto->Text, QStringLiteral("O atendente solicitou uma captura da sua tela. Permitir?"));
         QCOMPARE(visto->Buttons, (QStringList{QStringLiteral("Permitir"), QStringLiteral("Recusar")}));
-        auto escolha = ResponderEscolha(CriarArquivoDeTamanho(FDir, QStringLiteral("via proxy.txt"), 7));
+        auto escolha = AnswerFileChoice(FileOfSize(FDir, QStringLiteral("via proxy.txt"), 7));
         chat.Notify(QStringLiteral("FileUploadClient|txt"));
         QVERIFY(servidor.WaitForEventStarting(
             QStringLiteral("page-call uploadFile(\"via proxy.txt\", \"%1/files/").arg(url)));

@@ -12,38 +12,38 @@
 
 // How the test answers the next file dialog: a path typed in, or a cancel. The answer stops
 // waiting when it is dropped.
-struct RespostaDialogo {
-    QString Titulo;
-    QStringList Filtros;
-    QString Extensao;
-    QWidget* Dono = nullptr;
-    bool Visto = false;
+struct FileChoiceAnswer {
+    QString Title;
+    QStringList Filters;
+    QString DefaultSuffix;
+    QWidget* Owner = nullptr;
+    bool Seen = false;
     QTimer Timer;
 };
 
-inline std::unique_ptr<RespostaDialogo> ResponderEscolha(const QString& APath)
+inline std::unique_ptr<FileChoiceAnswer> AnswerFileChoice(const QString& path)
 {
-    auto resposta = std::make_unique<RespostaDialogo>();
-    RespostaDialogo* r = resposta.get();
-    QObject::connect(&r->Timer, &QTimer::timeout, [r, APath] {
-        auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialogo || !dialogo->isVisible())
+    auto answer = std::make_unique<FileChoiceAnswer>();
+    FileChoiceAnswer* r = answer.get();
+    QObject::connect(&r->Timer, &QTimer::timeout, [r, path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
             return;
         r->Timer.stop();
-        r->Visto = true;
-        r->Titulo = dialogo->windowTitle();
-        r->Filtros = dialogo->nameFilters();
-        r->Extensao = dialogo->defaultSuffix();
-        r->Dono = dialogo->parentWidget();
-        if (APath.isEmpty()) {
-            dialogo->reject();
+        r->Seen = true;
+        r->Title = dialog->windowTitle();
+        r->Filters = dialog->nameFilters();
+        r->DefaultSuffix = dialog->defaultSuffix();
+        r->Owner = dialog->parentWidget();
+        if (path.isEmpty()) {
+            dialog->reject();
             return;
         }
         // Typed into the name field and confirmed, as a user would.
-        auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        nome->setText(APath);
-        QTest::keyClick(nome, Qt::Key_Return);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
     });
     r->Timer.start(10);
-    return resposta;
+    return answer;
 }

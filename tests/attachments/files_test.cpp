@@ -21,7 +21,7 @@ class FilesTest : public QObject {
 private:
     QTemporaryDir FDir;
 
-    QString CriarArquivo(const QString& ANome, qint64 ATamanho) { return CriarArquivoDeTamanho(FDir, ANome, ATamanho); }
+    QString CriarArquivo(const QString& ANome, qint64 ATamanho) { return FileOfSize(FDir, ANome, ATamanho); }
 
 private slots:
     void padronizarString_data()

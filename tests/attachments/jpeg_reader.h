@@ -13,27 +13,27 @@
 #include <jpeglib.h>
 
 struct JpegInfo {
-    bool Valido = false;
-    int Largura = 0;
-    int Altura = 0;
-    int Componentes = 0;
-    bool Progressivo = true;
+    bool Valid = false;
+    int Width = 0;
+    int Height = 0;
+    int Components = 0;
+    bool Progressive = true;
     bool Jfif = false;
-    J_COLOR_SPACE Cores = JCS_UNKNOWN;
-    std::array<unsigned, DCTSIZE2> Luminancia{};
-    QImage Imagem;
+    J_COLOR_SPACE ColorSpace = JCS_UNKNOWN;
+    std::array<unsigned, DCTSIZE2> Luminance{};
+    QImage Picture;
 };
 
-inline std::array<unsigned, DCTSIZE2> TabelaLuminanciaDaQualidade(int AQualidade)
+inline std::array<unsigned, DCTSIZE2> LuminanceTableOfQuality(int quality)
 {
     jpeg_compress_struct c;
-    jpeg_error_mgr erro;
-    c.err = jpeg_std_error(&erro);
+    jpeg_error_mgr error;
+    c.err = jpeg_std_error(&error);
     jpeg_create_compress(&c);
     c.in_color_space = JCS_RGB;
     c.input_components = 3;
     jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, AQualidade, TRUE);
+    jpeg_set_quality(&c, quality, TRUE);
     std::array<unsigned, DCTSIZE2> t{};
     for (int i = 0; i < DCTSIZE2; ++i)
         t[i] = c.quant_tbl_ptrs[0]->quantval[i];
@@ -41,43 +41,43 @@ inline std::array<unsigned, DCTSIZE2> TabelaLuminanciaDaQualidade(int AQualidade
     return t;
 }
 
-inline JpegInfo LerJpeg(const QByteArray& ABytes)
+inline JpegInfo ReadJpeg(const QByteArray& bytes)
 {
     JpegInfo info;
-    if (ABytes.size() < 4 || !ABytes.startsWith("\xFF\xD8"))
+    if (bytes.size() < 4 || !bytes.startsWith("\xFF\xD8"))
         return info;
     jpeg_decompress_struct d;
-    jpeg_error_mgr erro;
-    d.err = jpeg_std_error(&erro);
+    jpeg_error_mgr error;
+    d.err = jpeg_std_error(&error);
     jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(ABytes.constData()),
-                 static_cast<unsigned long>(ABytes.size()));
+    jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&d, TRUE);
-    info.Largura = static_cast<int>(d.image_width);
-    info.Altura = static_cast<int>(d.image_height);
-    info.Componentes = d.num_components;
-    info.Progressivo = d.progressive_mode;
+    info.Width = static_cast<int>(d.image_width);
+    info.Height = static_cast<int>(d.image_height);
+    info.Components = d.num_components;
+    info.Progressive = d.progressive_mode;
     info.Jfif = d.saw_JFIF_marker;
-    info.Cores = d.jpeg_color_space;
+    info.ColorSpace = d.jpeg_color_space;
     if (d.quant_tbl_ptrs[0])
         for (int i = 0; i < DCTSIZE2; ++i)
-            info.Luminancia[i] = d.quant_tbl_ptrs[0]->quantval[i];
+            info.Luminance[i] = d.quant_tbl_ptrs[0]->quantval[i];
     d.out_color_space = JCS_RGB;
     jpeg_start_decompress(&d);
-    info.Imagem = QImage(info.Largura, info.Altura, QImage::Format_RGB888);
+    info.Picture = QImage(info.Width, info.Height, QImage::Format_RGB888);
     while (d.output_scanline < d.output_height) {
-        JSAMPROW linha = info.Imagem.scanLine(static_cast<int>(d.output_scanline));
-        jpeg_read_scanlines(&d, &linha, 1);
+        JSAMPROW row = info.Picture.scanLine(static_cast<int>(d.output_scanline));
+        jpeg_read_scanlines(&d, &row, 1);
     }
     jpeg_finish_decompress(&d);
     jpeg_destroy_decompress(&d);
-    info.Valido = true;
+    info.Valid = true;
     return info;
 }
 
 // JPEG blurs edges and shifts colours a little.
-inline bool Perto(QColor AA, QColor AB, int ATolerancia = 24)
+inline bool IsNear(QColor a, QColor b, int tolerance = 24)
 {
-    return std::abs(AA.red() - AB.red()) <= ATolerancia && std::abs(AA.green() - AB.green()) <= ATolerancia
-        && std::abs(AA.blue() - AB.blue()) <= ATolerancia;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
 }

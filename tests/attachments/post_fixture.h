@@ -10,37 +10,37 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-struct Resultado {
+struct PostResult {
     QString Retorno;
     QString Erro;
 };
 
 // Posts on a real worker while this thread's event loop keeps the servers of the test going.
-inline Resultado Postar(const QString& AUrl, const QString& APath)
+inline PostResult PostOnWorker(const QString& url, const QString& path)
 {
     TThreadHttpPost worker;
     worker.SetMetodo(
-        std::make_shared<std::function<QString()>>([=] { return TnParvilonUtils::SendPostData(AUrl, APath); }));
-    bool fim = false;
-    worker.OnTerminate = [&](TThreadHttpPost&) { fim = true; };
+        std::make_shared<std::function<QString()>>([=] { return TnParvilonUtils::SendPostData(url, path); }));
+    bool ended = false;
+    worker.OnTerminate = [&](TThreadHttpPost&) { ended = true; };
     worker.Start();
-    if (!QTest::qWaitFor([&] { return fim; }, 30000))
+    if (!QTest::qWaitFor([&] { return ended; }, 30000))
         qFatal("the post did not end");
     return {worker.Retorno(), worker.Erro()};
 }
 
 // A file of the given bytes in the folder.
-inline QString CriarArquivoComBytes(const QTemporaryDir& ADir, const QString& ANome, const QByteArray& ABytes)
+inline QString FileWithBytes(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
-    const QString path = ADir.filePath(ANome);
+    const QString path = dir.filePath(name);
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(ABytes) != ABytes.size())
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
     return path;
 }
 
 // No proxy and no trusted bundle from the environment the tests run in: each case sets its own.
-inline void LimparAmbienteDeRede()
+inline void ClearNetworkEnvironment()
 {
     for (const char* v : {"CURL_CA_BUNDLE", "SSL_CERT_FILE", "http_proxy", "https_proxy", "no_proxy", "all_proxy",
                           "HTTP_PROXY", "HTTPS_PROXY", "NO_PROXY", "ALL_PROXY"})

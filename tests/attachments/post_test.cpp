@@ -80,15 +80,12 @@ class PostTest : public QObject {
 private:
     QTemporaryDir FDir;
 
-    QString CriarArquivo(const QString& ANome, const QByteArray& ABytes)
-    {
-        return CriarArquivoComBytes(FDir, ANome, ABytes);
-    }
+    QString CriarArquivo(const QString& ANome, const QByteArray& ABytes) { return FileWithBytes(FDir, ANome, ABytes); }
 
 private slots:
     void initTestCase()
     {
-        LimparAmbienteDeRede();
+        ClearNetworkEnvironment();
         QVERIFY(FDir.isValid());
     }
 
@@ -96,7 +93,7 @@ private slots:
     {
         RawServer servidor("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
         const QByteArray bytes = Conteudo();
-        const Resultado r = Postar(servidor.Url(), CriarArquivo(QStringLiteral("ção.bin"), bytes));
+        const PostResult r = PostOnWorker(servidor.Url(), CriarArquivo(QStringLiteral("ção.bin"), bytes));
         QCOMPARE(r.Erro, QString());
         QCOMPARE(r.Retorno, QStringLiteral("ok"));
         QVERIFY(servidor.Completo());
@@ -145,7 +142,7 @@ private slots:
         DevServer servidor;
         QVERIFY(servidor.Start());
         const QByteArray bytes = Conteudo();
-        const Resultado r = Postar(servidor.UploadUrl(), CriarArquivo(name, bytes));
+        const PostResult r = PostOnWorker(servidor.UploadUrl(), CriarArquivo(name, bytes));
         QCOMPARE(r.Erro, QString());
         const QStringList uploads = servidor.EventsStarting(QStringLiteral("upload "));
         QCOMPARE(uploads.size(), 1);
@@ -179,7 +176,7 @@ private slots:
         DevServer servidor;
         QVERIFY(servidor.Start());
         servidor.SetUpload(mode);
-        const Resultado r = Postar(servidor.UploadUrl(), CriarArquivo(QStringLiteral("f.txt"), "abc"));
+        const PostResult r = PostOnWorker(servidor.UploadUrl(), CriarArquivo(QStringLiteral("f.txt"), "abc"));
         QCOMPARE(r.Retorno, QString());
         QVERIFY(!r.Erro.isEmpty());
         if (!expected.isEmpty())
@@ -202,7 +199,7 @@ private slots:
         QVERIFY(servidor.Start());
         if (path == QStringLiteral("pipe") && !QFileInfo::exists(FDir.filePath(path)))
             QCOMPARE(::mkfifo(qPrintable(FDir.filePath(path)), 0600), 0);
-        const Resultado r = Postar(servidor.UploadUrl(), path.isEmpty() ? FDir.path() : FDir.filePath(path));
+        const PostResult r = PostOnWorker(servidor.UploadUrl(), path.isEmpty() ? FDir.path() : FDir.filePath(path));
         QVERIFY(!r.Erro.isEmpty());
         QVERIFY(servidor.EventsStarting(QStringLiteral("request POST")).isEmpty());
     }
@@ -215,8 +212,8 @@ private slots:
             livre.listen(QHostAddress::LocalHost, 0);
             porta = livre.serverPort();
         }
-        const Resultado r = Postar(QStringLiteral("http://127.0.0.1:%1/arquivo/upload").arg(porta),
-                                   CriarArquivo(QStringLiteral("n.txt"), "x"));
+        const PostResult r = PostOnWorker(QStringLiteral("http://127.0.0.1:%1/arquivo/upload").arg(porta),
+                                          CriarArquivo(QStringLiteral("n.txt"), "x"));
         QVERIFY(!r.Erro.isEmpty());
     }
 
@@ -238,7 +235,7 @@ private slots:
         QVERIFY(servidor.Start(QStringList{QStringLiteral("--https")} + certificate));
         if (trusted)
             qputenv("CURL_CA_BUNDLE", servidor.Certificate().toLocal8Bit());
-        const Resultado r = Postar(servidor.UploadUrl(), CriarArquivo(QStringLiteral("tls.txt"), "seguro"));
+        const PostResult r = PostOnWorker(servidor.UploadUrl(), CriarArquivo(QStringLiteral("tls.txt"), "seguro"));
         qunsetenv("CURL_CA_BUNDLE");
         QVERIFY(!r.Erro.isEmpty());
         QVERIFY(servidor.EventsStarting(QStringLiteral("request ")).isEmpty());
@@ -250,7 +247,7 @@ private slots:
         QVERIFY(servidor.Start({QStringLiteral("--https")}));
         // The standard variable of the curl tool names the one CA this test trusts.
         qputenv("CURL_CA_BUNDLE", servidor.Certificate().toLocal8Bit());
-        const Resultado aceito = Postar(servidor.UploadUrl(), CriarArquivo(QStringLiteral("tls.txt"), "seguro"));
+        const PostResult aceito = PostOnWorker(servidor.UploadUrl(), CriarArquivo(QStringLiteral("tls.txt"), "seguro"));
         qunsetenv("CURL_CA_BUNDLE");
         QCOMPARE(aceito.Erro, QString());
         QCOMPARE(servidor.EventsStarting(QStringLiteral("upload-answer ok")).size(), 1);
@@ -280,7 +277,7 @@ private slots:
             TnAnexos::SetLimitesUploadParaTestes({30000, 1, 1024 * 1024});
         servidor.SetUpload(mode);
         const QString arquivo = CriarArquivo(QStringLiteral("r.txt"), "resposta");
-        const Resultado r = Postar(servidor.UploadUrl(), arquivo);
+        const PostResult r = PostOnWorker(servidor.UploadUrl(), arquivo);
         TnAnexos::SetLimitesUploadParaTestes({});
         const TnAnexos::TnRetornoUpload lido =
             TnAnexos::LerRetornoUpload(r.Retorno, r.Erro, TnAnexos::CPrefixoErroUpload);
@@ -295,7 +292,7 @@ private slots:
         }
 
         servidor.SetUpload(QStringLiteral("ok"));
-        const Resultado seguinte = Postar(servidor.UploadUrl(), arquivo);
+        const PostResult seguinte = PostOnWorker(servidor.UploadUrl(), arquivo);
         QCOMPARE(seguinte.Erro, QString());
         QVERIFY(TnAnexos::LerRetornoUpload(seguinte.Retorno, seguinte.Erro, QString()).MensagemErro.isEmpty());
     }
@@ -317,8 +314,9 @@ private slots:
             ::connect(ocupando.back(), reinterpret_cast<sockaddr*>(&endereco), sizeof endereco);
         }
         TnAnexos::SetLimitesUploadParaTestes({300, 60, 1024 * 1024});
-        const Resultado r = Postar(QStringLiteral("http://127.0.0.1:%1/arquivo/upload").arg(ntohs(endereco.sin_port)),
-                                   CriarArquivo(QStringLiteral("c.txt"), "c"));
+        const PostResult r =
+            PostOnWorker(QStringLiteral("http://127.0.0.1:%1/arquivo/upload").arg(ntohs(endereco.sin_port)),
+                         CriarArquivo(QStringLiteral("c.txt"), "c"));
         TnAnexos::SetLimitesUploadParaTestes({});
         for (int fd : ocupando)
             ::close(fd);

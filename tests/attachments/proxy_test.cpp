@@ -24,15 +24,12 @@ class ProxyTest : public QObject {
 private:
     QTemporaryDir FDir;
 
-    QString CriarArquivo(const QString& ANome, const QByteArray& ABytes)
-    {
-        return CriarArquivoComBytes(FDir, ANome, ABytes);
-    }
+    QString CriarArquivo(const QString& ANome, const QByteArray& ABytes) { return FileWithBytes(FDir, ANome, ABytes); }
 
 private slots:
     void initTestCase()
     {
-        LimparAmbienteDeRede();
+        ClearNetworkEnvironment();
         QVERIFY(FDir.isValid());
     }
 
@@ -69,8 +66,8 @@ private slots:
             qputenv("CURL_CA_BUNDLE", servidor.Certificate().toLocal8Bit());
         const QString base =
             QStringLiteral("%1://%2:%3").arg(https ? QStringLiteral("https") : QStringLiteral("http"), host, porta);
-        const Resultado r =
-            Postar(base + QStringLiteral("/arquivo/upload"), CriarArquivo(QStringLiteral("p.txt"), "proxy"));
+        const PostResult r =
+            PostOnWorker(base + QStringLiteral("/arquivo/upload"), CriarArquivo(QStringLiteral("p.txt"), "proxy"));
         for (const char* v : {"http_proxy", "https_proxy", "no_proxy", "CURL_CA_BUNDLE"})
             qunsetenv(v);
 

@@ -6,11 +6,11 @@
 
 // A file of the given size in the folder, sparse where the file system allows it, so that sizes
 // above 4 GB cost nothing.
-inline QString CriarArquivoDeTamanho(const QTemporaryDir& ADir, const QString& ANome, qint64 ATamanho)
+inline QString FileOfSize(const QTemporaryDir& dir, const QString& name, qint64 size)
 {
-    const QString path = ADir.filePath(ANome);
+    const QString path = dir.filePath(name);
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || !f.resize(ATamanho))
+    if (!f.open(QIODevice::WriteOnly) || !f.resize(size))
         qFatal("cannot create the test file %s", qPrintable(path));
     return path;
 }
