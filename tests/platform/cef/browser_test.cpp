@@ -124,11 +124,9 @@ private slots:
     void testSubFrameCallsReachHandler();
     void testOriginOf_data();
     void testOriginOf();
-    void testOtherOriginIsNotServed_data();
-    void testOtherOriginIsNotServed();
+    void testUntrustedDocumentIsNotServed_data();
+    void testUntrustedDocumentIsNotServed();
     void testNavigationToOtherOriginUnderWayIsNotServed();
-    void testSandboxedDocumentIsNotServed_data();
-    void testSandboxedDocumentIsNotServed();
     void testExecuteJavaScriptRunsInTopDocument();
     void testCreateBrowser();
     void testCloseBrowser();
@@ -457,47 +455,62 @@ void BrowserTest::testOriginOf()
     QCOMPARE(TCefBridgeGate::OriginOf(QUrl(url)), origin);
 }
 
-void BrowserTest::testOtherOriginIsNotServed_data()
+void BrowserTest::testUntrustedDocumentIsNotServed_data()
 {
+    QTest::addColumn<bool>("sandboxed"); // served by the trusted origin, sandboxed; else another origin
     QTest::addColumn<bool>("asSubFrame");
-    QTest::newRow("top document reached by navigation") << false;
-    QTest::newRow("sub-frame of the trusted page") << true;
+    QTest::newRow("other origin, top document reached by navigation") << false << false;
+    QTest::newRow("other origin, sub-frame of the trusted page") << false << true;
+    QTest::newRow("sandboxed, top document at the trusted address") << true << false;
+    QTest::newRow("sandboxed, sub-frame at the trusted address") << true << true;
 }
 
-void BrowserTest::testOtherOriginIsNotServed()
+// A document of another origin, or one the trusted origin serves sandboxed (its own origin is
+// then opaque, whatever its address): its calls go nowhere and no script of ours runs in it.
+void BrowserTest::testUntrustedDocumentIsNotServed()
 {
+    QFETCH(bool, sandboxed);
     QFETCH(bool, asSubFrame);
-    // The other origin tries the extension, the forwarder and the relay's event, then says so,
-    // unless it finds a channel's transport, which no document of another origin may have.
-    FOther.Route("/foreign", {200, Page("Foreign", R"(<script>
-external.Notificar('foreign');
+    // The document tries the extension, the forwarder and the relay's event, then says so,
+    // unless it finds a channel's transport, which no such document may have.
+    const QByteArray document = Page("Untrusted", R"(<script>
+external.Notificar('untrusted');
 __cefNative('external', 'Notificar', [['string', 'forwarded']]);
 document.dispatchEvent(new CustomEvent('cef-native-call',
   { detail: JSON.stringify(['external', 'Notificar', [['string', 'relayed']]]) }));
-function done() { document.title = 'done'; parent.postMessage('done', '*'); }
-if (window.qt) document.title = 'transport'; else done();
-</script>)")});
-    FServer.Route("/with-foreign-frame",
+document.title = window.qt ? 'transport' : 'done';
+parent.postMessage(document.title, '*');
+</script>)");
+    TinyHttpServer& host = sandboxed ? FServer : FOther;
+    if (sandboxed)
+        host.Route("/untrusted",
+                   {200, document, "text/html; charset=utf-8", "Content-Security-Policy: sandbox allow-scripts\r\n"});
+    else
+        host.Route("/untrusted", {200, document});
+    const QString untrusted = host.Url(QStringLiteral("/untrusted"));
+    FServer.Route("/with-untrusted-frame",
                   {200,
                    Page("Main",
-                        "<script>addEventListener('message', function () {"
-                        " external.Notificar('frame done'); });</script>"
+                        "<script>addEventListener('message', function (e) {"
+                        " external.Notificar('frame ' + e.data); });</script>"
                         "<iframe src=\""
-                            + FOther.Url(QStringLiteral("/foreign")).toUtf8() + "\"></iframe>")});
+                            + untrusted.toUtf8() + "\"></iframe>")});
     Browser browser;
     FHandler->Calls.clear();
-    QVERIFY(browser.Open(FServer.Url(asSubFrame ? QStringLiteral("/with-foreign-frame") : QStringLiteral("/ok"))));
+    QVERIFY(browser.Open(FServer.Url(asSubFrame ? QStringLiteral("/with-untrusted-frame") : QStringLiteral("/ok"))));
     QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 1, 20000);
     if (asSubFrame) {
         QTRY_COMPARE_WITH_TIMEOUT(browser.Messages, QStringList{QStringLiteral("Notificar:frame done")}, 20000);
     } else {
-        browser.Evaluate(QStringLiteral("location.href = '%1'").arg(FOther.Url(QStringLiteral("/foreign"))));
+        browser.Evaluate(QStringLiteral("location.href = '%1'").arg(untrusted));
         QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 2, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(browser.Evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("done"),
                                   20000);
-        // No script of ours runs in that document either.
         TCefFrame* frame = browser.Window.ChromiumBrowser()->Browser()->GetMainFrame();
+        QCOMPARE(frame->GetUrl(), untrusted);
         frame->ExecuteJavaScript(QStringLiteral("document.title = 'scripted'"), frame->GetUrl(), 0);
+        // The layer reads the document's origin in the isolated world first: once a script there
+        // has come back, a script it let through has been handed to the page.
         browser.Evaluate(QStringLiteral("0"), QWebEngineScript::ApplicationWorld);
         QCOMPARE(browser.Evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("done"));
         browser.Evaluate(QStringLiteral("location.href = '%1'").arg(FServer.Url(QStringLiteral("/ok"))));
@@ -531,59 +544,6 @@ void BrowserTest::testNavigationToOtherOriginUnderWayIsNotServed()
     QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 2, 20000);
     browser.Evaluate(QStringLiteral("external.Notificar('after')"));
     QTRY_COMPARE_WITH_TIMEOUT(browser.Messages, QStringList{QStringLiteral("Notificar:after")}, 20000);
-}
-
-void BrowserTest::testSandboxedDocumentIsNotServed_data()
-{
-    QTest::addColumn<bool>("asSubFrame");
-    QTest::newRow("top document at the trusted address") << false;
-    QTest::newRow("sub-frame at the trusted address") << true;
-}
-
-// Served by the trusted origin but sandboxed, the document's own origin is opaque: its calls go
-// nowhere and no script of ours runs in it, whatever its address.
-void BrowserTest::testSandboxedDocumentIsNotServed()
-{
-    QFETCH(bool, asSubFrame);
-    FServer.Route("/sandboxed",
-                  {200, Page("Sandboxed", R"(<script>
-external.Notificar('sandboxed');
-document.dispatchEvent(new CustomEvent('cef-native-call',
-  { detail: JSON.stringify(['external', 'Notificar', [['string', 'relayed']]]) }));
-document.title = window.qt ? 'transport' : 'done';
-parent.postMessage(document.title, '*');
-</script>)"),
-                   "text/html; charset=utf-8", "Content-Security-Policy: sandbox allow-scripts\r\n"});
-    FServer.Route("/with-sandboxed-frame",
-                  {200,
-                   Page("Main",
-                        "<script>addEventListener('message', function (e) {"
-                        " external.Notificar('frame ' + e.data); });</script>"
-                        "<iframe src=\"/sandboxed\"></iframe>")});
-    Browser browser;
-    FHandler->Calls.clear();
-    QVERIFY(browser.Open(FServer.Url(asSubFrame ? QStringLiteral("/with-sandboxed-frame") : QStringLiteral("/ok"))));
-    QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 1, 20000);
-    if (asSubFrame) {
-        QTRY_COMPARE_WITH_TIMEOUT(browser.Messages, QStringList{QStringLiteral("Notificar:frame done")}, 20000);
-    } else {
-        browser.Evaluate(QStringLiteral("location.href = '%1'").arg(FServer.Url(QStringLiteral("/sandboxed"))));
-        QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 2, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(browser.Evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("done"),
-                                  20000);
-        TCefFrame* frame = browser.Window.ChromiumBrowser()->Browser()->GetMainFrame();
-        QCOMPARE(frame->GetUrl(), FServer.Url(QStringLiteral("/sandboxed")));
-        frame->ExecuteJavaScript(QStringLiteral("document.title = 'scripted'"), frame->GetUrl(), 0);
-        // The layer reads the document's origin in the isolated world first: once a script there
-        // has come back, a script it let through has been handed to the page.
-        browser.Evaluate(QStringLiteral("0"), QWebEngineScript::ApplicationWorld);
-        QCOMPARE(browser.Evaluate(QStringLiteral("document.title")).toString(), QStringLiteral("done"));
-        browser.Evaluate(QStringLiteral("location.href = '%1'").arg(FServer.Url(QStringLiteral("/ok"))));
-        QTRY_COMPARE_WITH_TIMEOUT(browser.LoadEnds.size(), 3, 20000);
-        browser.Evaluate(QStringLiteral("external.Notificar('back home')"));
-        QTRY_COMPARE_WITH_TIMEOUT(browser.Messages, QStringList{QStringLiteral("Notificar:back home")}, 20000);
-    }
-    QCOMPARE(FHandler->Calls.size(), 1);
 }
 
 void BrowserTest::testExecuteJavaScriptRunsInTopDocument()
