@@ -333,7 +333,7 @@ QString TnParvilonUtils::PegarDirTemp() { return QStringLiteral("temp"); }
 
 QString TnParvilonUtils::PegarCriarPastaTemp()
 {
-    const QString pasta = PegarPastaDados() + QStringLiteral("temp") + Separador();
+    const QString pasta = PegarPastaDados() + PegarDirTemp() + Separador();
     if (!os::directoryExists(ParaOs(pasta)))
         os::createDirectory(ParaOs(pasta));
     return pasta;
