@@ -112,6 +112,7 @@ TnFrmChatParvilonClient::TnFrmChatParvilonClient(QWidget* AParent)
     // A disabled picture would be drawn greyed out; it only has to ignore the mouse.
     FUi->img2->setAttribute(Qt::WA_TransparentForMouseEvents);
     FUi->img1->installEventFilter(this);
+    FUi->img2->installEventFilter(this);
 
     CriarBarraAcessoRemoto();
 
@@ -170,7 +171,10 @@ void TnFrmChatParvilonClient::Iniciar()
 void TnFrmChatParvilonClient::Abrir()
 {
     FAberto = true;
-    Timer1->start(0);
+    // The first tick comes right after the picture's first paint; a picture that is not painted
+    // (a window opened covered or minimised) waits the usual interval.
+    FAguardandoPrimeiraPintura = true;
+    Timer1->start(CIntervaloRetentativaMs);
     show();
     SetarModoLoading();
     if (FChromiumWindow)
@@ -262,6 +266,7 @@ QString TnFrmChatParvilonClient::PegarConteudoArquivo(const QString& ANomeArquiv
 void TnFrmChatParvilonClient::Timer1Timer()
 {
     Timer1->stop();
+    FAguardandoPrimeiraPintura = false;
     // A tick inside a dialog shown before the window opens (the parameter check's) must not
     // create the browser: its first load would already ask the service to log in. Abrir starts
     // the timer again.
@@ -298,6 +303,12 @@ bool TnFrmChatParvilonClient::eventFilter(QObject* AObjeto, QEvent* AEvent)
     if (AObjeto == FUi->img1 && AEvent->type() == QEvent::MouseButtonRelease) {
         nLabel1Click();
         return true;
+    }
+    // Seen before the picture paints; the zero timer runs once the painted frame has gone out.
+    if (AObjeto == FUi->img2 && AEvent->type() == QEvent::Paint && FAguardandoPrimeiraPintura) {
+        FAguardandoPrimeiraPintura = false;
+        if (Timer1->isActive())
+            Timer1->start(0);
     }
     return QWidget::eventFilter(AObjeto, AEvent);
 }

@@ -125,6 +125,9 @@ private:
     bool FConfirmarSair = false;
     // Set by Abrir: no browser, hence no request to the service, before the window opens.
     bool FAberto = false;
+    // From Abrir to the waiting picture's first paint: the browser, and with the first one the
+    // engine, comes right after that paint, so that the picture shows as early as it can.
+    bool FAguardandoPrimeiraPintura = false;
     // Set once a close was allowed: a close request arriving while the last script runs just closes.
     bool FFechando = false;
     bool FFecharNoNavigateError = false;

@@ -1,5 +1,6 @@
 // The program entry: the Windows version gate, the browser runtime's settings and start, then
-// the request dispatch.
+// the request dispatch. The engine inside the runtime starts with the first browser: the chat
+// window asks for it once its waiting picture is on the screen.
 
 #include "cef_application.h"
 #include "nCaixaTextoExterno_U.h"
@@ -46,9 +47,9 @@ struct TFinalizacao {
 };
 
 // Everything once the start-up callback exists: the Windows version gate, the hand-off to a
-// launcher already running on the same engine folder, the browser runtime configured and
-// started, the request dispatch, and the runtime's global reference cleared (the runtime
-// itself is never shut down).
+// launcher already running on the same engine folder, the browser runtime configured, its files
+// checked and the runtime readied, the request dispatch, and the runtime's global reference
+// cleared (the runtime itself is never shut down).
 void IniciarAplicativo()
 {
     if (!ValidarVersaoWindows())

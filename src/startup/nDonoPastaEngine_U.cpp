@@ -81,7 +81,8 @@ TnDonoPastaEngine::TnEntrega TnDonoPastaEngine::Enviar(const QStringList& AArgum
     socket.write(mensagem);
     if (!socket.waitForBytesWritten(5000))
         return TnEntrega::SemDono;
-    // The owner answers from its event loop, which a starting owner reaches only after the engine.
+    // The owner answers from its event loop, which a starting owner reaches only once its window
+    // is open (or its boxes show).
     QByteArray resposta;
     const QDeadlineTimer prazo(CEsperaRespostaMs);
     while (resposta.size() < CRecebido.size() && !prazo.hasExpired()

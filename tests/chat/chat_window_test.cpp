@@ -24,8 +24,9 @@ class ChatWindowTest : public ChatTestCase {
 
 private slots:
     void layoutAndModes();
-    void browserCreatedOnTheFirstPassThenRetriedUntilTheRuntimeIsReady_data();
-    void browserCreatedOnTheFirstPassThenRetriedUntilTheRuntimeIsReady();
+    void browserCreatedRightAfterThePictureThenRetriedUntilTheRuntimeIsReady_data();
+    void browserCreatedRightAfterThePictureThenRetriedUntilTheRuntimeIsReady();
+    void pictureNeverPaintedStillGetsTheBrowser();
     void urlRootGetsHttpsWhenSchemeMissing_data();
     void urlRootGetsHttpsWhenSchemeMissing();
     void tokenizers_data();
@@ -106,20 +107,45 @@ void ChatWindowTest::layoutAndModes()
                             "&StayConnected=false&EmptySubject=false&StartChat=false"));
 }
 
-void ChatWindowTest::browserCreatedOnTheFirstPassThenRetriedUntilTheRuntimeIsReady_data()
+void ChatWindowTest::browserCreatedRightAfterThePictureThenRetriedUntilTheRuntimeIsReady_data()
 {
     test_support::LinhasCriacaoDoBrowser();
 }
 
-void ChatWindowTest::browserCreatedOnTheFirstPassThenRetriedUntilTheRuntimeIsReady()
+void ChatWindowTest::browserCreatedRightAfterThePictureThenRetriedUntilTheRuntimeIsReady()
 {
     QFETCH(int, ticksSemRuntime);
     // Created, started and shown as the request handler does, before any event-loop pass.
     FChat = std::make_unique<ChatWindow>(FService->Url());
     TnFrmChatParvilonClient& w = *FChat->Window;
-    test_support::VerificarCriacaoDoBrowser(w, *w.FChromiumWindow, ticksSemRuntime);
+    test_support::VerificarCriacaoDoBrowser(w, *w.FChromiumWindow, ticksSemRuntime,
+                                            w.findChild<QLabel*>(QStringLiteral("img2")));
     // The waiting picture stays until the page has loaded.
     QVERIFY(FChat->InLoadingMode());
+}
+
+namespace {
+
+// Keeps a widget from ever painting: installed after the window's own filter, it is asked first.
+struct NoPaint : QObject {
+    bool eventFilter(QObject*, QEvent* AEvent) override { return AEvent->type() == QEvent::Paint; }
+};
+
+} // namespace
+
+void ChatWindowTest::pictureNeverPaintedStillGetsTheBrowser()
+{
+    FChat = std::make_unique<ChatWindow>(FService->Url());
+    TnFrmChatParvilonClient& w = *FChat->Window;
+    NoPaint noPaint;
+    w.findChild<QLabel*>(QStringLiteral("img2"))->installEventFilter(&noPaint);
+    auto* timer = w.findChild<QTimer*>(QStringLiteral("Timer1"));
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    // The window waits the usual interval for a paint that does not come, then makes the browser.
+    QVERIFY(ticks.wait(kTimeoutMs));
+    QVERIFY(w.FChromiumWindow->ChromiumBrowser()->Browser() != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(FChat->InChatMode(), kTimeoutMs);
+    QCOMPARE(FService->Loads().size(), 1);
 }
 
 void ChatWindowTest::urlRootGetsHttpsWhenSchemeMissing_data()

@@ -57,7 +57,7 @@ void ShowEngineError(const QString& problem)
 
 bool TCefApplication::StartMainProcess()
 {
-    if (FProfile)
+    if (FReady)
         return true;
 
     const TCefEngineFiles files =
@@ -86,7 +86,16 @@ bool TCefApplication::StartMainProcess()
     QDir().mkpath(UserDataPath);
     QDir().mkpath(Cookies);
     LinkCookieStore(UserDataPath, Cookies);
+    FReady = true;
+    return true;
+}
 
+bool TCefApplication::StartEngine()
+{
+    if (!FReady)
+        return false;
+    if (FProfile)
+        return true;
     auto* profile = new QWebEngineProfile(QStringLiteral("Default"));
     profile->setCachePath(Cache);
     profile->setPersistentStoragePath(UserDataPath);
@@ -95,4 +104,10 @@ bool TCefApplication::StartMainProcess()
     if (OnWebKitInitialized && *OnWebKitInitialized)
         (*OnWebKitInitialized)();
     return true;
+}
+
+QWebEngineProfile* TCefApplication::Profile()
+{
+    StartEngine();
+    return FProfile;
 }

@@ -18,7 +18,7 @@ public:
     TCefApplication& operator=(const TCefApplication&) = delete;
 
     // Settings, read by StartMainProcess. Folders are full paths.
-    // Called once when the runtime has started, before any page exists: extensions registered
+    // Called once when the engine has started, before any page exists: extensions registered
     // there reach every page.
     TCefWebKitInitializedEvent OnWebKitInitialized;
     QString FrameworkDirPath; // holds the helper process
@@ -30,16 +30,26 @@ public:
     QString UserDataPath;
     bool SingleProcess = false;
 
-    // Checks the runtime files and starts the runtime. On missing or damaged files it says so in
-    // its own message box and returns false. Call once, with the QApplication in place.
+    // Checks the runtime files and readies the runtime; on missing or damaged files it says so
+    // in its own message box and returns false. The engine itself, the costly part, starts with
+    // the first browser (or StartEngine), so that a window can be on the screen before it. Call
+    // with the QApplication in place.
     bool StartMainProcess();
 
     // True once StartMainProcess has succeeded: browsers may be created.
-    bool GlobalContextInitialized() const { return FProfile != nullptr; }
+    bool GlobalContextInitialized() const { return FReady; }
 
-    QWebEngineProfile* Profile() const { return FProfile; }
+    // Starts the engine, once: its profile, then OnWebKitInitialized. False before
+    // StartMainProcess has succeeded.
+    bool StartEngine();
+    bool EngineStarted() const { return FProfile != nullptr; }
+
+    // The engine's profile, the engine started first when it has not; null before
+    // StartMainProcess has succeeded.
+    QWebEngineProfile* Profile();
 
 private:
+    bool FReady = false;
     QWebEngineProfile* FProfile = nullptr;
 };
 

@@ -6,6 +6,8 @@
 
 #include <QEvent>
 #include <QEventLoop>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -186,6 +188,16 @@ TChromiumWindow::TChromiumWindow(QWidget* parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Where the engine has OpenGL, a page view draws its window through it, and a window already
+    // on the screen is made anew for that when the view comes (it vanishes and comes back). This
+    // hidden widget makes the window an OpenGL one from its first show, so the browser may come
+    // after the window's first paint.
+    const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    if (shared && shared->isValid()) {
+        auto* placeholder = new QOpenGLWidget(this);
+        placeholder->setObjectName(QStringLiteral("openGLPlaceholder"));
+        placeholder->hide();
+    }
 }
 
 TChromiumWindow::~TChromiumWindow()

@@ -140,7 +140,6 @@ private:
     TinyHttpServer FOther;
     std::shared_ptr<RecordingHandler> FHandler = std::make_shared<RecordingHandler>();
     int FCallbacks = 0;
-    int FPagesWhenCalled = -1;
     bool FRegistered = false;
 };
 
@@ -156,7 +155,6 @@ void BrowserTest::initTestCase()
     auto* app = new TCefApplication();
     app->OnWebKitInitialized = std::make_shared<std::function<void()>>([this] {
         ++FCallbacks;
-        FPagesWhenCalled = 0;
         FRegistered = CefRegisterExtension(QStringLiteral("external"), ExtensionCode, FHandler);
     });
     const QString engine = QStringLiteral(PARVILON_ENGINE_DIR "/");
@@ -175,16 +173,17 @@ void BrowserTest::initTestCase()
     GlobalCEFApp = app;
     QVERIFY2(!early.Open(FServer.Url(QStringLiteral("/ok"))), "a browser before StartMainProcess");
     QVERIFY(!early.Window.Initialized());
+    QVERIFY(!app->StartEngine());
+    QVERIFY(!app->Profile());
     QVERIFY(app->StartMainProcess());
 }
 
 void BrowserTest::testStartup()
 {
-    QCOMPARE(FCallbacks, 1);
-    QCOMPARE(FPagesWhenCalled, 0);
-    QVERIFY(FRegistered);
-    QVERIFY(GlobalCEFApp->StartMainProcess());
-    QCOMPARE(FCallbacks, 1);
+    // Readied, the runtime has not started its engine: that comes with the first browser.
+    QVERIFY(GlobalCEFApp->GlobalContextInitialized());
+    QVERIFY(!GlobalCEFApp->EngineStarted());
+    QCOMPARE(FCallbacks, 0);
 
     const QFileInfo store(FData.filePath(QStringLiteral("User Data/Cookies")));
     QVERIFY(store.isSymLink());
@@ -206,6 +205,20 @@ void BrowserTest::testStartup()
     QCOMPARE(qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") == QLatin1String("1"), os::runningAsRoot());
     // The page takes the system's proxy settings, as the uploads do.
     QVERIFY(QNetworkProxyFactory::usesSystemConfiguration());
+
+    // The first browser starts the engine, whose callback registers the extension in time for
+    // that browser's own first page.
+    Browser first;
+    QVERIFY(first.Open(FServer.Url(QStringLiteral("/ok"))));
+    QVERIFY(GlobalCEFApp->EngineStarted());
+    QCOMPARE(FCallbacks, 1);
+    QVERIFY(FRegistered);
+    QTRY_COMPARE_WITH_TIMEOUT(first.LoadEnds.size(), 1, 30000);
+    QCOMPARE(first.Evaluate(QStringLiteral("typeof external.Notificar")), QVariant(QStringLiteral("function")));
+    // Once.
+    QVERIFY(GlobalCEFApp->StartMainProcess());
+    QVERIFY(GlobalCEFApp->StartEngine());
+    QCOMPARE(FCallbacks, 1);
 }
 
 void BrowserTest::testLoadEvents_data()

@@ -1,0 +1,72 @@
+// The chat window's start on a real X server, with the runtime readied and its engine not yet
+// started: the waiting picture is painted first, the engine starts right after it, then the
+// login page is asked for, and the window on the screen stays the same one throughout.
+
+#include "chat_test_case.h"
+#include "gui_test_main.h"
+
+#include <QEvent>
+#include <QLabel>
+
+using namespace chat_test;
+
+namespace {
+
+// What there was when the picture first painted.
+struct FirstPaint : QObject {
+    const ChatService* Service = nullptr;
+    TnFrmChatParvilonClient* Window = nullptr;
+    int Paints = 0;
+    bool EngineBefore = true;
+    bool BrowserBefore = true;
+    qsizetype LoadsBefore = -1;
+    WId NativeWindow = 0;
+
+    bool eventFilter(QObject*, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::Paint && Paints++ == 0) {
+            EngineBefore = GlobalCEFApp->EngineStarted();
+            BrowserBefore = Window->FChromiumWindow->ChromiumBrowser()->Browser() != nullptr;
+            LoadsBefore = Service->Loads().size();
+            NativeWindow = Window->winId();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class ChatFirstPaintTest : public ChatTestCase {
+    Q_OBJECT
+
+private slots:
+    // First: the runtime's engine starts in it.
+    void engineStartsRightAfterThePictureIsPainted();
+};
+
+void ChatFirstPaintTest::engineStartsRightAfterThePictureIsPainted()
+{
+    QVERIFY(GlobalCEFApp->GlobalContextInitialized());
+    QVERIFY(!GlobalCEFApp->EngineStarted());
+
+    // Opened as the request handler opens it, with no event-loop pass in between.
+    FChat = std::make_unique<ChatWindow>(FService->Url());
+    FirstPaint paint;
+    paint.Service = FService.get();
+    paint.Window = FChat->Window.get();
+    FChat->Window->findChild<QLabel*>(QStringLiteral("img2"))->installEventFilter(&paint);
+
+    QTRY_VERIFY_WITH_TIMEOUT(paint.Paints > 0, kTimeoutMs);
+    QVERIFY(!paint.EngineBefore);
+    QVERIFY(!paint.BrowserBefore);
+    QCOMPARE(paint.LoadsBefore, 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(FChat->InChatMode(), kTimeoutMs);
+    QVERIFY(GlobalCEFApp->EngineStarted());
+    QCOMPARE(FService->Loads().size(), 1);
+    // The page's view came into the same native window: it did not vanish and come back.
+    QCOMPARE(FChat->Window->winId(), paint.NativeWindow);
+}
+
+PARVILON_GUI_TEST_MAIN(ChatFirstPaintTest)
+#include "chat_first_paint_test.moc"
