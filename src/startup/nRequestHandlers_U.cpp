@@ -38,6 +38,14 @@ template <typename TPassos> void ExecutarComGuarda(TPassos&& APassos)
     }
 }
 
+// Titled, sized and placed before it first shows, so that it never shows elsewhere.
+void PrepararJanelaChat(QWidget* AJanela)
+{
+    AJanela->setWindowTitle(QString::fromWCharArray(CTituloChat));
+    TnParvilonUtils::SetarTamanhoExterno(AJanela, 415, 450);
+    TnParvilonUtils::MoveFormToTopOfRightmostMonitor(AJanela);
+}
+
 bool FAtendendo = false;
 QList<QStringList> FLancamentosPendentes;
 
@@ -157,10 +165,7 @@ void TnChatRequestHandler::Exec()
         // Asked to end while a box of the start was open: nothing opens any more.
         if (nEncerramento::Encerrando())
             return;
-        janela->setWindowTitle(QString::fromWCharArray(CTituloChat));
-        // Sized and placed before it first shows, so that it never shows elsewhere.
-        TnParvilonUtils::SetarTamanhoExterno(janela.get(), 415, 450);
-        TnParvilonUtils::MoveFormToTopOfRightmostMonitor(janela.get());
+        PrepararJanelaChat(janela.get());
         janela->Abrir();
         TnParvilonUtils::AnunciarJanela(janela.get(), CTituloChat);
         ComecarAAtender();
@@ -177,9 +182,7 @@ void TnChatRequestHandler::AbrirNoDono()
     janela->Iniciar();
     if (!ValidarParametros() || nEncerramento::Encerrando())
         return;
-    janela->setWindowTitle(QString::fromWCharArray(CTituloChat));
-    TnParvilonUtils::SetarTamanhoExterno(janela.get(), 415, 450);
-    TnParvilonUtils::MoveFormToTopOfRightmostMonitor(janela.get());
+    PrepararJanelaChat(janela.get());
     janela.release()->Abrir();
 }
 
@@ -203,18 +206,9 @@ void TnRequestHandlerBrowser::Exec()
         if (TnParvilonUtils::AchouProcessoJaExistente(FNomeWindow))
             return;
         const auto janela = std::make_unique<TnFrmWebBrowserPadrao>();
-        if (TnParvilonUtils::EhNavegadorInternetExplorerVersaoInferior()) {
-            if (TnParvilonUtils::PromptIEVersaoInferior() == TnParvilonUtils::mrYes)
-                TnParvilonUtils::AbrirUrlNoBrowser(FUrl);
+        if (TratouIEVersaoInferior() || nEncerramento::Encerrando())
             return;
-        }
-        if (nEncerramento::Encerrando())
-            return;
-        janela->setWindowTitle(QString::fromWCharArray(FNomeWindow));
-        TnParvilonUtils::SetarTamanhoExterno(janela.get(), FWidth, FHeight);
-        janela->Abrir(FIncluirFlagEhBrenhalBrowser ? FUrl + CFlagEhBrenhal : FUrl);
-        TnParvilonUtils::MoveFormToTopOfRightmostMonitor(janela.get());
-        janela->show();
+        Mostrar(janela.get());
         TnParvilonUtils::AnunciarJanela(janela.get(), FNomeWindow);
         ComecarAAtender();
         QApplication::exec();
@@ -225,18 +219,27 @@ void TnRequestHandlerBrowser::AbrirNoDono()
 {
     if (TnParvilonUtils::AchouProcessoJaExistente(FNomeWindow))
         return;
-    if (TnParvilonUtils::EhNavegadorInternetExplorerVersaoInferior()) {
-        if (TnParvilonUtils::PromptIEVersaoInferior() == TnParvilonUtils::mrYes)
-            TnParvilonUtils::AbrirUrlNoBrowser(FUrl);
-        return;
-    }
-    if (nEncerramento::Encerrando())
+    if (TratouIEVersaoInferior() || nEncerramento::Encerrando())
         return;
     auto* janela = new TnFrmWebBrowserPadrao();
     janela->setAttribute(Qt::WA_DeleteOnClose);
-    janela->setWindowTitle(QString::fromWCharArray(FNomeWindow));
-    TnParvilonUtils::SetarTamanhoExterno(janela, FWidth, FHeight);
-    janela->Abrir(FIncluirFlagEhBrenhalBrowser ? FUrl + CFlagEhBrenhal : FUrl);
-    TnParvilonUtils::MoveFormToTopOfRightmostMonitor(janela);
-    janela->show();
+    Mostrar(janela);
+}
+
+bool TnRequestHandlerBrowser::TratouIEVersaoInferior() const
+{
+    if (!TnParvilonUtils::EhNavegadorInternetExplorerVersaoInferior())
+        return false;
+    if (TnParvilonUtils::PromptIEVersaoInferior() == TnParvilonUtils::mrYes)
+        TnParvilonUtils::AbrirUrlNoBrowser(FUrl);
+    return true;
+}
+
+void TnRequestHandlerBrowser::Mostrar(TnFrmWebBrowserPadrao* AJanela) const
+{
+    AJanela->setWindowTitle(QString::fromWCharArray(FNomeWindow));
+    TnParvilonUtils::SetarTamanhoExterno(AJanela, FWidth, FHeight);
+    AJanela->Abrir(FIncluirFlagEhBrenhalBrowser ? FUrl + CFlagEhBrenhal : FUrl);
+    TnParvilonUtils::MoveFormToTopOfRightmostMonitor(AJanela);
+    AJanela->show();
 }

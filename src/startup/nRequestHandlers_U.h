@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class TnFrmWebBrowserPadrao;
+
 class TnRequestHandler {
 public:
     virtual ~TnRequestHandler() = default;
@@ -57,6 +59,12 @@ protected:
     void AbrirNoDono() override;
 
 private:
+    // With an Internet Explorer older than the service's pages need, the user may take the address
+    // to the default browser instead: true when the request ends there, whatever the answer.
+    bool TratouIEVersaoInferior() const;
+    // Titles, sizes, places and opens the window on the request's address.
+    void Mostrar(TnFrmWebBrowserPadrao* AJanela) const;
+
     QString FUrl;
     int FWidth;
     int FHeight;
