@@ -34,6 +34,12 @@ using TCallbackInicializacao = std::shared_ptr<std::function<void()>>;
 
 constexpr std::chrono::seconds CEsperaEncerramentoEngine{5};
 
+// The runtime's folder in a folder that ends with the separator, itself ending with one.
+QString PastaEngine(const QString& APasta)
+{
+    return APasta + QStringLiteral("engine_chrome") + QChar(os::nativeSeparator());
+}
+
 // Program-wide for the whole run; released at finalization.
 TCallbackInicializacao FCallbackInicializacao;
 QString FDirEngine;
@@ -57,8 +63,7 @@ void IniciarAplicativo()
 
     // The engine's stores take one process only: a later launch on the same folder is handed to
     // the process that owns it, before this one opens anything of the engine.
-    const QString dirDadosEngine =
-        TnParvilonUtils::PegarPastaDados() + QStringLiteral("engine_chrome") + QChar(os::nativeSeparator());
+    const QString dirDadosEngine = PastaEngine(TnParvilonUtils::PegarPastaDados());
     auto* dono = new TnDonoPastaEngine(dirDadosEngine, qApp);
     if (dono->EntregarAoDono(TnParserParameters::Argumentos()))
         return;
@@ -68,7 +73,7 @@ void IniciarAplicativo()
 
     GlobalCEFApp = new TCefApplication();
     GlobalCEFApp->OnWebKitInitialized = FCallbackInicializacao;
-    FDirEngine = nTextoOs::DeOs(os::executableDir()) + QStringLiteral("engine_chrome") + QChar(os::nativeSeparator());
+    FDirEngine = PastaEngine(nTextoOs::DeOs(os::executableDir()));
     // The runtime's own files are read where they were installed; what it stores goes to the
     // launcher's data folder, which is the program's folder whenever that can be written.
     GlobalCEFApp->FrameworkDirPath = FDirEngine;
@@ -100,10 +105,6 @@ int Executar()
     // The last-chance handler: the error's message under the program's name, exit code 1.
     try {
         IniciarAplicativo();
-    } catch (const EParvilonError& e) {
-        CriarCaixaTextoExterno(QMessageBox::Critical, QApplication::applicationName(), e.Message(), QMessageBox::Ok)
-            ->exec();
-        return 1;
     } catch (const std::exception& e) {
         CriarCaixaTextoExterno(QMessageBox::Critical, QApplication::applicationName(),
                                TnParvilonUtils::MensagemDaExcecao(e), QMessageBox::Ok)
@@ -134,8 +135,8 @@ int main(int argc, char** argv)
     // The place of the launcher's files is chosen once, now, for the whole run. The toolkit's and
     // the engine's own per-user files (settings such as the file dialog's history, caches, the
     // engine's preferences) go with them, before the toolkit reads where to put them.
-    const QString dadosToolkit = TnParvilonUtils::PegarPastaDados() + QStringLiteral("engine_chrome")
-        + QChar(os::nativeSeparator()) + QStringLiteral("toolkit") + QChar(os::nativeSeparator());
+    const QString dadosToolkit =
+        PastaEngine(TnParvilonUtils::PegarPastaDados()) + QStringLiteral("toolkit") + QChar(os::nativeSeparator());
     // Made now: some libraries (Mesa's shader cache) make only the last level themselves.
     for (const char* pasta : {"config", "cache", "data"})
         QDir().mkpath(dadosToolkit + QLatin1String(pasta));
