@@ -1,5 +1,7 @@
 // The decoder of launch values on POSIX over any bytes: what it accepts is exactly UTF-8 in its
-// shortest form, and whatever it refuses still becomes text without a lone surrogate.
+// shortest form, and whatever it refuses still becomes text without a lone surrogate. The same
+// bytes as a file name come back byte for byte, and read as a person reads them without a lone
+// surrogate either.
 
 #include "fuzz_support.h"
 #include "os.h"
@@ -25,7 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (bytes.find('\0') == std::string::npos && QString::fromUtf8(qt).toUtf8() == qt && !qt.startsWith("\xEF\xBB\xBF"))
         FUZZ_ASSERT(aceito);
 
-    for (const os::Text& texto : {os::detail::fromUtf8(bytes), decoded}) {
+    const os::Text nome = os::detail::decodeFileName(bytes);
+    FUZZ_ASSERT(os::detail::encodeFileName(nome) == bytes);
+    FUZZ_ASSERT(os::hasKeptBytes(nome) == !aceito);
+    if (aceito)
+        FUZZ_ASSERT(nome == decoded);
+
+    for (const os::Text& texto : {os::detail::fromUtf8(bytes), decoded, os::readableName(nome)}) {
         for (std::size_t i = 0; i < texto.size(); ++i) {
             const char16_t c = texto[i];
             if (c >= 0xD800 && c <= 0xDBFF) {

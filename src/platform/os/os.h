@@ -64,6 +64,30 @@ private:
     Text error_;
 };
 
+// Whether anything stands at the path, following links.
+bool pathExists(const Text& path);
+
+// A folder's entries, "." and ".." left out, in no set order; empty when it cannot be read. On
+// POSIX a name is bytes: one that is not valid UTF-8 keeps each byte outside a valid sequence as
+// the lone surrogate U+DC00 plus the byte, and every path function here turns it back into that
+// byte, so the file opens though no text can spell its name. Windows names are UTF-16 already.
+struct DirectoryEntry {
+    Text name;
+    bool isDirectory = false; // following a link
+    bool isFile = false; // a regular file, following a link
+    std::int64_t size = -1; // of a file
+    std::int64_t modifiedMs = 0; // since 1970-01-01 UTC
+};
+std::vector<DirectoryEntry> listDirectory(const Text& path);
+// Whether the system's file names are bytes that need not be text (POSIX), so that listings may
+// hold kept bytes.
+bool fileNamesAreBytes();
+// Whether a name or path holds such kept bytes (never on Windows).
+bool hasKeptBytes(const Text& text);
+// The name as a person reads it: each kept byte as its letter in the ANSI code page, U+FFFD
+// where the code page has none. Anything else, and every Windows name, stays as it is.
+Text readableName(const Text& text);
+
 // Whether the path itself is a symbolic link (on Windows any reparse point, a junction too); a
 // missing path is none.
 bool isSymbolicLink(const Text& path);

@@ -1,6 +1,7 @@
 #include "os.h"
 #include "test_support.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -44,6 +45,39 @@ TEST(Files, CreateDirectoryOneLevel)
     EXPECT_FALSE(os::createDirectory((tmp.path() / "a" / "b").u16string())); // parent missing
     std::ofstream(tmp.path() / "file").close();
     EXPECT_FALSE(os::createDirectory((tmp.path() / "file").u16string()));
+}
+
+TEST(Files, ListsAFolderWithKindsAndSizes)
+{
+    TempDir tmp("parvilon_os_list");
+    const fs::path& dir = tmp.path();
+    fs::create_directories(dir / "sub");
+    std::ofstream(dir / "f.txt") << "12345";
+    std::ofstream(dir / u"relat\u00f3rio \u20ac.txt") << "123";
+    std::vector<os::DirectoryEntry> entries = os::listDirectory(dir.u16string());
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, u"f.txt");
+    EXPECT_TRUE(entries[0].isFile);
+    EXPECT_FALSE(entries[0].isDirectory);
+    EXPECT_EQ(entries[0].size, 5);
+    EXPECT_EQ(entries[1].name, u"relat\u00f3rio \u20ac.txt");
+    EXPECT_EQ(entries[1].size, 3);
+    EXPECT_FALSE(os::hasKeptBytes(entries[1].name));
+    EXPECT_EQ(os::readableName(entries[1].name), entries[1].name);
+    EXPECT_EQ(entries[2].name, u"sub");
+    EXPECT_TRUE(entries[2].isDirectory);
+    EXPECT_FALSE(entries[2].isFile);
+    // Written by this test, so after 2020-01-01 and before the year 2100.
+    for (const os::DirectoryEntry& entry : entries) {
+        EXPECT_GT(entry.modifiedMs, 1577836800000LL);
+        EXPECT_LT(entry.modifiedMs, 4102444800000LL);
+    }
+    EXPECT_TRUE(os::listDirectory((dir / "missing").u16string()).empty());
+    EXPECT_TRUE(os::listDirectory((dir / "f.txt").u16string()).empty());
+    EXPECT_TRUE(os::pathExists((dir / "sub").u16string()));
+    EXPECT_TRUE(os::pathExists((dir / "f.txt").u16string()));
+    EXPECT_FALSE(os::pathExists((dir / "missing").u16string()));
 }
 
 TEST(Files, DeleteTreeWithReadOnlyFileAndMissingFolder)

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -16,7 +17,8 @@ namespace fs = std::filesystem;
 namespace os {
 
 namespace {
-fs::path toPath(const Text& path) { return fs::path(path); }
+// The system's bytes: a name's kept bytes go back as they were read.
+fs::path toPath(const Text& path) { return fs::path(detail::encodeFileName(path)); }
 } // namespace
 
 Text executableDir()
@@ -112,6 +114,38 @@ bool FileDenyingWriters::seek(std::int64_t position)
         return true;
     error_ = detail::fromUtf8(std::strerror(handle_ >= 0 ? errno : EBADF));
     return false;
+}
+
+bool pathExists(const Text& path)
+{
+    struct stat st { };
+    return stat(toPath(path).c_str(), &st) == 0;
+}
+
+std::vector<DirectoryEntry> listDirectory(const Text& path)
+{
+    std::vector<DirectoryEntry> entries;
+    DIR* dir = opendir(toPath(path).c_str());
+    if (!dir)
+        return entries;
+    const int dirFd = dirfd(dir);
+    while (const dirent* found = readdir(dir)) {
+        const std::string_view name(found->d_name);
+        if (name == "." || name == "..")
+            continue;
+        DirectoryEntry entry;
+        entry.name = detail::decodeFileName(name);
+        struct stat st { };
+        if (fstatat(dirFd, found->d_name, &st, 0) == 0) {
+            entry.isDirectory = S_ISDIR(st.st_mode);
+            entry.isFile = S_ISREG(st.st_mode);
+            entry.size = entry.isFile ? std::int64_t(st.st_size) : -1;
+            entry.modifiedMs = std::int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+        }
+        entries.push_back(std::move(entry));
+    }
+    closedir(dir);
+    return entries;
 }
 
 bool isSymbolicLink(const Text& path)

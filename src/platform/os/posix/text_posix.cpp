@@ -12,6 +12,10 @@ constexpr std::array<char16_t, 32> kHigh = {0x20AC, 0,      0x201A, 0x0192, 0x20
                                             0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
+// A file name's byte that is not part of valid UTF-8 is kept as U+DC00 plus the byte.
+constexpr char16_t kFirstKeptByte = 0xDC80;
+constexpr char16_t kLastKeptByte = 0xDCFF;
+
 } // namespace
 
 namespace detail {
@@ -63,12 +67,14 @@ bool decodeUtf8(std::string_view bytes, Text& out)
     return true;
 }
 
-Text fromUtf8(std::string_view bytes)
+namespace {
+// Byte by byte: a valid sequence as its character, an ASCII byte as itself and any other byte as
+// what `stray` makes of it.
+template <typename Stray> Text decodeLeniently(std::string_view bytes, Stray stray)
 {
     Text out;
     if (decodeUtf8(bytes, out))
         return out;
-    // Byte by byte: a valid sequence as its character, any other byte as U+FFFD.
     out.clear();
     Text one;
     for (std::size_t p = 0; p < bytes.size();) {
@@ -83,9 +89,58 @@ Text fromUtf8(std::string_view bytes)
             out.push_back(char16_t(c));
             ++p;
         } else {
-            out.push_back(u'\uFFFD');
+            out.push_back(stray(c));
             ++p;
         }
+    }
+    return out;
+}
+
+void appendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out.push_back(char(cp));
+    } else if (cp < 0x800) {
+        out.push_back(char(0xC0 | (cp >> 6)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(char(0xE0 | (cp >> 12)));
+        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (cp >> 18)));
+        out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+}
+} // namespace
+
+Text fromUtf8(std::string_view bytes)
+{
+    return decodeLeniently(bytes, [](unsigned char) { return u'\uFFFD'; });
+}
+
+Text decodeFileName(std::string_view bytes)
+{
+    return decodeLeniently(bytes, [](unsigned char c) { return char16_t(0xDC00 + c); });
+}
+
+std::string encodeFileName(std::u16string_view name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        char32_t cp = name[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (name[++i] - 0xDC00);
+        } else if (cp >= kFirstKeptByte && cp <= kLastKeptByte) {
+            out.push_back(char(cp - 0xDC00));
+            continue;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        appendUtf8(out, cp);
     }
     return out;
 }
@@ -97,21 +152,7 @@ std::string toUtf8(std::u16string_view text)
         char32_t cp = text[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (cp < 0x80) {
-            out.push_back(char(cp));
-        } else if (cp < 0x800) {
-            out.push_back(char(0xC0 | (cp >> 6)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(char(0xE0 | (cp >> 12)));
-            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(char(0xF0 | (cp >> 18)));
-            out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
-        }
+        appendUtf8(out, cp);
     }
     return out;
 }
@@ -151,6 +192,39 @@ Text fromAnsi(std::string_view bytes)
             out.push_back(kHigh[b - 0x80] != 0 ? kHigh[b - 0x80] : char16_t(b));
         else
             out.push_back(char16_t(b));
+    }
+    return out;
+}
+
+namespace {
+// The low half of a surrogate pair may fall in the same range: only a lone one is a kept byte.
+bool keptByteAt(const Text& text, std::size_t i)
+{
+    const char16_t c = text[i];
+    return c >= kFirstKeptByte && c <= kLastKeptByte && !(i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF);
+}
+} // namespace
+
+bool fileNamesAreBytes() { return true; }
+
+bool hasKeptBytes(const Text& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (keptByteAt(text, i))
+            return true;
+    return false;
+}
+
+Text readableName(const Text& text)
+{
+    // The letter the byte stands for in the ANSI code page; one it leaves undefined would be an
+    // invisible control character, so it shows as U+FFFD.
+    Text out = text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!keptByteAt(text, i))
+            continue;
+        const char16_t b = text[i] - 0xDC00;
+        out[i] = b >= 0xA0 ? b : kHigh[b - 0x80] != 0 ? kHigh[b - 0x80] : u'\uFFFD';
     }
     return out;
 }

@@ -202,6 +202,39 @@ bool FileDenyingWriters::seek(std::int64_t position)
     return false;
 }
 
+bool pathExists(const Text& path) { return attributes(path) != INVALID_FILE_ATTRIBUTES; }
+
+std::vector<DirectoryEntry> listDirectory(const Text& path)
+{
+    std::vector<DirectoryEntry> entries;
+    Text pattern = path;
+    if (!pattern.empty() && pattern.back() != u'\\' && pattern.back() != u'/')
+        pattern.push_back(u'\\');
+    pattern.push_back(u'*');
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileExW(w(pattern), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return entries;
+    // FILETIME counts 100 ns steps from 1601-01-01.
+    constexpr std::int64_t kFrom1601To1970 = 116444736000000000LL;
+    do {
+        const Text name(reinterpret_cast<const char16_t*>(found.cFileName));
+        if (name == u"." || name == u"..")
+            continue;
+        DirectoryEntry entry;
+        entry.name = name;
+        entry.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        entry.isFile = !entry.isDirectory && !(found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE);
+        entry.size = entry.isFile ? (std::int64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow : -1;
+        const std::int64_t written =
+            (std::int64_t(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
+        entry.modifiedMs = (written - kFrom1601To1970) / 10000;
+        entries.push_back(std::move(entry));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return entries;
+}
+
 bool isSymbolicLink(const Text& path) { return isLink(attributes(path)); }
 
 Text symbolicLinkRefusal() { return systemMessage(ERROR_CANT_ACCESS_FILE); }

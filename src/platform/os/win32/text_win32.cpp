@@ -41,6 +41,13 @@ Text fromAnsi(std::string_view bytes)
     return out;
 }
 
+// Windows names are UTF-16 as they stand: nothing was kept in their place.
+bool fileNamesAreBytes() { return false; }
+
+bool hasKeptBytes(const Text&) { return false; }
+
+Text readableName(const Text& text) { return text; }
+
 Text commandLineText(int, char**)
 {
     const wchar_t* line = GetCommandLineW();
