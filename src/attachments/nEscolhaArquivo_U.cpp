@@ -1,15 +1,14 @@
 #include "nAnexos_U.h"
+#include "nDialogoArquivo_U.h"
 #include "nParvilonClasses_U.h"
 #include "nParvilonTexto_U.h"
 
 #include "nTextoOs_U.h"
 #include "os.h"
 
-#include <QFileDialog>
-
 QString TnParvilonUtils::PromptOpenFile(const QStringList& AExtensoesPermitidas, QWidget* ADono)
 {
-    QFileDialog dialogo(ADono, TnAnexos::CTituloEscolhaArquivo);
+    TnDialogoArquivo dialogo(ADono, TnAnexos::CTituloEscolhaArquivo);
     dialogo.setFileMode(QFileDialog::ExistingFile);
     dialogo.setAcceptMode(QFileDialog::AcceptOpen);
     if (!AExtensoesPermitidas.isEmpty()) {
@@ -19,9 +18,9 @@ QString TnParvilonUtils::PromptOpenFile(const QStringList& AExtensoesPermitidas,
         dialogo.setNameFilter(padroes.join(QLatin1Char(' ')));
         dialogo.setDefaultSuffix(AExtensoesPermitidas.first().toLower());
     }
-    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+    if (dialogo.exec() != QDialog::Accepted)
         return QString();
-    return dialogo.selectedFiles().first();
+    return dialogo.ArquivoEscolhido();
 }
 
 qint64 TnParvilonUtils::GetFileSize(const QString& AFileName) { return os::fileSize(nTextoOs::ParaOs(AFileName)); }

@@ -5,8 +5,7 @@
 #include "nTextoOs_U.h"
 #include "os.h"
 
-#include <QFileInfo>
-
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -48,9 +47,10 @@ struct TnArquivoEnviado {
     qint64 Posicao = 0;
     QString Falha;
 
-    explicit TnArquivoEnviado(const QString& APath)
-        : Nome(APath)
-        , Arquivo(nTextoOs::ParaOs(APath))
+    // ANome: the path as the messages show it.
+    TnArquivoEnviado(const os::Text& APath, const QString& ANome)
+        : Nome(ANome)
+        , Arquivo(APath)
     {
     }
 
@@ -169,16 +169,19 @@ void TnAnexos::SetLimitesUploadParaTestes(const TnLimitesUpload& ALimites)
 
 QString TnParvilonUtils::SendPostData(const QString& AUrl, const QString& APath)
 {
-    const QFileInfo info(APath);
+    // Through the OS layer, never QFileInfo: a name that is not valid UTF-8 reaches the system as
+    // its own bytes, and the messages and the service get its readable form.
+    const os::Text caminho = nTextoOs::ParaOs(APath);
+    const QString legivel = nTextoOs::DeOs(os::readableName(caminho));
     // Only a regular file has a size to announce; opening a pipe would wait for its writer.
-    if (info.exists() && !info.isFile())
+    if (os::pathExists(caminho) && !os::fileExists(caminho))
         throw EParvilonError(
-            QStringLiteral("Não foi possível abrir o arquivo \"%1\": não é um arquivo comum.").arg(APath));
-    TnArquivoEnviado arquivo(APath);
+            QStringLiteral("Não foi possível abrir o arquivo \"%1\": não é um arquivo comum.").arg(legivel));
+    TnArquivoEnviado arquivo(caminho, legivel);
     arquivo.Tamanho = arquivo.Arquivo.isOpen() ? arquivo.Arquivo.size() : -1;
     if (arquivo.Tamanho < 0)
         throw EParvilonError(
-            QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(APath, arquivo.ErroDoSistema()));
+            QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(legivel, arquivo.ErroDoSistema()));
 
     static const CURLcode iniciado = curl_global_init(CURL_GLOBAL_DEFAULT);
     Verificar(iniciado, "");
@@ -194,7 +197,8 @@ QString TnParvilonUtils::SendPostData(const QString& AUrl, const QString& APath)
 
     cliente.Corpo = curl_mime_init(h);
     curl_mimepart* parte = curl_mime_addpart(cliente.Corpo);
-    const QByteArray nome = info.fileName().toUtf8();
+    const qsizetype corte = std::max(legivel.lastIndexOf(QLatin1Char('/')), legivel.lastIndexOf(os::nativeSeparator()));
+    const QByteArray nome = legivel.mid(corte + 1).toUtf8();
     Verificar(curl_mime_name(parte, "File1"), detalhe);
     Verificar(curl_mime_filename(parte, nome.constData()), detalhe);
     Verificar(curl_mime_type(parte, "application/octet-stream"), detalhe);

@@ -239,6 +239,51 @@ private slots:
         QCOMPARE(escolha->Owner, FChat->Window.get());
     }
 
+    void fileNameNotValidUtf8_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("picked in the list") << int(ChoiceMode::List) << qint64(70000) << true;
+        QTest::newRow("typed as it reads") << int(ChoiceMode::Typed) << qint64(70000) << true;
+        QTest::newRow("one byte above 10 MB refused") << int(ChoiceMode::List) << qint64(10485761) << false;
+    }
+    void fileNameNotValidUtf8()
+    {
+        QFETCH(int, mode);
+        QFETCH(qint64, size);
+        QFETCH(bool, accepted);
+        // A name in Latin-1 bytes, as an old system or an archive leaves it.
+        RawNamesTempDir folder;
+        QByteArray bytes;
+        for (qint64 i = 0; i < size; ++i)
+            bytes.append(char(i * 7 % 256));
+        FileWithNameBytes(folder, "relat\xF3rio a\xE7\xE3o.txt", bytes);
+        const QString name = QStringLiteral("relat\u00F3rio a\u00E7\u00E3o.txt");
+
+        auto hand = ChooseInDialog(folder.path(), name, ChoiceMode(mode));
+        FChat->Notify(QStringLiteral("FileUploadClient|txt"));
+        if (!accepted) {
+            QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call processfailSendFile()")));
+            QVERIFY(FServidor->EventsStarting(QStringLiteral("request POST /arquivo")).isEmpty());
+            return;
+        }
+        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call uploadFile(")));
+        // Sent under its readable name in UTF-8, and whole.
+        QCOMPARE(FServidor->EventsStarting(QStringLiteral("upload ")),
+                 QStringList{QStringLiteral("upload File1 filename=\"%1\" size=%2 "
+                                            "content-type=\"application/octet-stream\" transfer-encoding=none")
+                                 .arg(name)
+                                 .arg(size)});
+        const QString call = Chamadas().filter(QStringLiteral("page-call uploadFile(")).value(0);
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^page-call uploadFile\\(\"([^\"]+)\", \"(http://[^\"]+)\"\\)$"))
+                .match(call);
+        QVERIFY2(m.hasMatch(), qPrintable(call));
+        QCOMPARE(m.captured(1), name);
+        QCOMPARE(FServidor->Get(m.captured(2).mid(FServidor->Url().size())).body, bytes);
+    }
+
     void fileDialogFilterAndDefaultExtension_data()
     {
         QTest::addColumn<QStringList>("extensoes");

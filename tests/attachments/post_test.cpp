@@ -3,6 +3,7 @@
 
 #include "devserver_fixture.h"
 #include "post_fixture.h"
+#include "sized_file.h"
 #include "nAnexos_U.h"
 #include "nParvilonClasses_U.h"
 #include "nThreadHttpPost_U.h"
@@ -78,7 +79,7 @@ class PostTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir FDir;
+    RawNamesTempDir FDir; // some names in it are not UTF-8
 
     QString CriarArquivo(const QString& ANome, const QByteArray& ABytes) { return FileWithBytes(FDir, ANome, ABytes); }
 
@@ -126,23 +127,37 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("filename");
-        QTest::newRow("plain name") << QStringLiteral("dados.bin") << QByteArray("dados.bin");
+        QTest::addColumn<QByteArray>("systemName"); // when not UTF-8: the name's bytes on disk
+        QTest::newRow("plain name") << QStringLiteral("dados.bin") << QByteArray("dados.bin") << QByteArray();
         QTest::newRow("non-ASCII name as raw UTF-8")
-            << QStringLiteral("ção.txt") << QByteArray("\xC3\xA7\xC3\xA3o.txt");
+            << QStringLiteral("ção.txt") << QByteArray("\xC3\xA7\xC3\xA3o.txt") << QByteArray();
         // Multi-byte in every code page that has it: only a reading of the answer's own bytes
         // brings it back.
-        QTest::newRow("CJK name as raw UTF-8") << QStringLiteral("日本語.txt") << QStringLiteral("日本語.txt").toUtf8();
+        QTest::newRow("CJK name as raw UTF-8")
+            << QStringLiteral("日本語.txt") << QStringLiteral("日本語.txt").toUtf8() << QByteArray();
         // libcurl writes a double quote percent-encoded, the rule HTML forms follow.
-        QTest::newRow("double quote percent-encoded") << QStringLiteral("a\"b.txt") << QByteArray("a%22b.txt");
+        QTest::newRow("double quote percent-encoded")
+            << QStringLiteral("a\"b.txt") << QByteArray("a%22b.txt") << QByteArray();
+        // As the file dialog gives such a name: each byte outside UTF-8 kept as U+DC00 + byte.
+        QTest::newRow("Latin-1 name sent as it reads, in UTF-8")
+            << QStringLiteral("relat") + QChar(0xDCF3) + QStringLiteral("rio.txt") << QByteArray("relat\xC3\xB3rio.txt")
+            << QByteArray("relat\xF3rio.txt");
+        QTest::newRow("Windows-1252 letter and a byte it leaves undefined")
+            << QString(QChar(0xDC80)) + QStringLiteral(" ") + QChar(0xDC81) + QStringLiteral(".txt")
+            << QByteArray("\xE2\x82\xAC \xEF\xBF\xBD.txt") << QByteArray("\x80 \x81.txt");
     }
     void uploadToService()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, filename);
+        QFETCH(QByteArray, systemName);
         DevServer servidor;
         QVERIFY(servidor.Start());
         const QByteArray bytes = Conteudo();
-        const PostResult r = PostOnWorker(servidor.UploadUrl(), CriarArquivo(name, bytes));
+        if (!systemName.isEmpty())
+            FileWithNameBytes(FDir, systemName, bytes);
+        const QString caminho = systemName.isEmpty() ? CriarArquivo(name, bytes) : FDir.path() + u'/' + name;
+        const PostResult r = PostOnWorker(servidor.UploadUrl(), caminho);
         QCOMPARE(r.Erro, QString());
         const QStringList uploads = servidor.EventsStarting(QStringLiteral("upload "));
         QCOMPARE(uploads.size(), 1);
