@@ -45,7 +45,7 @@ const QString kRecusado =
     QStringLiteral("page-call sendInteractionToAttendant(\"O cliente recusou o acesso remoto.\")");
 const QString kX11vncConnect = QStringLiteral("-norc -nopw -once -rfbport 0 -rfbportv6 0 -bg -connect_or_exit ");
 // The same as the command line has it, the log's path quoted.
-QString X11vncComando(const QString& AHost)
+QString X11vncCommandLine(const QString& AHost)
 {
     const QString log = remote_test::launcherDir() + QStringLiteral("logx11vnc.txt");
     return kX11vncConnect + AHost + QStringLiteral(" -o ")
@@ -59,31 +59,31 @@ QString X11vncCall(const QString& AHost)
 }
 
 // The processes whose command line holds the text, by their ids.
-QList<pid_t> ProcessesWith(const QByteArray& ATexto)
+QList<pid_t> ProcessesWith(const QByteArray& AText)
 {
     QList<pid_t> pids;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool numero = false;
-        const pid_t pid = entry.toInt(&numero);
-        if (!numero)
+        bool isNumber = false;
+        const pid_t pid = entry.toInt(&isNumber);
+        if (!isNumber)
             continue;
-        QByteArray linha = remote_test::readAll(QStringLiteral("/proc/%1/cmdline").arg(entry));
-        if (linha.replace('\0', ' ').contains(ATexto))
+        QByteArray line = remote_test::readAll(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (line.replace('\0', ' ').contains(AText))
             pids << pid;
     }
     return pids;
 }
 
 // How often a widget was shown: the bar of a fake server, which ends at once, shows only briefly.
-class ContadorDeMostras : public QObject {
+class ShowCounter : public QObject {
 public:
-    int Vezes = 0;
+    int Count = 0;
 
 protected:
-    bool eventFilter(QObject*, QEvent* AEvento) override
+    bool eventFilter(QObject*, QEvent* AEvent) override
     {
-        if (AEvento->type() == QEvent::Show)
-            ++Vezes;
+        if (AEvent->type() == QEvent::Show)
+            ++Count;
         return false;
     }
 };
@@ -94,40 +94,39 @@ class TestRemoteChat : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DevServer> FServidor;
+    std::unique_ptr<DevServer> FService;
     std::unique_ptr<ChatWindow> FChat;
     std::unique_ptr<FakeHelper> FReal, FTight;
     // PATH without any installed program, so that only the fakes are found.
-    QTemporaryDir FPastaVazia;
-    std::unique_ptr<ScopedPath> FSemProgramas;
+    QTemporaryDir FEmptyFolder;
+    std::unique_ptr<ScopedPath> FNoPrograms;
     QTemporaryDir FAnyDesk;
-    QProcess FJanelaAnyDesk;
+    QProcess FAnyDeskWindow;
 
-    QWidget* Barra() const { return FChat->Window->findChild<QWidget*>(QStringLiteral("barraAcessoRemoto")); }
-    std::unique_ptr<ContadorDeMostras> FMostras;
-    QStringList Chamadas() const
+    QWidget* RemoteBar() const { return FChat->Window->findChild<QWidget*>(QStringLiteral("barraAcessoRemoto")); }
+    std::unique_ptr<ShowCounter> FBarShows;
+    QStringList PageCalls() const
     {
         // Without the marker's own call.
-        return FServidor->EventsStarting(QStringLiteral("page-call "))
+        return FService->EventsStarting(QStringLiteral("page-call "))
             .filter(QRegularExpression(QStringLiteral("^page-call (?!buildRemoteButton)")));
     }
     // Notifications are handled one at a time: once the marker's page call shows, the ones sent
     // before it are done.
-    void AguardarAnteriores()
+    void WaitForEarlierNotifications()
     {
         FChat->Notify(QStringLiteral("OnOpenCall"));
-        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call buildRemoteButton"), kTimeoutMs));
+        QVERIFY(FService->WaitForEventStarting(QStringLiteral("page-call buildRemoteButton"), kTimeoutMs));
     }
-    void AnyDeskFalso(const QByteArray& AEndereco, bool AComJanela)
+    void FakeAnyDesk(const QByteArray& AAddress, bool AWithWindow)
     {
         const QString exe = FAnyDesk.filePath(QStringLiteral("anydesk"));
-        QByteArray script =
-            "#!/bin/sh\n[ \"$1\" = --get-id ] && { printf '%s' '" + AEndereco + "'; exit 0; }\nexit 0\n";
+        QByteArray script = "#!/bin/sh\n[ \"$1\" = --get-id ] && { printf '%s' '" + AAddress + "'; exit 0; }\nexit 0\n";
         QVERIFY(remote_test::writeProgram(exe, script));
         QVERIFY(remote_test::writeAll(remote_test::launcherDir() + QStringLiteral("pathanydesk.txt"),
                                       FAnyDesk.path().toUtf8() + "/\r\n"));
-        if (AComJanela) {
-            FJanelaAnyDesk.start(QStringLiteral(FAKE_ANYDESK_WINDOW), {QStringLiteral("0")});
+        if (AWithWindow) {
+            FAnyDeskWindow.start(QStringLiteral(FAKE_ANYDESK_WINDOW), {QStringLiteral("0")});
             QTRY_VERIFY_WITH_TIMEOUT(os::findWindowByTitle(u"AnyDesk") != 0, 30000);
         }
     }
@@ -148,23 +147,23 @@ private slots:
                                       FReal->folder().toUtf8() + "\r\n"));
         QVERIFY(remote_test::writeAll(remote_test::launcherDir() + QStringLiteral("pathtightvnc.txt"),
                                       FTight->folder().toUtf8() + "\r\n"));
-        FServidor = std::make_unique<DevServer>();
-        QVERIFY(FServidor->Start());
-        FChat = std::make_unique<ChatWindow>(FServidor->Url());
+        FService = std::make_unique<DevServer>();
+        QVERIFY(FService->Start());
+        FChat = std::make_unique<ChatWindow>(FService->Url());
         QTRY_VERIFY_WITH_TIMEOUT(FChat->InChatMode(), kTimeoutMs);
-        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-load"), kTimeoutMs));
-        QVERIFY(FServidor->ClearEvents());
-        FMostras = std::make_unique<ContadorDeMostras>();
-        Barra()->installEventFilter(FMostras.get());
-        FSemProgramas = std::make_unique<ScopedPath>(FPastaVazia.path(), ScopedPath::Only);
+        QVERIFY(FService->WaitForEventStarting(QStringLiteral("page-load"), kTimeoutMs));
+        QVERIFY(FService->ClearEvents());
+        FBarShows = std::make_unique<ShowCounter>();
+        RemoteBar()->installEventFilter(FBarShows.get());
+        FNoPrograms = std::make_unique<ScopedPath>(FEmptyFolder.path(), ScopedPath::Only);
     }
     void cleanup()
     {
-        FSemProgramas.reset();
+        FNoPrograms.reset();
         FChat.reset();
-        FServidor.reset();
-        FJanelaAnyDesk.kill();
-        FJanelaAnyDesk.waitForFinished();
+        FService.reset();
+        FAnyDeskWindow.kill();
+        FAnyDeskWindow.waitForFinished();
         FReal.reset();
         FTight.reset();
         for (const char* f :
@@ -188,7 +187,7 @@ private slots:
     {
         QFETCH(QString, tipo);
         QFETCH(bool, outroPrograma);
-        FSemProgramas.reset();
+        FNoPrograms.reset();
         for (const char* f : {"pathvnc.txt", "pathtightvnc.txt"})
             QFile::remove(remote_test::launcherDir() + QLatin1String(f));
         QString porta = QString::number(test_support::FreePort());
@@ -244,12 +243,12 @@ private slots:
         FChat->Notify(notificacao);
         const QString avisado = QStringLiteral("page-call sendInteractionToAttendant(\"%1\")")
                                     .arg(TnParvilonVNC::CServidorNaoIniciadoAtendente);
-        QVERIFY(FServidor->WaitForEventStarting(avisado, kTimeoutMs));
-        AguardarAnteriores();
+        QVERIFY(FService->WaitForEventStarting(avisado, kTimeoutMs));
+        WaitForEarlierNotifications();
         QCOMPARE(caixas, QStringList{TnParvilonVNC::CServidorNaoIniciadoUsuario});
         // Only the failure: no "trying to connect" for a server that is not there.
-        QCOMPARE(Chamadas(), QStringList{avisado});
-        QVERIFY(!Barra()->isVisible());
+        QCOMPARE(PageCalls(), QStringList{avisado});
+        QVERIFY(!RemoteBar()->isVisible());
         QCOMPARE(FChat->Window->TipoServidorRemoto(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith("-connect_or_exit 127.0.0.1:" + porta.toUtf8()).isEmpty(), kTimeoutMs);
         if (tipo != u"tight") {
@@ -297,12 +296,12 @@ private slots:
         // Where nothing is asked, a box would hold the marker back and fail the wait.
         std::shared_ptr<SeenDialog> visto = perguntado ? AnswerDialog(QStringLiteral("Permitir")) : nullptr;
         FChat->Notify(notificacao);
-        AguardarAnteriores();
+        WaitForEarlierNotifications();
         if (visto) {
             QVERIFY(visto->Seen);
             QCOMPARE(visto->Text, TnAssistenciaRemota::CPerguntaAcessoRemoto);
         }
-        QCOMPARE(FMostras->Vezes > 0, perguntado);
+        QCOMPARE(FBarShows->Count > 0, perguntado);
         QStringList esperadoReal, esperadoTight;
         for (const QString& a : real)
             esperadoReal << FReal->call(a);
@@ -313,7 +312,7 @@ private slots:
         QCOMPARE(FReal->strayFiles(), QStringList());
         QCOMPARE(FTight->strayFiles(), QStringList());
         QVERIFY(!QFile::exists(QDir::currentPath() + QStringLiteral("/pwned")));
-        QCOMPARE(Chamadas(), chamadas);
+        QCOMPARE(PageCalls(), chamadas);
     }
 
     void hostileAddressesFromThePageRunNothing()
@@ -323,15 +322,15 @@ private slots:
         for (const auto& [que, endereco] : remote_test::hostileAddresses())
             for (const char* tipo : {"", "|real", "|tight"})
                 FChat->Notify(QStringLiteral("ConnectRemoteAttendantListening|") + endereco + QLatin1String(tipo));
-        AguardarAnteriores();
+        WaitForEarlierNotifications();
         QCOMPARE(FReal->calls(), QStringList());
         QCOMPARE(FTight->calls(), QStringList());
         QCOMPARE(FReal->strayFiles(), QStringList());
         QCOMPARE(FTight->strayFiles(), QStringList());
         QVERIFY(!QFile::exists(QDir::currentPath() + QStringLiteral("/pwned")));
         QVERIFY(!QFile::exists(remote_test::launcherDir() + QStringLiteral("logvnc.txt")));
-        QCOMPARE(Chamadas(), QStringList());
-        QCOMPARE(FMostras->Vezes, 0);
+        QCOMPARE(PageCalls(), QStringList());
+        QCOMPARE(FBarShows->Count, 0);
     }
 
     // The box, and every way of answering it: only an explicit Permitir starts the server.
@@ -350,12 +349,12 @@ private slots:
     {
         QFETCH(QString, resposta);
         QFETCH(bool, permitido);
-        struct Caixa {
-            QString Titulo, Texto, Padrao, Escape;
-            QStringList Botoes;
-            bool Vista = false;
+        struct ConsentBox {
+            QString Title, Text, Default, Escape;
+            QStringList Buttons;
+            bool Seen = false;
         };
-        auto caixa = std::make_shared<Caixa>();
+        auto caixa = std::make_shared<ConsentBox>();
         QTimer responder;
         QObject::connect(&responder, &QTimer::timeout, [&] {
             QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -363,28 +362,28 @@ private slots:
                 return;
             // One box per case: it is answered here, inside its own loop.
             responder.stop();
-            auto botao = [box](const char* ARotulo) {
+            auto button = [box](const char* ALabel) {
                 for (QAbstractButton* b : box->buttons())
-                    if (b->text() == QLatin1String(ARotulo))
+                    if (b->text() == QLatin1String(ALabel))
                         return b;
                 return static_cast<QAbstractButton*>(nullptr);
             };
-            caixa->Vista = true;
-            caixa->Titulo = box->windowTitle();
-            caixa->Texto = box->text();
+            caixa->Seen = true;
+            caixa->Title = box->windowTitle();
+            caixa->Text = box->text();
             for (QAbstractButton* b : box->buttons())
-                caixa->Botoes << b->text();
-            caixa->Padrao = box->defaultButton() ? box->defaultButton()->text() : QString();
+                caixa->Buttons << b->text();
+            caixa->Default = box->defaultButton() ? box->defaultButton()->text() : QString();
             caixa->Escape = box->escapeButton() ? box->escapeButton()->text() : QString();
             if (resposta == u"clicar Recusar") {
-                botao("&Recusar")->click();
+                button("&Recusar")->click();
                 return;
             }
             if (resposta == u"clicar Permitir") {
-                botao("&Permitir")->click();
+                button("&Permitir")->click();
                 return;
             }
-            const bool fechada = QTest::qWaitFor(
+            const bool closed = QTest::qWaitFor(
                 [&] {
                     if (!box || !box->isVisible())
                         return true;
@@ -405,47 +404,47 @@ private slots:
                     return !box || !box->isVisible();
                 },
                 10000);
-            if (!fechada) {
+            if (!closed) {
                 // The keys never reached the box: end it so the test fails on its checks.
-                caixa->Texto = QStringLiteral("the keys did not reach the box");
-                botao("&Recusar")->click();
+                caixa->Text = QStringLiteral("the keys did not reach the box");
+                button("&Recusar")->click();
             }
         });
         responder.start(10);
 
         FChat->Notify(QStringLiteral("ConnectRemoteAttendantListening|10.1.2.3:5500|real"));
-        AguardarAnteriores();
-        QVERIFY(caixa->Vista);
-        QCOMPARE(caixa->Titulo, QGuiApplication::applicationDisplayName());
-        QCOMPARE(caixa->Texto,
+        WaitForEarlierNotifications();
+        QVERIFY(caixa->Seen);
+        QCOMPARE(caixa->Title, QGuiApplication::applicationDisplayName());
+        QCOMPARE(caixa->Text,
                  QStringLiteral("O atendente solicitou acesso remoto a este computador: ele poderá ver e "
                                 "controlar a sua tela. Permitir?"));
-        QCOMPARE(caixa->Botoes.size(), 2);
-        QVERIFY(caixa->Botoes.contains(QStringLiteral("&Permitir")));
-        QVERIFY(caixa->Botoes.contains(QStringLiteral("&Recusar")));
-        QCOMPARE(caixa->Padrao, QStringLiteral("&Recusar"));
+        QCOMPARE(caixa->Buttons.size(), 2);
+        QVERIFY(caixa->Buttons.contains(QStringLiteral("&Permitir")));
+        QVERIFY(caixa->Buttons.contains(QStringLiteral("&Recusar")));
+        QCOMPARE(caixa->Default, QStringLiteral("&Recusar"));
         QCOMPARE(caixa->Escape, QStringLiteral("&Recusar"));
         if (permitido) {
             QCOMPARE(FReal->calls(), QStringList{FReal->call(X11vncCall("10.1.2.3:5500"))});
-            QCOMPARE(Chamadas(), (QStringList{kNotify, kTold}));
-            QVERIFY(FMostras->Vezes > 0);
+            QCOMPARE(PageCalls(), (QStringList{kNotify, kTold}));
+            QVERIFY(FBarShows->Count > 0);
         } else {
             QCOMPARE(FReal->calls(), QStringList());
             QVERIFY(!QFile::exists(remote_test::launcherDir() + QStringLiteral("logvnc.txt")));
-            QCOMPARE(Chamadas(), QStringList{kRecusado});
-            QCOMPARE(FMostras->Vezes, 0);
+            QCOMPARE(PageCalls(), QStringList{kRecusado});
+            QCOMPARE(FBarShows->Count, 0);
         }
     }
 
     void anyDeskAddressReachesTheAttendant()
     {
         // The address is sent as read, whatever it holds: it must arrive as one intact string.
-        AnyDeskFalso(R"(123 456 "7"\8 </script>)", true);
+        FakeAnyDesk(R"(123 456 "7"\8 </script>)", true);
         FChat->Notify(QStringLiteral("ConnectRemoteAttendantListening|ignored|anydesk"));
-        AguardarAnteriores();
+        WaitForEarlierNotifications();
         // The record writes the page's argument as JSON and then doubles every backslash.
         QCOMPARE(
-            Chamadas(),
+            PageCalls(),
             (QStringList{kNotify,
                          QStringLiteral(R"(page-call sendInteractionToAttendant("Cliente solicitou )"
                                         R"(conexão remota via AnyDesk. Endereço: 123 456 \\"7\\"\\\\8 </script>"))")}));
@@ -453,22 +452,22 @@ private slots:
 
     void anyDeskStartFailureIsShown()
     {
-        AnyDeskFalso("123", false);
+        FakeAnyDesk("123", false);
         auto visto = AnswerDialog(QStringLiteral("OK"));
         FChat->Notify(QStringLiteral("ConnectRemoteAttendantListening|ignored|anydesk"));
         QTRY_VERIFY_WITH_TIMEOUT(visto->Seen, kTimeoutMs);
         QCOMPARE(visto->Text, QStringLiteral("Não foi possível iniciar o Any Desk."));
-        AguardarAnteriores();
-        QCOMPARE(Chamadas(), QStringList());
+        WaitForEarlierNotifications();
+        QCOMPARE(PageCalls(), QStringList());
     }
 
     void closeVncConnectionAddressesRealVnc()
     {
         FChat->Notify(QStringLiteral("CloseVNCConnection|tight"));
-        AguardarAnteriores();
+        WaitForEarlierNotifications();
         QCOMPARE(FReal->calls(), QStringList{FReal->call(QStringLiteral("-norc -R stop"))});
         QCOMPARE(FTight->calls(), QStringList());
-        QCOMPARE(Chamadas(), QStringList());
+        QCOMPARE(PageCalls(), QStringList());
     }
 
     void waylandSessionSaysWhyVncCannotRun_data()
@@ -495,19 +494,19 @@ private slots:
         });
         auto visto = AnswerDialog(QStringLiteral("OK"));
         FChat->Notify(notificacao);
-        AguardarAnteriores();
+        WaitForEarlierNotifications();
         QCOMPARE(FReal->calls(), QStringList());
         QCOMPARE(FTight->calls(), QStringList());
         QVERIFY(!QFile::exists(remote_test::launcherDir() + QStringLiteral("logvnc.txt")));
         QCOMPARE(visto->Seen, recusado);
         if (!recusado) {
-            QCOMPARE(Chamadas(), QStringList());
+            QCOMPARE(PageCalls(), QStringList());
             return;
         }
         QVERIFY2(visto->Text.startsWith(QStringLiteral("O acesso remoto por VNC precisa de uma sessão X11.")),
                  qPrintable(visto->Text));
         QCOMPARE(visto->Buttons, QStringList{QStringLiteral("OK")});
-        QCOMPARE(Chamadas(),
+        QCOMPARE(PageCalls(),
                  (QStringList{kNotify,
                               QStringLiteral("page-call sendInteractionToAttendant(\"Cliente não "
                                              "pode receber acesso remoto via VNC: a sessão dele "
@@ -530,7 +529,7 @@ private slots:
     void realReverseVncSession()
     {
         QFETCH(QString, fim);
-        FSemProgramas.reset();
+        FNoPrograms.reset();
         for (const char* f : {"pathvnc.txt", "pathtightvnc.txt"})
             QFile::remove(remote_test::launcherDir() + QLatin1String(f));
         const QString porta = QString::number(test_support::FreePort());
@@ -540,40 +539,40 @@ private slots:
         visualizador.start(QStringLiteral("vncviewer"), {QStringLiteral("-listen"), porta});
         QByteArray saida;
         // Until the viewer has printed one of the texts.
-        auto aguardarSaida = [&](const QList<QByteArray>& ATextos) {
+        auto waitForOutput = [&](const QList<QByteArray>& ATexts) {
             // The window's notifications need the event loop meanwhile, which the wait runs.
             return QTest::qWaitFor(
                 [&] {
                     saida += visualizador.readAll();
-                    for (const QByteArray& t : ATextos)
+                    for (const QByteArray& t : ATexts)
                         if (saida.contains(t))
                             return true;
                     return false;
                 },
                 kTimeoutMs);
         };
-        QVERIFY2(aguardarSaida({"Listening on port " + porta.toUtf8()}), saida.constData());
+        QVERIFY2(waitForOutput({"Listening on port " + porta.toUtf8()}), saida.constData());
 
         const QByteArray servidor = "-connect_or_exit 127.0.0.1:" + porta.toUtf8();
         auto pergunta = AnswerDialog(QStringLiteral("Permitir"));
         FChat->Notify(QStringLiteral("ConnectRemoteAttendantListening|127.0.0.1:%1|real").arg(porta));
-        QVERIFY(FServidor->WaitForEventStarting(kTold, kTimeoutMs));
+        QVERIFY(FService->WaitForEventStarting(kTold, kTimeoutMs));
         QVERIFY(pergunta->Seen);
-        QCOMPARE(Chamadas(), (QStringList{kNotify, kTold}));
+        QCOMPARE(PageCalls(), (QStringList{kNotify, kTold}));
         // The session is up: the viewer has agreed on a picture format with the server.
-        QVERIFY2(aguardarSaida({"Using pixel format"}), saida.constData());
+        QVERIFY2(waitForOutput({"Using pixel format"}), saida.constData());
         QCOMPARE(ProcessesWith(servidor).size(), 1);
         const QByteArray log = remote_test::readAll(remote_test::launcherDir() + QStringLiteral("logvnc.txt"));
-        QVERIFY2(log.startsWith("\r\nx11vnc " + X11vncComando("127.0.0.1:" + porta).toUtf8() + "\r\n"),
+        QVERIFY2(log.startsWith("\r\nx11vnc " + X11vncCommandLine("127.0.0.1:" + porta).toUtf8() + "\r\n"),
                  log.constData());
         // x11vnc's own log follows, with the connection it made.
         QVERIFY2(log.contains("reverse_connect: 127.0.0.1:" + porta.toUtf8()), log.constData());
-        QTRY_VERIFY_WITH_TIMEOUT(Barra()->isVisible(), kTimeoutMs);
-        QCOMPARE(Barra()->findChild<QLabel*>()->text(), QStringLiteral("Acesso remoto ativo"));
-        auto* encerrar = Barra()->findChild<QPushButton*>(QStringLiteral("btnEncerrarAcessoRemoto"));
+        QTRY_VERIFY_WITH_TIMEOUT(RemoteBar()->isVisible(), kTimeoutMs);
+        QCOMPARE(RemoteBar()->findChild<QLabel*>()->text(), QStringLiteral("Acesso remoto ativo"));
+        auto* encerrar = RemoteBar()->findChild<QPushButton*>(QStringLiteral("btnEncerrarAcessoRemoto"));
         QCOMPARE(encerrar->text(), QStringLiteral("Encerrar"));
         // The page gives up the bar's room, it is not hidden under it.
-        QCOMPARE(FChat->Window->FChromiumWindow->geometry().top(), Barra()->geometry().bottom() + 1);
+        QCOMPARE(FChat->Window->FChromiumWindow->geometry().top(), RemoteBar()->geometry().bottom() + 1);
 
         if (fim == u"Encerrar")
             QTest::mouseClick(encerrar, Qt::LeftButton);
@@ -585,7 +584,7 @@ private slots:
             visualizador.kill();
             visualizador.waitForFinished();
             QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith(servidor).isEmpty(), kTimeoutMs);
-            QTRY_VERIFY_WITH_TIMEOUT(!Barra()->isVisible(), kTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!RemoteBar()->isVisible(), kTimeoutMs);
             QCOMPARE(FChat->Window->TipoServidorRemoto(), QString());
             QCOMPARE(FChat->Window->FChromiumWindow->geometry(), FChat->Window->rect());
             return;
@@ -596,10 +595,10 @@ private slots:
         }
         // The server's end reaches the viewer as the end of the stream or, when the connection is
         // torn down before the viewer read everything, as a reset.
-        QVERIFY2(aguardarSaida({"End of stream", "Connection reset by peer"}), saida.constData());
+        QVERIFY2(waitForOutput({"End of stream", "Connection reset by peer"}), saida.constData());
         QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith(servidor).isEmpty(), kTimeoutMs);
         if (fim == u"Encerrar" || fim == u"CloseVNCConnection") {
-            QVERIFY(!Barra()->isVisible());
+            QVERIFY(!RemoteBar()->isVisible());
             QCOMPARE(FChat->Window->FChromiumWindow->geometry(), FChat->Window->rect());
         }
         QCOMPARE(FChat->Window->TipoServidorRemoto(), QString());
