@@ -23,10 +23,8 @@ private slots:
     void serviceHandOffShowsKindThenOpensWithoutHostFlag();
     void serviceLaunchShowsKindThenError_data();
     void serviceLaunchShowsKindThenError();
-    void chatWithoutRequiredKeysShowsOneBoxAndNoWindow_data();
-    void chatWithoutRequiredKeysShowsOneBoxAndNoWindow();
-    void unsupportedWindowsOffersTheDefaultBrowser_data();
-    void unsupportedWindowsOffersTheDefaultBrowser();
+    void oneBoxThenNoWindow_data();
+    void oneBoxThenNoWindow();
     void actionLog_data();
     void actionLog();
 };
@@ -95,48 +93,34 @@ void LauncherHandoffE2ETest::serviceLaunchShowsKindThenError()
     QCOMPARE(app.Opened(), QStringList());
 }
 
-void LauncherHandoffE2ETest::chatWithoutRequiredKeysShowsOneBoxAndNoWindow_data()
+// The chat's parameter check, and the warning of a Windows too old for the engine: one box,
+// answered with a key, then the run ends with no other window.
+void LauncherHandoffE2ETest::oneBoxThenNoWindow_data()
 {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("plain check") << QStringList{"-Url", "127.0.0.1:9", "-Name", "Maria"};
-    QTest::newRow("debug mode in any letter case")
-        << QStringList{"-Url", "127.0.0.1:9", "-Name", "Maria", "-MODO_DEBUG", "TrUe"};
-    QTest::newRow("service kind in other letter case is a chat") << QStringList{"-servico_tipo", "Novo"};
-}
-
-void LauncherHandoffE2ETest::chatWithoutRequiredKeysShowsOneBoxAndNoWindow()
-{
-    QFETCH(QStringList, arguments);
-
-    Launcher app;
-    app.Start(arguments);
-    const QString box = app.WaitForNewWindow();
-    QVERIFY2(!box.isEmpty(), "the check's message did not show");
-    QCOMPARE(launcher::WindowName(box), ProgramTitle);
-    launcher::PressKey(box, "Return");
-    QCOMPARE(app.WaitForNewWindow({box}), QString());
-    QCOMPARE(app.WaitForExit(), 0);
-    QCOMPARE(app.Opened(), QStringList());
-}
-
-void LauncherHandoffE2ETest::unsupportedWindowsOffersTheDefaultBrowser_data()
-{
-    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("product"); // the Windows product name the run sees, empty: not set
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QStringList>("opened");
+    QTest::newRow("chat without its required keys: plain check")
+        << "" << QStringList{"-Url", "127.0.0.1:9", "-Name", "Maria"} << "Return" << QStringList();
+    QTest::newRow("chat without its required keys: debug mode in any letter case")
+        << "" << QStringList{"-Url", "127.0.0.1:9", "-Name", "Maria", "-MODO_DEBUG", "TrUe"} << "Return"
+        << QStringList();
+    QTest::newRow("chat without its required keys: service kind in other letter case is a chat")
+        << "" << QStringList{"-servico_tipo", "Novo"} << "Return" << QStringList();
+
     const QStringList chat{"-Url", "127.0.0.1:9", "-token", "TK1"};
-    QTest::newRow("XP, chat, Yes: the chat address")
+    QTest::newRow("unsupported Windows: XP, chat, Yes: the chat address")
         << "Microsoft Windows XP" << chat << "Return"
         << QStringList{
                "http://127.0.0.1:9/ChatWidget/Login/TK1&StayConnected=false&EmptySubject=false&StartChat=false"};
-    QTest::newRow("Vista, any service kind, Yes: the bare service address")
+    QTest::newRow("unsupported Windows: Vista, any service kind, Yes: the bare service address")
         << "Windows Vista" << QStringList{"-Url", "127.0.0.1:9", "-servico_tipo", "qualquer"} << "Return"
         << QStringList{"http://127.0.0.1:9"};
-    QTest::newRow("XP, No: nothing") << "Windows XP" << chat << "Escape" << QStringList();
+    QTest::newRow("unsupported Windows: XP, No: nothing") << "Windows XP" << chat << "Escape" << QStringList();
 }
 
-void LauncherHandoffE2ETest::unsupportedWindowsOffersTheDefaultBrowser()
+void LauncherHandoffE2ETest::oneBoxThenNoWindow()
 {
     QFETCH(QString, product);
     QFETCH(QStringList, arguments);
@@ -145,10 +129,11 @@ void LauncherHandoffE2ETest::unsupportedWindowsOffersTheDefaultBrowser()
 
     Launcher app;
     QProcessEnvironment env;
-    env.insert(QStringLiteral("PARVILON_TEST_PRODUCT_NAME"), product);
+    if (!product.isEmpty())
+        env.insert(QStringLiteral("PARVILON_TEST_PRODUCT_NAME"), product);
     app.Start(arguments, env);
     const QString box = app.WaitForNewWindow();
-    QVERIFY2(!box.isEmpty(), "the warning did not show");
+    QVERIFY2(!box.isEmpty(), "the box did not show");
     QCOMPARE(launcher::WindowName(box), ProgramTitle);
     launcher::PressKey(box, key);
     QCOMPARE(app.WaitForNewWindow({box}), QString());
