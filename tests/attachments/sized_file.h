@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nTextoOs_U.h"
 #include "os.h"
 
 #include <QFile>
@@ -39,5 +40,5 @@ inline void FileWithNameBytes(const QTemporaryDir& dir, const QByteArray& name, 
 
 // A temporary folder removed through the OS layer, which reaches the names Qt cannot see.
 struct RawNamesTempDir : QTemporaryDir {
-    ~RawNamesTempDir() { os::deleteTreeSilently(path().toStdU16String()); }
+    ~RawNamesTempDir() { os::deleteTreeSilently(nTextoOs::ParaOs(path())); }
 };

@@ -2,6 +2,7 @@
 // windows may have no title at all: a launch without a title finds none of them.
 
 #include "nParvilonDesktop_U.h"
+#include "nTextoOs_U.h"
 #include "os.h"
 
 #include <QTest>
@@ -78,7 +79,7 @@ void DesktopHelpersX11Test::lookupByTitle()
     QVERIFY2(window.Shown(), "no X display");
     // The system's lookup itself takes an untitled window for an empty title: only the
     // helper's own test keeps a launch without a title from finding one.
-    QVERIFY(os::findWindowByTitle(lookedUp.toStdU16String()) != 0);
+    QVERIFY(os::findWindowByTitle(nTextoOs::ParaOs(lookedUp)) != 0);
 
     const std::wstring title = lookedUp.toStdWString();
     QCOMPARE(TnParvilonUtils::AchouProcessoJaExistente(noTitleGiven ? nullptr : title.c_str()), found);

@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 namespace os {
 
 namespace {
+// The system's words for an error number, as the Windows half has them for its codes.
+Text systemMessage(int code) { return detail::fromUtf8(std::strerror(code)); }
 // The system's bytes: a name's kept bytes go back as they were read.
 fs::path toPath(const Text& path) { return fs::path(detail::encodeFileName(path)); }
 } // namespace
@@ -75,7 +77,7 @@ FileDenyingWriters::FileDenyingWriters(const Text& path)
     : handle_(open(toPath(path).c_str(), O_RDONLY | O_CLOEXEC))
 {
     if (handle_ < 0)
-        error_ = detail::fromUtf8(std::strerror(errno));
+        error_ = systemMessage(errno);
 }
 
 FileDenyingWriters::~FileDenyingWriters()
@@ -91,20 +93,20 @@ std::int64_t FileDenyingWriters::size()
     struct stat info;
     if (handle_ >= 0 && fstat(int(handle_), &info) == 0)
         return std::int64_t(info.st_size);
-    error_ = detail::fromUtf8(std::strerror(handle_ >= 0 ? errno : EBADF));
+    error_ = systemMessage(handle_ >= 0 ? errno : EBADF);
     return -1;
 }
 
 std::int64_t FileDenyingWriters::read(char* buffer, std::size_t count)
 {
     if (handle_ < 0) {
-        error_ = detail::fromUtf8(std::strerror(EBADF));
+        error_ = systemMessage(EBADF);
         return -1;
     }
     ssize_t n;
     while ((n = ::read(int(handle_), buffer, count)) < 0 && errno == EINTR) { }
     if (n < 0)
-        error_ = detail::fromUtf8(std::strerror(errno));
+        error_ = systemMessage(errno);
     return std::int64_t(n);
 }
 
@@ -112,7 +114,7 @@ bool FileDenyingWriters::seek(std::int64_t position)
 {
     if (handle_ >= 0 && lseek(int(handle_), off_t(position), SEEK_SET) == off_t(position))
         return true;
-    error_ = detail::fromUtf8(std::strerror(handle_ >= 0 ? errno : EBADF));
+    error_ = systemMessage(handle_ >= 0 ? errno : EBADF);
     return false;
 }
 
@@ -154,7 +156,7 @@ bool isSymbolicLink(const Text& path)
     return lstat(toPath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-Text symbolicLinkRefusal() { return detail::fromUtf8(std::strerror(ELOOP)); }
+Text symbolicLinkRefusal() { return systemMessage(ELOOP); }
 
 bool createPrivateDirectory(const Text& path)
 {
@@ -177,7 +179,7 @@ PrivateFileWriter::PrivateFileWriter(const Text& path, Mode mode)
     while ((fd = open(toPath(path).c_str(), flags, 0600)) < 0 && errno == EINTR) { }
     handle_ = fd;
     if (fd < 0)
-        error_ = detail::fromUtf8(std::strerror(errno));
+        error_ = systemMessage(errno);
 }
 
 PrivateFileWriter::~PrivateFileWriter()
@@ -191,7 +193,7 @@ bool PrivateFileWriter::isOpen() const { return handle_ >= 0; }
 bool PrivateFileWriter::write(const char* data, std::size_t count)
 {
     if (handle_ < 0) {
-        error_ = detail::fromUtf8(std::strerror(EBADF));
+        error_ = systemMessage(EBADF);
         return false;
     }
     while (count > 0) {
@@ -199,7 +201,7 @@ bool PrivateFileWriter::write(const char* data, std::size_t count)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            error_ = detail::fromUtf8(std::strerror(n < 0 ? errno : ENOSPC));
+            error_ = systemMessage(n < 0 ? errno : ENOSPC);
             return false;
         }
         data += n;
@@ -212,7 +214,7 @@ bool PrivateFileWriter::resize(std::int64_t size)
 {
     if (handle_ >= 0 && ftruncate(int(handle_), off_t(size)) == 0 && lseek(int(handle_), 0, SEEK_END) >= 0)
         return true;
-    error_ = detail::fromUtf8(std::strerror(handle_ >= 0 ? errno : EBADF));
+    error_ = systemMessage(handle_ >= 0 ? errno : EBADF);
     return false;
 }
 
@@ -223,7 +225,7 @@ bool PrivateFileWriter::close()
     const int fd = int(handle_);
     handle_ = -1;
     if (::close(fd) != 0 && errno != EINTR) {
-        error_ = detail::fromUtf8(std::strerror(errno));
+        error_ = systemMessage(errno);
         return false;
     }
     return true;
@@ -233,7 +235,7 @@ bool replaceFile(const Text& source, const Text& target, Text& error)
 {
     if (rename(toPath(source).c_str(), toPath(target).c_str()) == 0)
         return true;
-    error = detail::fromUtf8(std::strerror(errno));
+    error = systemMessage(errno);
     return false;
 }
 
