@@ -19,9 +19,10 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 # The libraries' packages with their versions come from dpkg-shlibdeps; these the program needs
-# without linking them: the platform plugin (the engine's helper, a link, is found by dpkg-shlibdeps).
+# without linking them: the platform plugin (the engine's helper, a link, is found by
+# dpkg-shlibdeps) and libcurl, which the first upload loads.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libcurl4 (>= 7.56.0)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x11vnc, qt6-translations-l10n, xdg-utils")
 # gzip: quick to make and to check; the engine's large files are links, not content.
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
