@@ -16,18 +16,18 @@
 namespace {
 
 // A plain coloured window at a place of a screen.
-std::unique_ptr<QWidget> Marca(QScreen* ATela, const QColor& ACor)
+std::unique_ptr<QWidget> Marker(QScreen* AScreen, const QColor& AColour)
 {
-    auto marca = std::make_unique<QWidget>();
-    marca->setWindowFlag(Qt::FramelessWindowHint);
-    marca->setAutoFillBackground(true);
-    QPalette p = marca->palette();
-    p.setColor(QPalette::Window, ACor);
-    marca->setPalette(p);
-    marca->setScreen(ATela);
-    marca->setGeometry(QRect(ATela->geometry().topLeft() + QPoint(200, 150), QSize(320, 240)));
-    marca->show();
-    return marca;
+    auto marker = std::make_unique<QWidget>();
+    marker->setWindowFlag(Qt::FramelessWindowHint);
+    marker->setAutoFillBackground(true);
+    QPalette p = marker->palette();
+    p.setColor(QPalette::Window, AColour);
+    marker->setPalette(p);
+    marker->setScreen(AScreen);
+    marker->setGeometry(QRect(AScreen->geometry().topLeft() + QPoint(200, 150), QSize(320, 240)));
+    marker->show();
+    return marker;
 }
 
 } // namespace
@@ -45,17 +45,17 @@ private slots:
         std::vector<std::unique_ptr<QWidget>> marcas;
         for (QScreen* tela : QGuiApplication::screens())
             if (tela != QGuiApplication::primaryScreen())
-                marcas.push_back(Marca(tela, QColor(0, 255, 0)));
-        marcas.push_back(Marca(QGuiApplication::primaryScreen(), QColor(255, 0, 255)));
-        for (const auto& marca : marcas)
-            QVERIFY(QTest::qWaitForWindowExposed(marca.get(), 30000));
-        QWidget& marca = *marcas.back();
+                marcas.push_back(Marker(tela, QColor(0, 255, 0)));
+        marcas.push_back(Marker(QGuiApplication::primaryScreen(), QColor(255, 0, 255)));
+        for (const auto& marker : marcas)
+            QVERIFY(QTest::qWaitForWindowExposed(marker.get(), 30000));
+        QWidget& marker = *marcas.back();
 
         const QSize tela =
             QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
         JpegInfo info;
         // The server draws the window a little after it is exposed.
-        QTRY_VERIFY_WITH_TIMEOUT((info = ReadJpeg(TnParvilonUtils::CapturaTelaJpg(&marca))).Valid
+        QTRY_VERIFY_WITH_TIMEOUT((info = ReadJpeg(TnParvilonUtils::CapturaTelaJpg(&marker))).Valid
                                      && IsNear(info.Picture.pixelColor(360, 270), QColor(255, 0, 255)),
                                  10000);
         QCOMPARE(QSize(info.Width, info.Height), tela);

@@ -31,22 +31,22 @@ class ChatAttachmentsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DevServer> FServidor;
+    std::unique_ptr<DevServer> FServer;
     std::unique_ptr<ChatWindow> FChat;
     QTemporaryDir FDir;
 
-    QStringList Chamadas() const { return FServidor->EventsStarting(QStringLiteral("page-call ")); }
-    QString CriarArquivo(const QString& ANome, qint64 ATamanho) { return FileOfSize(FDir, ANome, ATamanho); }
-    int ArquivosScreenshot() const
+    QStringList PageCalls() const { return FServer->EventsStarting(QStringLiteral("page-call ")); }
+    QString MakeFile(const QString& AName, qint64 ASize) { return FileOfSize(FDir, AName, ASize); }
+    int ScreenshotFiles() const
     {
         return int(QDir(ScreenshotsFolder()).entryList({QStringLiteral("ScreenShot_*.jpg")}, QDir::Files).size());
     }
     // Notifications are handled in order: once the marker's page call shows, the ones sent
     // before it are done.
-    bool AguardarAnteriores()
+    bool WaitForEarlierNotifications()
     {
         FChat->Notify(QStringLiteral("OnOpenCall"));
-        return FServidor->WaitForEventStarting(QStringLiteral("page-call buildRemoteButton"));
+        return FServer->WaitForEventStarting(QStringLiteral("page-call buildRemoteButton"));
     }
 
 private slots:
@@ -58,18 +58,18 @@ private slots:
     }
     void init()
     {
-        FServidor = std::make_unique<DevServer>();
-        QVERIFY(FServidor->Start());
-        FChat = std::make_unique<ChatWindow>(FServidor->Url());
+        FServer = std::make_unique<DevServer>();
+        QVERIFY(FServer->Start());
+        FChat = std::make_unique<ChatWindow>(FServer->Url());
         QTRY_VERIFY_WITH_TIMEOUT(FChat->InChatMode(), kTimeoutMs);
-        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-load")));
-        QVERIFY(FServidor->ClearEvents());
+        QVERIFY(FServer->WaitForEventStarting(QStringLiteral("page-load")));
+        QVERIFY(FServer->ClearEvents());
     }
     void cleanup()
     {
-        thread_refusal::Desarmar();
+        thread_refusal::Disarm();
         FChat.reset();
-        FServidor.reset();
+        FServer.reset();
         QDir(ScreenshotsFolder()).removeRecursively();
     }
 
@@ -86,10 +86,10 @@ private slots:
             IsNear(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(centro), MARCA), kTimeoutMs);
 
         FChat->Notify(QStringLiteral("PrintScreenClient|campo ignorado"));
-        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call uploadFile(")));
+        QVERIFY(FServer->WaitForEventStarting(QStringLiteral("page-call uploadFile(")));
         QTRY_VERIFY_WITH_TIMEOUT(janela.isVisible(), 30000);
 
-        const QStringList chamadas = Chamadas();
+        const QStringList chamadas = PageCalls();
         QCOMPARE(chamadas.size(), 3);
         QCOMPARE(chamadas[0], QStringLiteral("page-call notifySendPrintScreen()"));
         QCOMPARE(chamadas[1], QStringLiteral("page-call enabledButton(\".screenshot-button\")"));
@@ -99,13 +99,13 @@ private slots:
                 .match(chamadas[2]);
         QVERIFY2(m.hasMatch(), qPrintable(chamadas[2]));
         const QString nome = m.captured(1);
-        QCOMPARE(FServidor->EventsStarting(QStringLiteral("upload ")),
+        QCOMPARE(FServer->EventsStarting(QStringLiteral("upload ")),
                  QStringList{QStringLiteral("upload File1 filename=\"%1\" size=%2 "
                                             "content-type=\"application/octet-stream\" transfer-encoding=none")
                                  .arg(nome)
                                  .arg(QFileInfo(ScreenshotsFolder() + u'/' + nome).size())});
 
-        const JpegInfo info = ReadJpeg(FServidor->Get(m.captured(2).mid(FServidor->Url().size())).body);
+        const JpegInfo info = ReadJpeg(FServer->Get(m.captured(2).mid(FServer->Url().size())).body);
         QVERIFY(info.Valid);
         QCOMPARE(QSize(info.Width, info.Height), QGuiApplication::primaryScreen()->size());
         QCOMPARE(info.Components, 3);
@@ -125,61 +125,61 @@ private slots:
         FChat->Notify(QStringLiteral("PrintScreenClient"));
         QTRY_VERIFY_WITH_TIMEOUT(caixa->Seen, kTimeoutMs);
         QVERIFY2(caixa->Text.contains(QStringLiteral("ScreenShot_")), qPrintable(caixa->Text));
-        QVERIFY(AguardarAnteriores());
+        QVERIFY(WaitForEarlierNotifications());
         QFile::remove(ScreenshotsFolder());
         QVERIFY(FChat->Window->isVisible());
-        QCOMPARE(Chamadas(), Chamadas().filter(QStringLiteral("buildRemoteButton")));
-        QVERIFY(FServidor->EventsStarting(QStringLiteral("request POST /arquivo")).isEmpty());
+        QCOMPARE(PageCalls(), PageCalls().filter(QStringLiteral("buildRemoteButton")));
+        QVERIFY(FServer->EventsStarting(QStringLiteral("request POST /arquivo")).isEmpty());
     }
 
     void busyScreenshotIsIgnoredAndAFileCanStillGo()
     {
-        FServidor->SetUpload(QStringLiteral("stall"));
+        FServer->SetUpload(QStringLiteral("stall"));
         FChat->Notify(QStringLiteral("PrintScreenClient"));
-        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("upload-answer stall")));
-        QCOMPARE(ArquivosScreenshot(), 1);
+        QVERIFY(FServer->WaitForEventStarting(QStringLiteral("upload-answer stall")));
+        QCOMPARE(ScreenshotFiles(), 1);
 
         FChat->Notify(QStringLiteral("PrintScreenClient"));
-        QVERIFY(AguardarAnteriores());
+        QVERIFY(WaitForEarlierNotifications());
         QVERIFY(FChat->Window->isVisible());
-        QCOMPARE(ArquivosScreenshot(), 1);
-        QCOMPARE(Chamadas().filter(QStringLiteral("notifySendPrintScreen")).size(), 1);
-        QVERIFY(Chamadas().filter(QStringLiteral("enabledButton")).isEmpty());
+        QCOMPARE(ScreenshotFiles(), 1);
+        QCOMPARE(PageCalls().filter(QStringLiteral("notifySendPrintScreen")).size(), 1);
+        QVERIFY(PageCalls().filter(QStringLiteral("enabledButton")).isEmpty());
 
         // A file upload is not held up by the running screenshot.
-        auto escolha = AnswerFileChoice(CriarArquivo(QStringLiteral("junto.txt"), 5));
+        auto escolha = AnswerFileChoice(MakeFile(QStringLiteral("junto.txt"), 5));
         FChat->Notify(QStringLiteral("FileUploadClient|txt"));
-        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call notifySendFile()")));
-        QTRY_COMPARE_WITH_TIMEOUT(FServidor->EventsStarting(QStringLiteral("upload-answer stall")).size(), 2, 30000);
+        QVERIFY(FServer->WaitForEventStarting(QStringLiteral("page-call notifySendFile()")));
+        QTRY_COMPARE_WITH_TIMEOUT(FServer->EventsStarting(QStringLiteral("upload-answer stall")).size(), 2, 30000);
 
-        FServidor->SetUpload(QStringLiteral("ok"));
-        QTRY_COMPARE_WITH_TIMEOUT(Chamadas().filter(QStringLiteral("page-call uploadFile(")).size(), 2, kTimeoutMs);
-        QCOMPARE(Chamadas().filter(QStringLiteral("uploadFile(\"junto.txt\"")).size(), 1);
-        QCOMPARE(Chamadas().filter(QStringLiteral("enabledButton(\".screenshot-button\")")).size(), 1);
-        QCOMPARE(Chamadas().filter(QStringLiteral("enabledButton(\".fileinput-button\")")).size(), 1);
+        FServer->SetUpload(QStringLiteral("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(PageCalls().filter(QStringLiteral("page-call uploadFile(")).size(), 2, kTimeoutMs);
+        QCOMPARE(PageCalls().filter(QStringLiteral("uploadFile(\"junto.txt\"")).size(), 1);
+        QCOMPARE(PageCalls().filter(QStringLiteral("enabledButton(\".screenshot-button\")")).size(), 1);
+        QCOMPARE(PageCalls().filter(QStringLiteral("enabledButton(\".fileinput-button\")")).size(), 1);
 
         // Both kinds are free again: the ended workers are destroyed by the next requests.
-        QVERIFY(FServidor->ClearEvents());
+        QVERIFY(FServer->ClearEvents());
         FChat->Notify(QStringLiteral("PrintScreenClient"));
-        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
+        QVERIFY(FServer->WaitForEventStarting(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
     }
 
     void screenshotWhileAFileUploadRuns()
     {
-        FServidor->SetUpload(QStringLiteral("stall"));
-        auto escolha = AnswerFileChoice(CriarArquivo(QStringLiteral("antes.txt"), 5));
+        FServer->SetUpload(QStringLiteral("stall"));
+        auto escolha = AnswerFileChoice(MakeFile(QStringLiteral("antes.txt"), 5));
         FChat->Notify(QStringLiteral("FileUploadClient|txt"));
-        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("upload-answer stall")));
+        QVERIFY(FServer->WaitForEventStarting(QStringLiteral("upload-answer stall")));
 
         FChat->Notify(QStringLiteral("PrintScreenClient"));
-        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call notifySendPrintScreen()")));
-        QTRY_COMPARE_WITH_TIMEOUT(FServidor->EventsStarting(QStringLiteral("upload-answer stall")).size(), 2, 30000);
-        QCOMPARE(ArquivosScreenshot(), 1);
+        QVERIFY(FServer->WaitForEventStarting(QStringLiteral("page-call notifySendPrintScreen()")));
+        QTRY_COMPARE_WITH_TIMEOUT(FServer->EventsStarting(QStringLiteral("upload-answer stall")).size(), 2, 30000);
+        QCOMPARE(ScreenshotFiles(), 1);
 
-        FServidor->SetUpload(QStringLiteral("ok"));
-        QTRY_COMPARE_WITH_TIMEOUT(Chamadas().filter(QStringLiteral("page-call uploadFile(")).size(), 2, kTimeoutMs);
-        QCOMPARE(Chamadas().filter(QStringLiteral("uploadFile(\"antes.txt\"")).size(), 1);
-        QCOMPARE(Chamadas().filter(QStringLiteral("uploadFile(\"ScreenShot_")).size(), 1);
+        FServer->SetUpload(QStringLiteral("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(PageCalls().filter(QStringLiteral("page-call uploadFile(")).size(), 2, kTimeoutMs);
+        QCOMPARE(PageCalls().filter(QStringLiteral("uploadFile(\"antes.txt\"")).size(), 1);
+        QCOMPARE(PageCalls().filter(QStringLiteral("uploadFile(\"ScreenShot_")).size(), 1);
     }
 
     void fileChoice_data()
@@ -213,26 +213,26 @@ private slots:
         QFETCH(QString, name);
         QFETCH(qint64, size);
         QFETCH(bool, accepted);
-        auto escolha = AnswerFileChoice(CriarArquivo(name, size));
+        auto escolha = AnswerFileChoice(MakeFile(name, size));
         FChat->Notify(notification);
         if (accepted) {
-            QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call uploadFile(")));
-            const QStringList chamadas = Chamadas();
+            QVERIFY(FServer->WaitForEventStarting(QStringLiteral("page-call uploadFile(")));
+            const QStringList chamadas = PageCalls();
             QCOMPARE(chamadas.size(), 3);
             QCOMPARE(chamadas[0], QStringLiteral("page-call notifySendFile()"));
             QCOMPARE(chamadas[1], QStringLiteral("page-call enabledButton(\".fileinput-button\")"));
             QVERIFY2(chamadas[2].startsWith(
-                         QStringLiteral("page-call uploadFile(\"%1\", \"%2/files/").arg(name, FServidor->Url())),
+                         QStringLiteral("page-call uploadFile(\"%1\", \"%2/files/").arg(name, FServer->Url())),
                      qPrintable(chamadas[2]));
-            QCOMPARE(FServidor->EventsStarting(QStringLiteral("upload ")).size(), 1);
-            QVERIFY(FServidor->EventsStarting(QStringLiteral("upload "))[0].contains(
+            QCOMPARE(FServer->EventsStarting(QStringLiteral("upload ")).size(), 1);
+            QVERIFY(FServer->EventsStarting(QStringLiteral("upload "))[0].contains(
                 QStringLiteral("filename=\"%1\" size=%2").arg(name).arg(size)));
         } else {
-            QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call processfailSendFile()")));
-            QCOMPARE(Chamadas(),
+            QVERIFY(FServer->WaitForEventStarting(QStringLiteral("page-call processfailSendFile()")));
+            QCOMPARE(PageCalls(),
                      (QStringList{QStringLiteral("page-call enabledButton(\".fileinput-button\")"),
                                   QStringLiteral("page-call processfailSendFile()")}));
-            QVERIFY(FServidor->EventsStarting(QStringLiteral("request POST /arquivo")).isEmpty());
+            QVERIFY(FServer->EventsStarting(QStringLiteral("request POST /arquivo")).isEmpty());
         }
         QVERIFY(escolha->Seen);
         QCOMPARE(escolha->Title, QStringLiteral("Selecione um arquivo para enviar ao atendente"));
@@ -264,24 +264,24 @@ private slots:
         auto hand = ChooseInDialog(folder.path(), name, ChoiceMode(mode));
         FChat->Notify(QStringLiteral("FileUploadClient|txt"));
         if (!accepted) {
-            QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call processfailSendFile()")));
-            QVERIFY(FServidor->EventsStarting(QStringLiteral("request POST /arquivo")).isEmpty());
+            QVERIFY(FServer->WaitForEventStarting(QStringLiteral("page-call processfailSendFile()")));
+            QVERIFY(FServer->EventsStarting(QStringLiteral("request POST /arquivo")).isEmpty());
             return;
         }
-        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call uploadFile(")));
+        QVERIFY(FServer->WaitForEventStarting(QStringLiteral("page-call uploadFile(")));
         // Sent under its readable name in UTF-8, and whole.
-        QCOMPARE(FServidor->EventsStarting(QStringLiteral("upload ")),
+        QCOMPARE(FServer->EventsStarting(QStringLiteral("upload ")),
                  QStringList{QStringLiteral("upload File1 filename=\"%1\" size=%2 "
                                             "content-type=\"application/octet-stream\" transfer-encoding=none")
                                  .arg(name)
                                  .arg(size)});
-        const QString call = Chamadas().filter(QStringLiteral("page-call uploadFile(")).value(0);
+        const QString call = PageCalls().filter(QStringLiteral("page-call uploadFile(")).value(0);
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("^page-call uploadFile\\(\"([^\"]+)\", \"(http://[^\"]+)\"\\)$"))
                 .match(call);
         QVERIFY2(m.hasMatch(), qPrintable(call));
         QCOMPARE(m.captured(1), name);
-        QCOMPARE(FServidor->Get(m.captured(2).mid(FServidor->Url().size())).body, bytes);
+        QCOMPARE(FServer->Get(m.captured(2).mid(FServer->Url().size())).body, bytes);
     }
 
     void fileDialogFilterAndDefaultExtension_data()
@@ -302,7 +302,7 @@ private slots:
         QFETCH(QString, digitado);
         QFETCH(QStringList, filtros);
         QFETCH(QString, extensao);
-        const QString arquivo = CriarArquivo(QStringLiteral("nota.pdf"), 10);
+        const QString arquivo = MakeFile(QStringLiteral("nota.pdf"), 10);
         auto escolha = AnswerFileChoice(QFileInfo(arquivo).dir().filePath(digitado));
         QCOMPARE(TnParvilonUtils::PromptOpenFile(extensoes, FChat->Window.get()), arquivo);
         QVERIFY(escolha->Seen);
@@ -314,25 +314,25 @@ private slots:
     {
         auto escolha = AnswerFileChoice(QString());
         FChat->Notify(QStringLiteral("FileUploadClient|txt"));
-        QVERIFY(AguardarAnteriores());
+        QVERIFY(WaitForEarlierNotifications());
         QVERIFY(escolha->Seen);
-        QCOMPARE(Chamadas(), QStringList{Chamadas().filter(QStringLiteral("buildRemoteButton")).value(0)});
+        QCOMPARE(PageCalls(), QStringList{PageCalls().filter(QStringLiteral("buildRemoteButton")).value(0)});
     }
 
     void busyFileUploadShowsNoDialog()
     {
-        FServidor->SetUpload(QStringLiteral("stall"));
-        auto primeira = AnswerFileChoice(CriarArquivo(QStringLiteral("a.txt"), 3));
+        FServer->SetUpload(QStringLiteral("stall"));
+        auto primeira = AnswerFileChoice(MakeFile(QStringLiteral("a.txt"), 3));
         FChat->Notify(QStringLiteral("FileUploadClient|txt"));
-        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("upload-answer stall")));
+        QVERIFY(FServer->WaitForEventStarting(QStringLiteral("upload-answer stall")));
         QVERIFY(primeira->Seen);
-        auto segunda = AnswerFileChoice(CriarArquivo(QStringLiteral("b.txt"), 3));
+        auto segunda = AnswerFileChoice(MakeFile(QStringLiteral("b.txt"), 3));
         FChat->Notify(QStringLiteral("FileUploadClient|txt"));
-        QVERIFY(AguardarAnteriores());
+        QVERIFY(WaitForEarlierNotifications());
         QVERIFY(!segunda->Seen);
-        QCOMPARE(Chamadas().filter(QStringLiteral("notifySendFile")).size(), 1);
-        FServidor->SetUpload(QStringLiteral("ok"));
-        QTRY_VERIFY_WITH_TIMEOUT(!Chamadas().filter(QStringLiteral("uploadFile(\"a.txt\"")).isEmpty(), kTimeoutMs);
+        QCOMPARE(PageCalls().filter(QStringLiteral("notifySendFile")).size(), 1);
+        FServer->SetUpload(QStringLiteral("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(!PageCalls().filter(QStringLiteral("uploadFile(\"a.txt\"")).isEmpty(), kTimeoutMs);
     }
 
     void uploadErrorsShowTheBox_data()
@@ -371,15 +371,15 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, message);
         const bool semThread = mode == QStringLiteral("no thread");
-        FServidor->SetUpload(semThread ? QStringLiteral("ok") : mode);
-        const int recusadasAntes = thread_refusal::Recusadas();
+        FServer->SetUpload(semThread ? QStringLiteral("ok") : mode);
+        const int recusadasAntes = thread_refusal::Refused();
         if (semThread)
-            thread_refusal::RecusarProxima();
+            thread_refusal::RefuseNext();
         if (mode == QStringLiteral("stall"))
             TnAnexos::SetLimitesUploadParaTestes({30000, 1, 1024 * 1024});
         std::unique_ptr<FileChoiceAnswer> escolha;
         if (notification.startsWith(QLatin1String("FileUploadClient")))
-            escolha = AnswerFileChoice(CriarArquivo(QStringLiteral("falha.txt"), 4));
+            escolha = AnswerFileChoice(MakeFile(QStringLiteral("falha.txt"), 4));
         // A request made while the box is open waits until it has been answered. Once the
         // request has reached the window and its queued run has had its turn, a marker goes to
         // the page: scripts run there in the order they were sent, so a page call the request
@@ -388,7 +388,7 @@ private slots:
         bool marcado = false;
         QStringList chamadasDuranteCaixa;
         auto caixa = AnswerDialog(QStringLiteral("OK"), [this, &pedido, &marcado, &chamadasDuranteCaixa] {
-            if (Chamadas().filter(QStringLiteral("enabledButton")).isEmpty())
+            if (PageCalls().filter(QStringLiteral("enabledButton")).isEmpty())
                 return false;
             if (!pedido) {
                 pedido = true;
@@ -403,9 +403,9 @@ private slots:
                 FChat->RunScript(QStringLiteral("recordCall('marca', [])"));
                 return false;
             }
-            if (Chamadas().filter(QStringLiteral("page-call marca()")).isEmpty())
+            if (PageCalls().filter(QStringLiteral("page-call marca()")).isEmpty())
                 return false;
-            chamadasDuranteCaixa = Chamadas();
+            chamadasDuranteCaixa = PageCalls();
             return true;
         });
         FChat->Notify(notification);
@@ -421,24 +421,24 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kTimeoutMs);
         QVERIFY(!chamadasDuranteCaixa.filter(QStringLiteral("page-call marca()")).isEmpty());
         QVERIFY(chamadasDuranteCaixa.filter(QStringLiteral("buildRemoteButton")).isEmpty());
-        QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call buildRemoteButton")));
-        QCOMPARE(Chamadas().filter(QStringLiteral("enabledButton(\"%1\")").arg(button)).size(), 1);
-        QVERIFY(Chamadas().filter(QStringLiteral("uploadFile")).isEmpty());
-        QCOMPARE(thread_refusal::Recusadas() - recusadasAntes, semThread ? 1 : 0);
+        QVERIFY(FServer->WaitForEventStarting(QStringLiteral("page-call buildRemoteButton")));
+        QCOMPARE(PageCalls().filter(QStringLiteral("enabledButton(\"%1\")").arg(button)).size(), 1);
+        QVERIFY(PageCalls().filter(QStringLiteral("uploadFile")).isEmpty());
+        QCOMPARE(thread_refusal::Refused() - recusadasAntes, semThread ? 1 : 0);
         if (semThread)
-            QVERIFY(FServidor->EventsStarting(QStringLiteral("request POST /arquivo")).isEmpty());
+            QVERIFY(FServer->EventsStarting(QStringLiteral("request POST /arquivo")).isEmpty());
 
         // The kind is free again: its next request goes.
-        thread_refusal::Desarmar();
+        thread_refusal::Disarm();
         TnAnexos::SetLimitesUploadParaTestes({});
-        FServidor->SetUpload(QStringLiteral("ok"));
+        FServer->SetUpload(QStringLiteral("ok"));
         if (escolha) {
-            escolha = AnswerFileChoice(CriarArquivo(QStringLiteral("depois.txt"), 4));
+            escolha = AnswerFileChoice(MakeFile(QStringLiteral("depois.txt"), 4));
             FChat->Notify(notification);
-            QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call uploadFile(\"depois.txt\"")));
+            QVERIFY(FServer->WaitForEventStarting(QStringLiteral("page-call uploadFile(\"depois.txt\"")));
         } else {
             FChat->Notify(notification);
-            QVERIFY(FServidor->WaitForEventStarting(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
+            QVERIFY(FServer->WaitForEventStarting(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
         }
     }
 };

@@ -32,51 +32,51 @@ private slots:
 
     void pageScreenshotAndFileGoThroughTheProxy()
     {
-        DevServer servidor;
-        QVERIFY(servidor.Start({QStringLiteral("--name"), QStringLiteral("parvilon.test")}));
-        const QString porta = servidor.Url().section(u':', -1);
+        DevServer server;
+        QVERIFY(server.Start({QStringLiteral("--name"), QStringLiteral("parvilon.test")}));
+        const QString porta = server.Url().section(u':', -1);
         const QString url = QStringLiteral("http://parvilon.test:") + porta;
         ChatWindow chat(url);
         QTRY_VERIFY_WITH_TIMEOUT(chat.InChatMode(), kTimeoutMs);
-        QVERIFY(servidor.WaitForEventStarting(QStringLiteral("page-load")));
-        QVERIFY2(!FProxy->Pedidos().filter(QStringLiteral("GET %1/ChatWidget/Login").arg(url)).isEmpty(),
-                 qPrintable(FProxy->Pedidos().join(u'\n')));
+        QVERIFY(server.WaitForEventStarting(QStringLiteral("page-load")));
+        QVERIFY2(!FProxy->Requests().filter(QStringLiteral("GET %1/ChatWidget/Login").arg(url)).isEmpty(),
+                 qPrintable(FProxy->Requests().join(u'\n')));
 
         // Plain http from another computer: the user is asked first.
         auto visto = AnswerDialog(QStringLiteral("Permitir"));
         chat.Notify(QStringLiteral("PrintScreenClient"));
-        QVERIFY(servidor.WaitForEventStarting(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
+        QVERIFY(server.WaitForEventStarting(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
         QVERIFY(visto->Seen);
         QCOMPARE(visto->Text, QStringLiteral("O atendente solicitou uma captura da sua tela. Permitir?"));
         QCOMPARE(visto->Buttons, (QStringList{QStringLiteral("Permitir"), QStringLiteral("Recusar")}));
         auto escolha = AnswerFileChoice(FileOfSize(FDir, QStringLiteral("via proxy.txt"), 7));
         chat.Notify(QStringLiteral("FileUploadClient|txt"));
-        QVERIFY(servidor.WaitForEventStarting(
+        QVERIFY(server.WaitForEventStarting(
             QStringLiteral("page-call uploadFile(\"via proxy.txt\", \"%1/files/").arg(url)));
 
-        QCOMPARE(FProxy->Pedidos().filter(QStringLiteral("POST %1/arquivo/upload").arg(url)).size(), 2);
-        QCOMPARE(servidor.EventsStarting(QStringLiteral("upload-answer ok")).size(), 2);
+        QCOMPARE(FProxy->Requests().filter(QStringLiteral("POST %1/arquivo/upload").arg(url)).size(), 2);
+        QCOMPARE(server.EventsStarting(QStringLiteral("upload-answer ok")).size(), 2);
     }
 
     void refusedScreenshotTakesNothing()
     {
-        DevServer servidor;
-        QVERIFY(servidor.Start({QStringLiteral("--name"), QStringLiteral("parvilon.test")}));
-        const QString url = QStringLiteral("http://parvilon.test:") + servidor.Url().section(u':', -1);
+        DevServer server;
+        QVERIFY(server.Start({QStringLiteral("--name"), QStringLiteral("parvilon.test")}));
+        const QString url = QStringLiteral("http://parvilon.test:") + server.Url().section(u':', -1);
         ChatWindow chat(url);
         QTRY_VERIFY_WITH_TIMEOUT(chat.InChatMode(), kTimeoutMs);
-        QVERIFY(servidor.WaitForEventStarting(QStringLiteral("page-load")));
+        QVERIFY(server.WaitForEventStarting(QStringLiteral("page-load")));
 
         const QStringList antes = QDir(ScreenshotsFolder()).entryList(QDir::Files);
         auto visto = AnswerDialog(QStringLiteral("Recusar"));
         chat.Notify(QStringLiteral("PrintScreenClient"));
-        QVERIFY(servidor.WaitForEventStarting(
+        QVERIFY(server.WaitForEventStarting(
             QStringLiteral("page-call sendInteractionToAttendant(\"O cliente recusou a captura de tela.\")")));
-        QVERIFY(servidor.WaitForEventStarting(QStringLiteral("page-call enabledButton(\".screenshot-button\")")));
+        QVERIFY(server.WaitForEventStarting(QStringLiteral("page-call enabledButton(\".screenshot-button\")")));
         QVERIFY(visto->Seen);
         QVERIFY(chat.Window->isVisible());
-        QCOMPARE(servidor.EventsStarting(QStringLiteral("page-call notifySendPrintScreen")).size(), 0);
-        QCOMPARE(servidor.EventsStarting(QStringLiteral("request POST /arquivo/upload")).size(), 0);
+        QCOMPARE(server.EventsStarting(QStringLiteral("page-call notifySendPrintScreen")).size(), 0);
+        QCOMPARE(server.EventsStarting(QStringLiteral("request POST /arquivo/upload")).size(), 0);
         QCOMPARE(QDir(ScreenshotsFolder()).entryList(QDir::Files), antes);
     }
 };

@@ -21,7 +21,7 @@ class FilesTest : public QObject {
 private:
     QTemporaryDir FDir;
 
-    QString CriarArquivo(const QString& ANome, qint64 ATamanho) { return FileOfSize(FDir, ANome, ATamanho); }
+    QString MakeFile(const QString& AName, qint64 ASize) { return FileOfSize(FDir, AName, ASize); }
 
 private slots:
     void padronizarString_data()
@@ -108,10 +108,10 @@ private slots:
     void sizes()
     {
         QVERIFY(FDir.isValid());
-        const QString exato = CriarArquivo(QStringLiteral("exact.png"), 10485760);
-        const QString maior = CriarArquivo(QStringLiteral("over.png"), 10485761);
+        const QString exato = MakeFile(QStringLiteral("exact.png"), 10485760);
+        const QString maior = MakeFile(QStringLiteral("over.png"), 10485761);
         // Sparse: no disk space needed, but a size that needs more than 32 bits.
-        const QString enorme = CriarArquivo(QStringLiteral("huge.png"), (qint64(4) << 30) + 10);
+        const QString enorme = MakeFile(QStringLiteral("huge.png"), (qint64(4) << 30) + 10);
         QCOMPARE(TnParvilonUtils::GetFileSize(exato), qint64(10485760));
         QCOMPARE(TnParvilonUtils::GetFileSize(enorme), (qint64(4) << 30) + 10);
         QCOMPARE(TnParvilonUtils::GetFileSize(FDir.filePath(QStringLiteral("missing"))), qint64(-1));
@@ -151,7 +151,7 @@ private slots:
         QFETCH(qint64, size);
         QFETCH(QString, list);
         QFETCH(bool, expected);
-        QCOMPARE(TnAnexos::ArquivoPermitido(CriarArquivo(name, size), list), expected);
+        QCOMPARE(TnAnexos::ArquivoPermitido(MakeFile(name, size), list), expected);
     }
 
     void pegarTextoEntre_data()

@@ -5,8 +5,10 @@
 #include "nAnexos_U.h"
 #include "nParvilonClasses_U.h"
 #include "nThreadHttpPost_U.h"
+#include "sized_file.h"
 
 #include <QFile>
+#include <QObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,3 +48,21 @@ inline void ClearNetworkEnvironment()
                           "HTTP_PROXY", "HTTPS_PROXY", "NO_PROXY", "ALL_PROXY"})
         qunsetenv(v);
 }
+
+// The start of every post test: a folder for the files it posts, and no proxy or bundle of the
+// environment the tests run in.
+class PostTestCase : public QObject {
+    Q_OBJECT
+
+protected:
+    RawNamesTempDir FDir; // some names in it are not UTF-8
+
+    QString MakeFile(const QString& AName, const QByteArray& ABytes) { return FileWithBytes(FDir, AName, ABytes); }
+
+private slots:
+    void initTestCase()
+    {
+        ClearNetworkEnvironment();
+        QVERIFY(FDir.isValid());
+    }
+};

@@ -2,6 +2,7 @@
 // a raw socket that keeps the request exactly as it arrived.
 
 #include "devserver_fixture.h"
+#include "loopback_listener.h"
 #include "post_fixture.h"
 #include "sized_file.h"
 #include "nAnexos_U.h"
@@ -15,8 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,47 +23,48 @@
 #include <vector>
 
 using test_support::DevServer;
+using test_support::LoopbackListener;
 
 namespace {
 
 // Accepts one request, keeps it whole and answers with a fixed response.
 class RawServer {
 public:
-    explicit RawServer(QByteArray AResposta)
-        : FResposta(std::move(AResposta))
+    explicit RawServer(QByteArray AAnswer)
+        : FAnswer(std::move(AAnswer))
     {
         FServer.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&FServer, &QTcpServer::newConnection, [this] {
             QTcpSocket* s = FServer.nextPendingConnection();
             QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                FPedido += s->readAll();
-                const qsizetype fim = FPedido.indexOf("\r\n\r\n");
+                FRequest += s->readAll();
+                const qsizetype fim = FRequest.indexOf("\r\n\r\n");
                 if (fim < 0)
                     return;
                 const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\r\nContent-Length: *(\\d+)"),
                                                                      QRegularExpression::CaseInsensitiveOption)
-                                                      .match(QString::fromLatin1(FPedido.left(fim)));
+                                                      .match(QString::fromLatin1(FRequest.left(fim)));
                 const qsizetype tamanho = m.hasMatch() ? m.captured(1).toLongLong() : 0;
-                if (FPedido.size() - fim - 4 < tamanho)
+                if (FRequest.size() - fim - 4 < tamanho)
                     return;
-                s->write(FResposta);
+                s->write(FAnswer);
                 s->disconnectFromHost();
-                FCompleto = true;
+                FComplete = true;
             });
         });
     }
     QString Url() const { return QStringLiteral("http://127.0.0.1:%1/arquivo/upload").arg(FServer.serverPort()); }
-    QByteArray Pedido() const { return FPedido; }
-    bool Completo() const { return FCompleto; }
+    QByteArray Request() const { return FRequest; }
+    bool Complete() const { return FComplete; }
 
 private:
     QTcpServer FServer;
-    QByteArray FResposta;
-    QByteArray FPedido;
-    bool FCompleto = false;
+    QByteArray FAnswer;
+    QByteArray FRequest;
+    bool FComplete = false;
 };
 
-QByteArray Conteudo()
+QByteArray Content()
 {
     QByteArray bytes;
     for (int i = 0; i < 70000; ++i)
@@ -75,31 +75,20 @@ QByteArray Conteudo()
 
 } // namespace
 
-class PostTest : public QObject {
+class PostTest : public PostTestCase {
     Q_OBJECT
 
-private:
-    RawNamesTempDir FDir; // some names in it are not UTF-8
-
-    QString CriarArquivo(const QString& ANome, const QByteArray& ABytes) { return FileWithBytes(FDir, ANome, ABytes); }
-
 private slots:
-    void initTestCase()
-    {
-        ClearNetworkEnvironment();
-        QVERIFY(FDir.isValid());
-    }
-
     void exactRequest()
     {
-        RawServer servidor("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
-        const QByteArray bytes = Conteudo();
-        const PostResult r = PostOnWorker(servidor.Url(), CriarArquivo(QStringLiteral("ção.bin"), bytes));
+        RawServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+        const QByteArray bytes = Content();
+        const PostResult r = PostOnWorker(server.Url(), MakeFile(QStringLiteral("ção.bin"), bytes));
         QCOMPARE(r.Erro, QString());
         QCOMPARE(r.Retorno, QStringLiteral("ok"));
-        QVERIFY(servidor.Completo());
+        QVERIFY(server.Complete());
 
-        const QByteArray pedido = servidor.Pedido();
+        const QByteArray pedido = server.Request();
         const qsizetype fimCabecalho = pedido.indexOf("\r\n\r\n");
         const QList<QByteArray> cabecalhos = pedido.left(fimCabecalho).split('\n');
         QCOMPARE(cabecalhos.first().trimmed(), QByteArray("POST /arquivo/upload HTTP/1.1"));
@@ -151,15 +140,15 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, filename);
         QFETCH(QByteArray, systemName);
-        DevServer servidor;
-        QVERIFY(servidor.Start());
-        const QByteArray bytes = Conteudo();
+        DevServer server;
+        QVERIFY(server.Start());
+        const QByteArray bytes = Content();
         if (!systemName.isEmpty())
             FileWithNameBytes(FDir, systemName, bytes);
-        const QString caminho = systemName.isEmpty() ? CriarArquivo(name, bytes) : FDir.path() + u'/' + name;
-        const PostResult r = PostOnWorker(servidor.UploadUrl(), caminho);
+        const QString caminho = systemName.isEmpty() ? MakeFile(name, bytes) : FDir.path() + u'/' + name;
+        const PostResult r = PostOnWorker(server.UploadUrl(), caminho);
         QCOMPARE(r.Erro, QString());
-        const QStringList uploads = servidor.EventsStarting(QStringLiteral("upload "));
+        const QStringList uploads = server.EventsStarting(QStringLiteral("upload "));
         QCOMPARE(uploads.size(), 1);
         QCOMPARE(
             uploads.first(),
@@ -170,10 +159,10 @@ private slots:
         // The stored file comes back byte for byte from the address the answer gives.
         const QString script = TnAnexos::LerRetornoUpload(r.Retorno, r.Erro, QString()).ScriptUploadFile;
         const QString url = script.section(QStringLiteral("\", \""), 1).chopped(2);
-        QVERIFY2(url.startsWith(servidor.Url()), qPrintable(script));
+        QVERIFY2(url.startsWith(server.Url()), qPrintable(script));
         QVERIFY2(script.startsWith(QStringLiteral("uploadFile(\"%1\", \"").arg(QString::fromUtf8(filename))),
                  qPrintable(script));
-        QCOMPARE(servidor.Get(url.mid(servidor.Url().size())).body, bytes);
+        QCOMPARE(server.Get(url.mid(server.Url().size())).body, bytes);
     }
 
     void failures_data()
@@ -188,15 +177,15 @@ private slots:
     {
         QFETCH(QString, mode);
         QFETCH(QString, expected);
-        DevServer servidor;
-        QVERIFY(servidor.Start());
-        servidor.SetUpload(mode);
-        const PostResult r = PostOnWorker(servidor.UploadUrl(), CriarArquivo(QStringLiteral("f.txt"), "abc"));
+        DevServer server;
+        QVERIFY(server.Start());
+        server.SetUpload(mode);
+        const PostResult r = PostOnWorker(server.UploadUrl(), MakeFile(QStringLiteral("f.txt"), "abc"));
         QCOMPARE(r.Retorno, QString());
         QVERIFY(!r.Erro.isEmpty());
         if (!expected.isEmpty())
             QCOMPARE(r.Erro, expected);
-        QVERIFY(servidor.EventsStarting(QStringLiteral("upload-answer ok")).isEmpty());
+        QVERIFY(server.EventsStarting(QStringLiteral("upload-answer ok")).isEmpty());
     }
 
     void unreadableFile_data()
@@ -210,13 +199,13 @@ private slots:
     void unreadableFile()
     {
         QFETCH(QString, path);
-        DevServer servidor;
-        QVERIFY(servidor.Start());
+        DevServer server;
+        QVERIFY(server.Start());
         if (path == QStringLiteral("pipe") && !QFileInfo::exists(FDir.filePath(path)))
             QCOMPARE(::mkfifo(qPrintable(FDir.filePath(path)), 0600), 0);
-        const PostResult r = PostOnWorker(servidor.UploadUrl(), path.isEmpty() ? FDir.path() : FDir.filePath(path));
+        const PostResult r = PostOnWorker(server.UploadUrl(), path.isEmpty() ? FDir.path() : FDir.filePath(path));
         QVERIFY(!r.Erro.isEmpty());
-        QVERIFY(servidor.EventsStarting(QStringLiteral("request POST")).isEmpty());
+        QVERIFY(server.EventsStarting(QStringLiteral("request POST")).isEmpty());
     }
 
     void noService()
@@ -228,7 +217,7 @@ private slots:
             porta = livre.serverPort();
         }
         const PostResult r = PostOnWorker(QStringLiteral("http://127.0.0.1:%1/arquivo/upload").arg(porta),
-                                          CriarArquivo(QStringLiteral("n.txt"), "x"));
+                                          MakeFile(QStringLiteral("n.txt"), "x"));
         QVERIFY(!r.Erro.isEmpty());
     }
 
@@ -246,26 +235,26 @@ private slots:
     {
         QFETCH(QStringList, certificate);
         QFETCH(bool, trusted);
-        DevServer servidor;
-        QVERIFY(servidor.Start(QStringList{QStringLiteral("--https")} + certificate));
+        DevServer server;
+        QVERIFY(server.Start(QStringList{QStringLiteral("--https")} + certificate));
         if (trusted)
-            qputenv("CURL_CA_BUNDLE", servidor.Certificate().toLocal8Bit());
-        const PostResult r = PostOnWorker(servidor.UploadUrl(), CriarArquivo(QStringLiteral("tls.txt"), "seguro"));
+            qputenv("CURL_CA_BUNDLE", server.Certificate().toLocal8Bit());
+        const PostResult r = PostOnWorker(server.UploadUrl(), MakeFile(QStringLiteral("tls.txt"), "seguro"));
         qunsetenv("CURL_CA_BUNDLE");
         QVERIFY(!r.Erro.isEmpty());
-        QVERIFY(servidor.EventsStarting(QStringLiteral("request ")).isEmpty());
+        QVERIFY(server.EventsStarting(QStringLiteral("request ")).isEmpty());
     }
 
     void httpsWithTheTrustedCertificate()
     {
-        DevServer servidor;
-        QVERIFY(servidor.Start({QStringLiteral("--https")}));
+        DevServer server;
+        QVERIFY(server.Start({QStringLiteral("--https")}));
         // The standard variable of the curl tool names the one CA this test trusts.
-        qputenv("CURL_CA_BUNDLE", servidor.Certificate().toLocal8Bit());
-        const PostResult aceito = PostOnWorker(servidor.UploadUrl(), CriarArquivo(QStringLiteral("tls.txt"), "seguro"));
+        qputenv("CURL_CA_BUNDLE", server.Certificate().toLocal8Bit());
+        const PostResult aceito = PostOnWorker(server.UploadUrl(), MakeFile(QStringLiteral("tls.txt"), "seguro"));
         qunsetenv("CURL_CA_BUNDLE");
         QCOMPARE(aceito.Erro, QString());
-        QCOMPARE(servidor.EventsStarting(QStringLiteral("upload-answer ok")).size(), 1);
+        QCOMPARE(server.EventsStarting(QStringLiteral("upload-answer ok")).size(), 1);
     }
 
     // Each answer ends as the page needs it, and the next request works.
@@ -285,29 +274,29 @@ private slots:
     {
         QFETCH(QString, mode);
         QFETCH(QString, message);
-        DevServer servidor;
-        QVERIFY(servidor.Start());
+        DevServer server;
+        QVERIFY(server.Start());
         // The stall waits for the shortened limit; the others run with the shipped ones.
         if (mode == QStringLiteral("stall"))
             TnAnexos::SetLimitesUploadParaTestes({30000, 1, 1024 * 1024});
-        servidor.SetUpload(mode);
-        const QString arquivo = CriarArquivo(QStringLiteral("r.txt"), "resposta");
-        const PostResult r = PostOnWorker(servidor.UploadUrl(), arquivo);
+        server.SetUpload(mode);
+        const QString arquivo = MakeFile(QStringLiteral("r.txt"), "resposta");
+        const PostResult r = PostOnWorker(server.UploadUrl(), arquivo);
         TnAnexos::SetLimitesUploadParaTestes({});
         const TnAnexos::TnRetornoUpload lido =
             TnAnexos::LerRetornoUpload(r.Retorno, r.Erro, TnAnexos::CPrefixoErroUpload);
         if (message.isEmpty()) {
             QCOMPARE(lido.MensagemErro, QString());
-            QVERIFY2(lido.ScriptUploadFile.startsWith(
-                         QStringLiteral("uploadFile(\"r.txt\", \"%1/files/").arg(servidor.Url())),
-                     qPrintable(lido.ScriptUploadFile));
+            QVERIFY2(
+                lido.ScriptUploadFile.startsWith(QStringLiteral("uploadFile(\"r.txt\", \"%1/files/").arg(server.Url())),
+                qPrintable(lido.ScriptUploadFile));
         } else {
             QVERIFY2(lido.MensagemErro.startsWith(message), qPrintable(lido.MensagemErro));
             QCOMPARE(lido.ScriptUploadFile, QString());
         }
 
-        servidor.SetUpload(QStringLiteral("ok"));
-        const PostResult seguinte = PostOnWorker(servidor.UploadUrl(), arquivo);
+        server.SetUpload(QStringLiteral("ok"));
+        const PostResult seguinte = PostOnWorker(server.UploadUrl(), arquivo);
         QCOMPARE(seguinte.Erro, QString());
         QVERIFY(TnAnexos::LerRetornoUpload(seguinte.Retorno, seguinte.Erro, QString()).MensagemErro.isEmpty());
     }
@@ -315,27 +304,19 @@ private slots:
     // A server whose queue of connections is full never completes a handshake.
     void connectLimit()
     {
-        const int escuta = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in endereco{};
-        endereco.sin_family = AF_INET;
-        endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t tamanho = sizeof endereco;
-        QVERIFY(::bind(escuta, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) == 0);
-        QVERIFY(::listen(escuta, 0) == 0);
-        QVERIFY(::getsockname(escuta, reinterpret_cast<sockaddr*>(&endereco), &tamanho) == 0);
-        std::vector<int> ocupando;
+        const LoopbackListener full(0);
+        QVERIFY(full.Listening());
+        std::vector<int> queued;
         for (int i = 0; i < 4; ++i) {
-            ocupando.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
-            ::connect(ocupando.back(), reinterpret_cast<sockaddr*>(&endereco), sizeof endereco);
+            queued.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+            ::connect(queued.back(), full.Address(), LoopbackListener::kAddressSize);
         }
         TnAnexos::SetLimitesUploadParaTestes({300, 60, 1024 * 1024});
-        const PostResult r =
-            PostOnWorker(QStringLiteral("http://127.0.0.1:%1/arquivo/upload").arg(ntohs(endereco.sin_port)),
-                         CriarArquivo(QStringLiteral("c.txt"), "c"));
+        const PostResult r = PostOnWorker(QStringLiteral("http://127.0.0.1:%1/arquivo/upload").arg(full.Port()),
+                                          MakeFile(QStringLiteral("c.txt"), "c"));
         TnAnexos::SetLimitesUploadParaTestes({});
-        for (int fd : ocupando)
+        for (int fd : queued)
             ::close(fd);
-        ::close(escuta);
         // libcurl words the same time-out by where it was met: its own text or the connect phase's.
         QVERIFY2(
             r.Erro.contains(QRegularExpression(QStringLiteral("Timeout was reached|Connection timed? ?out after"))),
@@ -357,14 +338,14 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.resize(qint64(64) << 20));
         f.close();
 
-        QTcpServer servidor;
-        QVERIFY(servidor.listen(QHostAddress::LocalHost, 0));
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
         QTcpSocket* conexao = nullptr;
-        QObject::connect(&servidor, &QTcpServer::newConnection, [&] {
-            conexao = servidor.nextPendingConnection();
+        QObject::connect(&server, &QTcpServer::newConnection, [&] {
+            conexao = server.nextPendingConnection();
             conexao->setReadBufferSize(65536);
         });
-        const QString url = QStringLiteral("http://127.0.0.1:%1/arquivo/upload").arg(servidor.serverPort());
+        const QString url = QStringLiteral("http://127.0.0.1:%1/arquivo/upload").arg(server.serverPort());
         TThreadHttpPost worker;
         worker.SetMetodo(
             std::make_shared<std::function<QString()>>([=] { return TnParvilonUtils::SendPostData(url, arquivo); }));
@@ -385,11 +366,11 @@ private slots:
 
     void destroyingAStalledWorkerEndsIt()
     {
-        DevServer servidor;
-        QVERIFY(servidor.Start());
-        servidor.SetUpload(QStringLiteral("stall"));
-        const QString url = servidor.UploadUrl();
-        const QString arquivo = CriarArquivo(QStringLiteral("s.txt"), "s");
+        DevServer server;
+        QVERIFY(server.Start());
+        server.SetUpload(QStringLiteral("stall"));
+        const QString url = server.UploadUrl();
+        const QString arquivo = MakeFile(QStringLiteral("s.txt"), "s");
         bool terminou = false;
         {
             TThreadHttpPost worker;
@@ -397,7 +378,7 @@ private slots:
                 [=] { return TnParvilonUtils::SendPostData(url, arquivo); }));
             worker.OnTerminate = [&](TThreadHttpPost&) { terminou = true; };
             worker.Start();
-            QVERIFY(servidor.WaitForEventStarting(QStringLiteral("upload-answer stall")));
+            QVERIFY(server.WaitForEventStarting(QStringLiteral("upload-answer stall")));
             QVERIFY(!worker.Terminated());
         }
         QCoreApplication::processEvents();

@@ -18,21 +18,10 @@
 
 using test_support::DevServer;
 
-class ProxyTest : public QObject {
+class ProxyTest : public PostTestCase {
     Q_OBJECT
 
-private:
-    QTemporaryDir FDir;
-
-    QString CriarArquivo(const QString& ANome, const QByteArray& ABytes) { return FileWithBytes(FDir, ANome, ABytes); }
-
 private slots:
-    void initTestCase()
-    {
-        ClearNetworkEnvironment();
-        QVERIFY(FDir.isValid());
-    }
-
     // The upload takes the proxy Qt resolves from the environment for its address.
     void proxy_data()
     {
@@ -54,26 +43,26 @@ private slots:
         QFETCH(QString, host);
         QFETCH(QString, proxyLine);
         test_support::TestProxy proxy({QStringLiteral("parvilon.test")});
-        DevServer servidor;
+        DevServer server;
         QStringList switches{QStringLiteral("--name"), QStringLiteral("parvilon.test")};
         if (https)
             switches << QStringLiteral("--https");
-        QVERIFY(servidor.Start(switches));
-        const QString porta = servidor.Url().section(u':', -1);
+        QVERIFY(server.Start(switches));
+        const QString porta = server.Url().section(u':', -1);
         for (const QString& v : variables.split(u' ', Qt::SkipEmptyParts))
             qputenv(qPrintable(v), v == QStringLiteral("no_proxy") ? QByteArray("127.0.0.1") : proxy.Url().toUtf8());
         if (https)
-            qputenv("CURL_CA_BUNDLE", servidor.Certificate().toLocal8Bit());
+            qputenv("CURL_CA_BUNDLE", server.Certificate().toLocal8Bit());
         const QString base =
             QStringLiteral("%1://%2:%3").arg(https ? QStringLiteral("https") : QStringLiteral("http"), host, porta);
         const PostResult r =
-            PostOnWorker(base + QStringLiteral("/arquivo/upload"), CriarArquivo(QStringLiteral("p.txt"), "proxy"));
+            PostOnWorker(base + QStringLiteral("/arquivo/upload"), MakeFile(QStringLiteral("p.txt"), "proxy"));
         for (const char* v : {"http_proxy", "https_proxy", "no_proxy", "CURL_CA_BUNDLE"})
             qunsetenv(v);
 
         QCOMPARE(r.Erro, QString());
-        QCOMPARE(servidor.EventsStarting(QStringLiteral("upload-answer ok")).size(), 1);
-        QCOMPARE(proxy.Pedidos(), proxyLine.isEmpty() ? QStringList() : QStringList{proxyLine.arg(porta)});
+        QCOMPARE(server.EventsStarting(QStringLiteral("upload-answer ok")).size(), 1);
+        QCOMPARE(proxy.Requests(), proxyLine.isEmpty() ? QStringList() : QStringList{proxyLine.arg(porta)});
         // The service names the stored file by the address it was asked at.
         QVERIFY2(TnAnexos::LerRetornoUpload(r.Retorno, r.Erro, QString())
                      .ScriptUploadFile.contains(base + QStringLiteral("/files/")),
@@ -85,7 +74,7 @@ private slots:
         // The name server of this network hears the question and never answers.
         QUdpSocket servidorDeNomes;
         QVERIFY(servidorDeNomes.bind(QHostAddress::LocalHost, 53));
-        const QString arquivo = CriarArquivo(QStringLiteral("n.txt"), "nome");
+        const QString arquivo = MakeFile(QStringLiteral("n.txt"), "nome");
         auto worker = std::make_unique<TThreadHttpPost>();
         worker->SetMetodo(std::make_shared<std::function<QString()>>([arquivo] {
             return TnParvilonUtils::SendPostData(QStringLiteral("http://lento.parvilon.test/arquivo/upload"), arquivo);

@@ -9,51 +9,51 @@
 
 namespace {
 
-using TCriar = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+using TCreate = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
 
-std::atomic<bool> GArmada{false};
-pthread_t GDono;
-std::atomic<int> GRecusadas{0};
+std::atomic<bool> GArmed{false};
+pthread_t GOwner;
+std::atomic<int> GRefused{0};
 
-TCriar CriarReal()
+TCreate RealCreate()
 {
-    static const auto real = reinterpret_cast<TCriar>(dlsym(RTLD_NEXT, "pthread_create"));
+    static const auto real = reinterpret_cast<TCreate>(dlsym(RTLD_NEXT, "pthread_create"));
     return real;
 }
 
 // Only std::thread: Qt's and the page engine's own threads are started from their libraries.
-bool DaBibliotecaCpp(void* AEndereco)
+bool FromTheCppLibrary(void* AAddress)
 {
     Dl_info info;
-    return dladdr(AEndereco, &info) && info.dli_fname && std::strstr(info.dli_fname, "libstdc++");
+    return dladdr(AAddress, &info) && info.dli_fname && std::strstr(info.dli_fname, "libstdc++");
 }
 
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int pthread_create(pthread_t* AThread, const pthread_attr_t* AAttr,
-                                                                     void* (*AInicio)(void*), void* AArg)
+                                                                     void* (*AStart)(void*), void* AArg)
 {
-    if (GArmada.load(std::memory_order_acquire) && pthread_equal(pthread_self(), GDono)
-        && DaBibliotecaCpp(__builtin_return_address(0))) {
-        bool armada = true;
-        if (GArmada.compare_exchange_strong(armada, false)) {
-            ++GRecusadas;
+    if (GArmed.load(std::memory_order_acquire) && pthread_equal(pthread_self(), GOwner)
+        && FromTheCppLibrary(__builtin_return_address(0))) {
+        bool armed = true;
+        if (GArmed.compare_exchange_strong(armed, false)) {
+            ++GRefused;
             return EAGAIN;
         }
     }
-    return CriarReal()(AThread, AAttr, AInicio, AArg);
+    return RealCreate()(AThread, AAttr, AStart, AArg);
 }
 
 namespace thread_refusal {
 
-void RecusarProxima()
+void RefuseNext()
 {
-    GDono = pthread_self();
-    GArmada.store(true, std::memory_order_release);
+    GOwner = pthread_self();
+    GArmed.store(true, std::memory_order_release);
 }
 
-void Desarmar() { GArmada.store(false); }
+void Disarm() { GArmed.store(false); }
 
-int Recusadas() { return GRecusadas.load(); }
+int Refused() { return GRefused.load(); }
 
 } // namespace thread_refusal

@@ -7,8 +7,8 @@
 namespace thread_refusal {
 
 // The next thread the C++ library starts from the calling thread gets EAGAIN.
-void RecusarProxima();
-void Desarmar();
-int Recusadas();
+void RefuseNext();
+void Disarm();
+int Refused();
 
 } // namespace thread_refusal

@@ -13,9 +13,9 @@
 
 namespace {
 
-TThreadHttpPost::TMetodo Metodo(std::function<QString()> AFuncao)
+TThreadHttpPost::TMetodo Method(std::function<QString()> AFunction)
 {
-    return std::make_shared<std::function<QString()>>(std::move(AFuncao));
+    return std::make_shared<std::function<QString()>>(std::move(AFunction));
 }
 
 } // namespace
@@ -40,7 +40,7 @@ private slots:
         QFETCH(QString, retorno);
         QFETCH(QString, erro);
         TThreadHttpPost worker;
-        worker.SetMetodo(Metodo([kind]() -> QString {
+        worker.SetMetodo(Method([kind]() -> QString {
             switch (kind) {
             case 1: throw EParvilonError(QStringLiteral("falhou"));
             case 2: throw std::runtime_error("std falhou");
@@ -95,7 +95,7 @@ private slots:
             QString visto;
             auto worker = std::make_unique<TThreadHttpPost>();
             TThreadHttpPost* w = worker.get();
-            worker->SetMetodo(Metodo([w, i] {
+            worker->SetMetodo(Method([w, i] {
                 w->Terminate();
                 return QString::number(i);
             }));
@@ -123,7 +123,7 @@ private slots:
         for (int i = 0; i < 300; ++i) {
             auto worker = std::make_unique<TThreadHttpPost>();
             TThreadHttpPost* w = worker.get();
-            worker->SetMetodo(Metodo([w] {
+            worker->SetMetodo(Method([w] {
                 w->Terminate();
                 return QStringLiteral("x");
             }));
@@ -146,7 +146,7 @@ private slots:
         std::atomic<bool> pedidoVisto{false};
         bool terminou = false;
         auto worker = std::make_unique<TThreadHttpPost>();
-        worker->SetMetodo(Metodo([&]() -> QString {
+        worker->SetMetodo(Method([&]() -> QString {
             comecou = true;
             QDeadlineTimer limite(20000);
             while (!TThreadHttpPost::CancelamentoPedido() && !limite.hasExpired())

@@ -24,6 +24,14 @@ namespace remote_test {
 
 inline QString launcherDir() { return nTextoOs::DeOs(os::executableDir()); }
 
+// The arguments x11vnc gets for a connect to the host, up to the host.
+inline const QString kX11vncConnect = QStringLiteral("-norc -nopw -once -rfbport 0 -rfbportv6 0 -bg -connect_or_exit ");
+// The arguments x11vnc gets for a connect to the host, its log in the launcher's folder.
+inline QString X11vncCall(const QString& AHost)
+{
+    return kX11vncConnect + AHost + QStringLiteral(" -o ") + launcherDir() + QStringLiteral("logx11vnc.txt");
+}
+
 inline QByteArray readAll(const QString& path)
 {
     QFile f(path);

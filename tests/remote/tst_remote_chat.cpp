@@ -7,6 +7,7 @@
 #include "../chat/chat_fixture.h"
 #include "child_process.h"
 #include "free_port.h"
+#include "loopback_listener.h"
 #include "nAssistenciaRemota_U.h"
 #include "nEncerramento_U.h"
 #include "nParvilonRemoteConnection_U.h"
@@ -24,16 +25,17 @@
 #include <QMessageBox>
 #include <QApplication>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
 using namespace chat_test;
 using remote_test::FakeHelper;
+using remote_test::kX11vncConnect;
 using remote_test::ScopedPath;
+using remote_test::X11vncCall;
 using test_support::DevServer;
 
 namespace {
@@ -43,19 +45,12 @@ const QString kNotify =
 const QString kTold = QStringLiteral("page-call sendInteractionToAttendant(\"Cliente tentando conectar via VNC...\")");
 const QString kRecusado =
     QStringLiteral("page-call sendInteractionToAttendant(\"O cliente recusou o acesso remoto.\")");
-const QString kX11vncConnect = QStringLiteral("-norc -nopw -once -rfbport 0 -rfbportv6 0 -bg -connect_or_exit ");
 // The same as the command line has it, the log's path quoted.
 QString X11vncCommandLine(const QString& AHost)
 {
     const QString log = remote_test::launcherDir() + QStringLiteral("logx11vnc.txt");
     return kX11vncConnect + AHost + QStringLiteral(" -o ")
         + nTextoOs::DeOs(os::quoteForCommandInterpreter(nTextoOs::ParaOs(log)));
-}
-// The arguments x11vnc gets for a connect to the host, its log in the launcher's folder.
-QString X11vncCall(const QString& AHost)
-{
-    return kX11vncConnect + AHost + QStringLiteral(" -o ") + remote_test::launcherDir()
-        + QStringLiteral("logx11vnc.txt");
 }
 
 // The processes whose command line holds the text, by their ids.
@@ -192,32 +187,25 @@ private slots:
             QFile::remove(remote_test::launcherDir() + QLatin1String(f));
         QString porta = QString::number(test_support::FreePort());
         // On its own thread: the chat's thread waits for the server meanwhile.
-        const int ouvinte = outroPrograma ? ::socket(AF_INET, SOCK_STREAM, 0) : -1;
-        std::thread atendeUmaVez;
-        auto fimOuvinte = qScopeGuard([&] {
-            if (ouvinte >= 0)
-                ::shutdown(ouvinte, SHUT_RDWR);
-            if (atendeUmaVez.joinable())
-                atendeUmaVez.join();
-            if (ouvinte >= 0)
-                ::close(ouvinte);
+        std::optional<test_support::LoopbackListener> listener;
+        std::thread answerOnce;
+        auto stopListening = qScopeGuard([&] {
+            if (listener)
+                ::shutdown(listener->Fd(), SHUT_RDWR);
+            if (answerOnce.joinable())
+                answerOnce.join();
         });
         if (outroPrograma) {
-            sockaddr_in endereco{};
-            endereco.sin_family = AF_INET;
-            endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            socklen_t tamanho = sizeof endereco;
-            QVERIFY(::bind(ouvinte, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) == 0);
-            QVERIFY(::listen(ouvinte, 1) == 0);
-            QVERIFY(::getsockname(ouvinte, reinterpret_cast<sockaddr*>(&endereco), &tamanho) == 0);
-            porta = QString::number(ntohs(endereco.sin_port));
-            atendeUmaVez = std::thread([ouvinte] {
-                const int conexao = ::accept(ouvinte, nullptr, nullptr);
-                if (conexao < 0)
+            listener.emplace(1);
+            QVERIFY(listener->Listening());
+            porta = QString::number(listener->Port());
+            answerOnce = std::thread([fd = listener->Fd()] {
+                const int connection = ::accept(fd, nullptr, nullptr);
+                if (connection < 0)
                     return;
-                const char resposta[] = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n";
-                (void)!::write(conexao, resposta, sizeof resposta - 1);
-                ::close(conexao);
+                const char answer[] = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n";
+                (void)!::write(connection, answer, sizeof answer - 1);
+                ::close(connection);
             });
         }
         // The consent is given; every other box is recorded and closed with its OK.

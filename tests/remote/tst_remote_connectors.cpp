@@ -23,12 +23,6 @@ const QString kRealDialog = QStringLiteral("dialog: Selecione o executável do s
 const QString kX11vncBox =
     QStringLiteral("box: Será necessário informar a localização do aplicativo \"x11vnc\" em seu computador.");
 const QString kX11vncDialog = QStringLiteral("dialog: Selecione o executável do software \"x11vnc\"");
-const QString kX11vncConnect = QStringLiteral("-norc -nopw -once -rfbport 0 -rfbportv6 0 -bg -connect_or_exit ");
-// The arguments x11vnc gets for a connect to the host, its log in the launcher's folder.
-QString X11vncCall(const QString& AHost)
-{
-    return kX11vncConnect + AHost + QStringLiteral(" -o ") + launcherDir() + QStringLiteral("logx11vnc.txt");
-}
 const QString kX11vncStop = QStringLiteral("-norc -R stop");
 
 // The files the connectors keep beside the launcher, removed before and after every case.

@@ -4,6 +4,8 @@
 // forwarded to this machine only. The names it is given stand for 127.0.0.1, so a service can be
 // addressed by a name only the proxy knows; any other host is answered 502 and never looked up.
 
+#include "loopback_listener.h"
+
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -24,178 +26,171 @@ namespace test_support {
 
 class TestProxy {
 public:
-    explicit TestProxy(QStringList ANomes)
-        : FNomes(std::move(ANomes))
+    explicit TestProxy(QStringList ANames)
+        : FNames(std::move(ANames))
     {
-        FNomes << QStringLiteral("127.0.0.1") << QStringLiteral("localhost");
-        FEscuta = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in endereco = Loopback(0);
-        socklen_t tamanho = sizeof endereco;
-        if (FEscuta < 0 || ::bind(FEscuta, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0
-            || ::listen(FEscuta, 64) != 0
-            || ::getsockname(FEscuta, reinterpret_cast<sockaddr*>(&endereco), &tamanho) != 0)
+        FNames << QStringLiteral("127.0.0.1") << QStringLiteral("localhost");
+        if (!FListener.Listening())
             qFatal("the test proxy cannot listen");
-        FPorta = ntohs(endereco.sin_port);
-        FAceitar = std::thread([this] { Aceitar(); });
+        FAccepting = std::thread([this] { Accept(); });
     }
     ~TestProxy()
     {
-        FParar = true;
-        ::shutdown(FEscuta, SHUT_RDWR);
-        FAceitar.join();
+        FStopping = true;
+        ::shutdown(FListener.Fd(), SHUT_RDWR);
+        FAccepting.join();
         {
-            QMutexLocker trava(&FMutex);
-            for (int fd : FAbertos)
+            QMutexLocker lock(&FMutex);
+            for (int fd : FOpen)
                 ::shutdown(fd, SHUT_RDWR);
         }
-        for (std::thread& t : FConexoes)
+        for (std::thread& t : FConnections)
             t.join();
-        ::close(FEscuta);
     }
     TestProxy(const TestProxy&) = delete;
     TestProxy& operator=(const TestProxy&) = delete;
 
-    QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(FPorta); }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1").arg(FListener.Port()); }
     // The request lines received, such as "POST http://parvilon.test:4242/arquivo/upload" or
     // "CONNECT localhost:4243".
-    QStringList Pedidos() const
+    QStringList Requests() const
     {
-        QMutexLocker trava(&FMutex);
-        return FPedidos;
+        QMutexLocker lock(&FMutex);
+        return FRequests;
     }
 
 private:
-    static sockaddr_in Loopback(quint16 APorta)
+    static sockaddr_in Loopback(quint16 APort)
     {
-        sockaddr_in endereco{};
-        endereco.sin_family = AF_INET;
-        endereco.sin_port = htons(APorta);
-        endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return endereco;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(APort);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return address;
     }
 
-    void Aceitar()
+    void Accept()
     {
         for (;;) {
-            const int cliente = ::accept(FEscuta, nullptr, nullptr);
-            if (cliente < 0 || FParar) {
-                if (cliente >= 0)
-                    ::close(cliente);
+            const int client = ::accept(FListener.Fd(), nullptr, nullptr);
+            if (client < 0 || FStopping) {
+                if (client >= 0)
+                    ::close(client);
                 return;
             }
-            QMutexLocker trava(&FMutex);
-            FAbertos.insert(cliente);
-            FConexoes.emplace_back([this, cliente] { Atender(cliente); });
+            QMutexLocker lock(&FMutex);
+            FOpen.insert(client);
+            FConnections.emplace_back([this, client] { Serve(client); });
         }
     }
 
-    static bool EnviarTudo(int AFd, const std::string& ADados)
+    static bool SendAll(int AFd, const std::string& AData)
     {
-        for (size_t enviado = 0; enviado < ADados.size();) {
-            const ssize_t n = ::send(AFd, ADados.data() + enviado, ADados.size() - enviado, MSG_NOSIGNAL);
+        for (size_t sent = 0; sent < AData.size();) {
+            const ssize_t n = ::send(AFd, AData.data() + sent, AData.size() - sent, MSG_NOSIGNAL);
             if (n <= 0)
                 return false;
-            enviado += size_t(n);
+            sent += size_t(n);
         }
         return true;
     }
 
-    void Atender(int ACliente)
+    void Serve(int AClient)
     {
-        std::string pedido;
-        char bloco[16384];
-        size_t fimCabecalho;
-        while ((fimCabecalho = pedido.find("\r\n\r\n")) == std::string::npos && pedido.size() < 65536) {
-            const ssize_t n = ::recv(ACliente, bloco, sizeof bloco, 0);
+        std::string request;
+        char block[16384];
+        size_t headerEnd;
+        while ((headerEnd = request.find("\r\n\r\n")) == std::string::npos && request.size() < 65536) {
+            const ssize_t n = ::recv(AClient, block, sizeof block, 0);
             if (n <= 0)
-                return Fechar(ACliente, -1);
-            pedido.append(bloco, size_t(n));
+                return Close(AClient, -1);
+            request.append(block, size_t(n));
         }
-        if (fimCabecalho == std::string::npos)
-            return Fechar(ACliente, -1);
-        const std::string linha = pedido.substr(0, pedido.find("\r\n"));
-        const size_t espaco1 = linha.find(' ');
-        const size_t espaco2 = espaco1 == std::string::npos ? espaco1 : linha.find(' ', espaco1 + 1);
-        if (espaco2 == std::string::npos)
-            return Recusar(ACliente);
-        const std::string metodo = linha.substr(0, espaco1);
-        const std::string alvo = linha.substr(espaco1 + 1, espaco2 - espaco1 - 1);
+        if (headerEnd == std::string::npos)
+            return Close(AClient, -1);
+        const std::string line = request.substr(0, request.find("\r\n"));
+        const size_t space1 = line.find(' ');
+        const size_t space2 = space1 == std::string::npos ? space1 : line.find(' ', space1 + 1);
+        if (space2 == std::string::npos)
+            return Refuse(AClient);
+        const std::string method = line.substr(0, space1);
+        const std::string target = line.substr(space1 + 1, space2 - space1 - 1);
         {
-            QMutexLocker trava(&FMutex);
-            FPedidos << QString::fromStdString(metodo + ' ' + alvo);
+            QMutexLocker lock(&FMutex);
+            FRequests << QString::fromStdString(method + ' ' + target);
         }
 
-        const bool tunel = metodo == "CONNECT";
-        std::string autoridade = alvo;
-        std::string caminho;
-        if (!tunel) {
-            if (alvo.rfind("http://", 0) != 0)
-                return Recusar(ACliente);
-            autoridade = alvo.substr(7, alvo.find('/', 7) - 7);
-            caminho = alvo.substr(7 + autoridade.size());
-            if (caminho.empty())
-                caminho = "/";
+        const bool tunnel = method == "CONNECT";
+        std::string authority = target;
+        std::string path;
+        if (!tunnel) {
+            if (target.rfind("http://", 0) != 0)
+                return Refuse(AClient);
+            authority = target.substr(7, target.find('/', 7) - 7);
+            path = target.substr(7 + authority.size());
+            if (path.empty())
+                path = "/";
         }
-        const size_t doisPontos = autoridade.rfind(':');
-        const std::string host = autoridade.substr(0, doisPontos);
-        const int porta = doisPontos == std::string::npos ? 80 : std::atoi(autoridade.c_str() + doisPontos + 1);
-        if (!FNomes.contains(QString::fromStdString(host)) || porta <= 0 || porta > 65535)
-            return Recusar(ACliente);
+        const size_t colon = authority.rfind(':');
+        const std::string host = authority.substr(0, colon);
+        const int port = colon == std::string::npos ? 80 : std::atoi(authority.c_str() + colon + 1);
+        if (!FNames.contains(QString::fromStdString(host)) || port <= 0 || port > 65535)
+            return Refuse(AClient);
 
-        const int servidor = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in destino = Loopback(quint16(porta));
-        if (servidor < 0 || ::connect(servidor, reinterpret_cast<sockaddr*>(&destino), sizeof destino) != 0) {
-            if (servidor >= 0)
-                ::close(servidor);
-            return Recusar(ACliente);
+        const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in destination = Loopback(quint16(port));
+        if (server < 0 || ::connect(server, reinterpret_cast<sockaddr*>(&destination), sizeof destination) != 0) {
+            if (server >= 0)
+                ::close(server);
+            return Refuse(AClient);
         }
         {
-            QMutexLocker trava(&FMutex);
-            FAbertos.insert(servidor);
+            QMutexLocker lock(&FMutex);
+            FOpen.insert(server);
         }
-        const std::string resto = pedido.substr(fimCabecalho + 4);
+        const std::string rest = request.substr(headerEnd + 4);
         bool ok;
-        if (tunel) {
-            ok = EnviarTudo(ACliente, "HTTP/1.1 200 Connection established\r\n\r\n") && EnviarTudo(servidor, resto);
+        if (tunnel) {
+            ok = SendAll(AClient, "HTTP/1.1 200 Connection established\r\n\r\n") && SendAll(server, rest);
         } else {
             // One request per connection: the server closes after its answer, and so do we.
-            std::string cabecalho = metodo + ' ' + caminho + linha.substr(espaco2) + "\r\n";
-            size_t inicio = linha.size() + 2;
-            while (inicio < fimCabecalho) {
-                const size_t fim = pedido.find("\r\n", inicio);
-                const std::string campo = pedido.substr(inicio, fim - inicio);
-                std::string nome = campo.substr(0, campo.find(':'));
-                for (char& c : nome)
+            std::string header = method + ' ' + path + line.substr(space2) + "\r\n";
+            size_t start = line.size() + 2;
+            while (start < headerEnd) {
+                const size_t end = request.find("\r\n", start);
+                const std::string field = request.substr(start, end - start);
+                std::string name = field.substr(0, field.find(':'));
+                for (char& c : name)
                     c = char(std::tolower(static_cast<unsigned char>(c)));
-                if (nome != "connection" && nome != "proxy-connection" && nome != "keep-alive")
-                    cabecalho += campo + "\r\n";
-                inicio = fim + 2;
+                if (name != "connection" && name != "proxy-connection" && name != "keep-alive")
+                    header += field + "\r\n";
+                start = end + 2;
             }
-            cabecalho += "Connection: close\r\n\r\n";
-            ok = EnviarTudo(servidor, cabecalho + resto);
+            header += "Connection: close\r\n\r\n";
+            ok = SendAll(server, header + rest);
         }
         if (ok)
-            Bombear(ACliente, servidor);
-        Fechar(ACliente, servidor);
+            Pump(AClient, server);
+        Close(AClient, server);
     }
 
     // Copies both ways until both sides have ended.
-    static void Bombear(int AA, int AB)
+    static void Pump(int AA, int AB)
     {
         pollfd fds[2] = {{AA, POLLIN, 0}, {AB, POLLIN, 0}};
-        bool aberto[2] = {true, true};
-        char bloco[65536];
-        while (aberto[0] || aberto[1]) {
+        bool reading[2] = {true, true};
+        char block[65536];
+        while (reading[0] || reading[1]) {
             if (::poll(fds, 2, -1) < 0)
                 return;
             for (int i = 0; i < 2; ++i) {
-                if (!aberto[i] || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                if (!reading[i] || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
                     continue;
-                const ssize_t n = ::recv(fds[i].fd, bloco, sizeof bloco, 0);
-                if (n <= 0 || !EnviarTudo(fds[1 - i].fd, std::string(bloco, size_t(n)))) {
+                const ssize_t n = ::recv(fds[i].fd, block, sizeof block, 0);
+                if (n <= 0 || !SendAll(fds[1 - i].fd, std::string(block, size_t(n)))) {
                     if (n < 0)
                         return;
-                    aberto[i] = false;
+                    reading[i] = false;
                     fds[i].fd = -1;
                     ::shutdown(i == 0 ? AB : AA, SHUT_WR);
                 }
@@ -203,30 +198,29 @@ private:
         }
     }
 
-    void Recusar(int ACliente)
+    void Refuse(int AClient)
     {
-        EnviarTudo(ACliente, "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        Fechar(ACliente, -1);
+        SendAll(AClient, "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        Close(AClient, -1);
     }
 
-    void Fechar(int ACliente, int AServidor)
+    void Close(int AClient, int AServer)
     {
-        QMutexLocker trava(&FMutex);
-        for (int fd : {ACliente, AServidor}) {
-            if (fd >= 0 && FAbertos.erase(fd))
+        QMutexLocker lock(&FMutex);
+        for (int fd : {AClient, AServer}) {
+            if (fd >= 0 && FOpen.erase(fd))
                 ::close(fd);
         }
     }
 
-    QStringList FNomes;
-    int FEscuta = -1;
-    quint16 FPorta = 0;
-    std::atomic<bool> FParar{false};
-    std::thread FAceitar;
+    QStringList FNames;
+    LoopbackListener FListener{64};
+    std::atomic<bool> FStopping{false};
+    std::thread FAccepting;
     mutable QMutex FMutex;
-    std::set<int> FAbertos;
-    std::vector<std::thread> FConexoes;
-    QStringList FPedidos;
+    std::set<int> FOpen;
+    std::vector<std::thread> FConnections;
+    QStringList FRequests;
 };
 
 } // namespace test_support
