@@ -1,6 +1,6 @@
 // The development chat service over real HTTP(S): uploads, switches, event log, pages, TLS.
 
-#include "devserver_fixture.h"
+#include "devserver_test_case.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -77,17 +77,10 @@ QByteArray readFile(const QString& path)
 
 } // namespace
 
-class DevServerHttpTest : public QObject {
+class DevServerHttpTest : public FreshDevServerTest {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        server = std::make_unique<DevServer>();
-        QVERIFY(server->Start());
-    }
-    void cleanup() { server.reset(); }
-
     void listensOnLoopbackAndSaysWhere();
     void loginSetsAVisitCookieAndLogsWhatCameBack();
     void uploadStoresFileAndAnswersWithMarkers_data();
@@ -134,8 +127,6 @@ private:
         return DevServer::Wait(method == "GET" ? server->Network().get(request)
                                                : server->Network().post(request, body));
     }
-
-    std::unique_ptr<DevServer> server;
 };
 
 void DevServerHttpTest::listensOnLoopbackAndSaysWhere()

@@ -1,7 +1,7 @@
 // The live conversation of the development chat service over real HTTP: the attendant's requests,
 // the streams to the chat pages and to the attendant, their order, and their resumption.
 
-#include "devserver_fixture.h"
+#include "devserver_test_case.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -109,17 +109,10 @@ QStringList fieldOf(const QList<EventStream::Event>& events, const QString& fiel
 
 } // namespace
 
-class DevServerLiveTest : public QObject {
+class DevServerLiveTest : public FreshDevServerTest {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        server = std::make_unique<DevServer>();
-        QVERIFY(server->Start());
-    }
-    void cleanup() { server.reset(); }
-
     void attendantRequestsBecomeTheWidgetsNotifications_data();
     void attendantRequestsBecomeTheWidgetsNotifications();
     void onlyTheServicesOwnPagesSpeakForTheAttendant();
@@ -156,8 +149,6 @@ private:
             QTest::qFail("the marker did not arrive", __FILE__, __LINE__);
         return events.mid(0, events.size() - 1);
     }
-
-    std::unique_ptr<DevServer> server;
 };
 
 void DevServerLiveTest::attendantRequestsBecomeTheWidgetsNotifications_data()

@@ -55,6 +55,14 @@ private:
     // Opens the attendant's page with `chat` selected.
     bool openAttendant(const QString& chat);
     QVariant run(const QString& script) { return runIn(*page, script); }
+    // Shows the page in `view` at the size of the chat window's client area; true once it shows.
+    bool showInChatWindow(QWebEngineView& view)
+    {
+        view.setPage(page.get());
+        view.resize(384, 421);
+        view.show();
+        return QTest::qWaitForWindowExposed(&view);
+    }
     static QVariant runIn(QWebEnginePage& target, const QString& script);
 
     DevServer server;
@@ -255,12 +263,8 @@ void DevServerPageTest::latestNoticeShowsInTheChatWindowsSize()
     QFETCH(QString, text);
     QFETCH(bool, alert);
     QVERIFY(load(true));
-    // The chat window's client area.
     QWebEngineView view;
-    view.setPage(page.get());
-    view.resize(384, 421);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showInChatWindow(view));
     QTRY_COMPARE_WITH_TIMEOUT(run("window.innerHeight").toInt(), 421, 20000);
     run("showNotice('an earlier notice', true); window.scrollTo(0, 0);" + call);
     // What shows is the latest notice alone, wholly inside the visible part of the page.
@@ -278,10 +282,7 @@ void DevServerPageTest::headerGreetsTheUserAndKeepsTheRawViewBehindDetails()
 {
     QVERIFY(load(true));
     QWebEngineView view;
-    view.setPage(page.get());
-    view.resize(384, 421);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showInChatWindow(view));
     const QString shown = "document.body.innerText";
     QTRY_VERIFY_WITH_TIMEOUT(run(shown).toString().contains("Olá, Ana!"), 20000);
     QVERIFY(run(shown).toString().contains("ana@example.com"));
