@@ -23,8 +23,6 @@ using test_support::DevServer;
 
 namespace {
 
-const QString kChatTitle = QStringLiteral("Parvilon - Atendimento");
-
 // The attendant, through the endpoints of the attendant's page.
 class Attendant {
 public:
@@ -79,7 +77,8 @@ QString WaitForChatWindow(Launcher& app)
 {
     QString window;
     (void)QTest::qWaitFor(
-        [&] { return !(window = launcher::WindowsTitled(kChatTitle).value(0)).isEmpty() || !app.Running(); }, 30000);
+        [&] { return !(window = launcher::WindowsTitled(launcher::kChatTitle).value(0)).isEmpty() || !app.Running(); },
+        30000);
     return window;
 }
 
@@ -93,6 +92,9 @@ bool OpenChat(Launcher& app, const DevServer& server)
     }
     return server.WaitForEvent("chat-connected " + launcher::kSampleUserChat);
 }
+
+// Starts `server` and the launcher's chat against it, as most cases begin.
+bool StartServiceAndChat(DevServer& server, Launcher& app) { return server.Start() && OpenChat(app, server); }
 
 // Types a line into the focused field of `window` and sends it with Return.
 void TypeLine(const QString& window, const QString& text)
@@ -181,10 +183,9 @@ private:
 void AttendantE2ETest::messagesBothWays()
 {
     DevServer server;
-    QVERIFY(server.Start());
-    const Attendant attendant(server);
     Launcher app;
-    QVERIFY(OpenChat(app, server));
+    QVERIFY(StartServiceAndChat(server, app));
+    const Attendant attendant(server);
 
     QVERIFY(attendant.Send(launcher::kSampleUserChat, {{"action", "message"}, {"text", "Bom dia, <b>Maria</b>!"}}));
     QVERIFY(server.WaitForEvent("page-event attendant-message Bom dia, <b>Maria</b>!"));
@@ -201,17 +202,16 @@ void AttendantE2ETest::messagesBothWays()
                            }),
              qPrintable(attendant.PageLines(launcher::kSampleUserChat).join(QLatin1Char(10))));
 
-    QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
+    QCOMPARE(app.CloseAndWaitForExit(launcher::kChatTitle), 0);
     QVERIFY(attendant.WaitForPageLine(launcher::kSampleUserChat, "^page-event rating-confirm clicked$").hasMatch());
 }
 
 void AttendantE2ETest::screenshotAndFileReachTheAttendant()
 {
     DevServer server;
-    QVERIFY(server.Start());
-    const Attendant attendant(server);
     Launcher app;
-    QVERIFY(OpenChat(app, server));
+    QVERIFY(StartServiceAndChat(server, app));
+    const Attendant attendant(server);
 
     QVERIFY(attendant.Send(launcher::kSampleUserChat, {{"action", "screenshot"}}));
     const auto screenshot = attendant.WaitForPageLine(launcher::kSampleUserChat,
@@ -241,16 +241,15 @@ void AttendantE2ETest::screenshotAndFileReachTheAttendant()
     QVERIFY2(sent.hasMatch(), qPrintable(server.Events().join(QLatin1Char(10))));
     QCOMPARE(attendant.Fetch(sent.captured(1)), QByteArray("Nota 1234: valor R$ 10,00\n"));
 
-    QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
+    QCOMPARE(app.CloseAndWaitForExit(launcher::kChatTitle), 0);
 }
 
 void AttendantE2ETest::twoChatsAreKeptApart()
 {
     DevServer server;
-    QVERIFY(server.Start());
-    const Attendant attendant(server);
     Launcher app;
-    QVERIFY(OpenChat(app, server));
+    QVERIFY(StartServiceAndChat(server, app));
+    const Attendant attendant(server);
     const QString other = "/ChatWidget/Login/77?Name=Jo%C3%A3o&Email=joao@example.com";
     BrowserChat browser("http://" + server.Address() + other);
     QVERIFY(server.WaitForEvent("chat-connected " + other));
@@ -267,7 +266,7 @@ void AttendantE2ETest::twoChatsAreKeptApart()
     QVERIFY(!attendant.PageLines(other).join('\n').contains("Maria"));
     QVERIFY(attendant.PageLines(launcher::kSampleUserChat).contains("notify OnReceiveMessage"));
 
-    QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
+    QCOMPARE(app.CloseAndWaitForExit(launcher::kChatTitle), 0);
 }
 
 void AttendantE2ETest::chatPageReconnectsWhenTheServiceRestarts()
@@ -291,15 +290,14 @@ void AttendantE2ETest::chatPageReconnectsWhenTheServiceRestarts()
     QVERIFY(server->WaitForEvent("page-event attendant-message Voltamos"));
     QVERIFY(server->WaitForEvent("notify OnReceiveMessage"));
 
-    QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
+    QCOMPARE(app.CloseAndWaitForExit(launcher::kChatTitle), 0);
 }
 
 void AttendantE2ETest::attendantsPageAgainstTheLauncher()
 {
     DevServer server;
-    QVERIFY(server.Start());
     Launcher app;
-    QVERIFY(OpenChat(app, server));
+    QVERIFY(StartServiceAndChat(server, app));
     AttendantPage attendant;
     QVERIFY(attendant.Open(server, launcher::kSampleUserChat));
     QVERIFY(attendant.WaitFor("document.querySelector('#chat-list button.selected.online') !== null"));
@@ -321,7 +319,7 @@ void AttendantE2ETest::attendantsPageAgainstTheLauncher()
     QVERIFY(
         attendant.Run("document.querySelector('#transcript a.uploaded-file').textContent").toString().endsWith(".jpg"));
 
-    QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
+    QCOMPARE(app.CloseAndWaitForExit(launcher::kChatTitle), 0);
     QVERIFY(attendant.WaitFor(
         "document.getElementById('transcript').textContent.includes('O cliente confirmou a avaliação.')"));
     QVERIFY(attendant.WaitFor("document.querySelector('#chat-list button.selected.offline') !== null"));

@@ -16,9 +16,6 @@ using test_support::DevServer;
 
 namespace {
 
-const QString kChatTitle = QStringLiteral("Parvilon - Atendimento");
-const QString kListarTitle = QStringLiteral("Consultar Serviços");
-
 bool AskAsAttendant(const DevServer& server, const QString& action)
 {
     return server.SendAsAttendant(launcher::kSampleUserChat, {{"action", action}}) == 200;
@@ -74,7 +71,8 @@ void LauncherLifecycleE2ETest::signalKeepsTheServicePagesStores()
     StoringService service;
     Launcher app;
     QVERIFY(
-        !launcher::OpenServicePage(app, launcher::SampleUserKeys(service.Address()), "listar", kListarTitle).isEmpty());
+        !launcher::OpenServicePage(app, launcher::SampleUserKeys(service.Address()), "listar", launcher::kListarTitle)
+             .isEmpty());
     // The cookie and the value are in the engine (the page's next request carries the cookie);
     // by itself the engine would write them to disk only some seconds later.
     QVERIFY(service.WaitFor("/stored?servico=sim servico=sim"));
@@ -83,9 +81,10 @@ void LauncherLifecycleE2ETest::signalKeepsTheServicePagesStores()
     QCOMPARE(app.WaitForExit(), exitCode);
 
     QVERIFY(
-        !launcher::OpenServicePage(app, launcher::SampleUserKeys(service.Address()), "listar", kListarTitle).isEmpty());
+        !launcher::OpenServicePage(app, launcher::SampleUserKeys(service.Address()), "listar", launcher::kListarTitle)
+             .isEmpty());
     QVERIFY2(service.WaitFor("/seen?servico=sim servico=sim"), qPrintable(service.Requests().join('\n')));
-    QCOMPARE(app.CloseAndWaitForExit(kListarTitle), 0);
+    QCOMPARE(app.CloseAndWaitForExit(launcher::kListarTitle), 0);
 }
 
 void LauncherLifecycleE2ETest::signalEndsTheChatAsAClose()
@@ -178,7 +177,7 @@ void LauncherLifecycleE2ETest::freshUserLeavesNothingInTheHomeFolder()
     QVERIFY2(!dialog.isEmpty(), "the file dialog did not show");
     launcher::PressKey(dialog, "Escape");
     QTRY_VERIFY_WITH_TIMEOUT(!launcher::VisibleWindowsOf(app.Pid()).contains(dialog), 30000);
-    QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
+    QCOMPARE(app.CloseAndWaitForExit(launcher::kChatTitle), 0);
 
     QStringList left;
     QDirIterator it(home.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -209,8 +208,8 @@ void LauncherLifecycleE2ETest::latin1NameReachesTheServiceAsUtf8()
     QVERIFY2(server.WaitForEventStarting(
                  "request GET /ChatWidget/Login/42?Name=Jo%C3%A3o%20Ant%C3%B4nio%20Silva&Email=", 60000),
              qPrintable(server.Events().join('\n')));
-    QVERIFY(QTest::qWaitFor([&] { return !launcher::WindowsTitled(kChatTitle).isEmpty(); }, 30000));
-    launcher::CloseWindow(launcher::WindowsTitled(kChatTitle).value(0));
+    QVERIFY(QTest::qWaitFor([&] { return !launcher::WindowsTitled(launcher::kChatTitle).isEmpty(); }, 30000));
+    launcher::CloseWindow(launcher::WindowsTitled(launcher::kChatTitle).value(0));
     QVERIFY(run.waitForFinished(60000));
     QCOMPARE(run.exitCode(), 0);
 }

@@ -14,9 +14,6 @@ using test_support::DevServer;
 
 namespace {
 
-const QString kChatTitle = QStringLiteral("Parvilon - Atendimento");
-const QString kListarTitle = QStringLiteral("Consultar Serviços");
-
 QStringList ChatKeys(const QString& address) { return {"-Url", address, "-token", "TK123"}; }
 
 // Another launch of the program in the same folder as `app`, as the host would start it.
@@ -87,8 +84,8 @@ void LauncherOneOwnerE2ETest::launchesTogetherGiveOneChatWindow()
     QVERIFY(server.WaitForEvent("page-load /ChatWidget/Login/TK123"
                                 "&StayConnected=false&EmptySubject=false&StartChat=false",
                                 60000));
-    QTRY_COMPARE_WITH_TIMEOUT(launcher::WindowsTitled(kChatTitle).size(), 1, 30000);
-    const QString window = launcher::WindowsTitled(kChatTitle).value(0);
+    QTRY_COMPARE_WITH_TIMEOUT(launcher::WindowsTitled(launcher::kChatTitle).size(), 1, 30000);
+    const QString window = launcher::WindowsTitled(launcher::kChatTitle).value(0);
     QVERIFY(launcher::VisibleWindowsOf(owner->processId()).contains(window));
     launcher::CloseWindow(window);
     QCOMPARE(ExitCode(*owner), 0);
@@ -113,13 +110,14 @@ void LauncherOneOwnerE2ETest::servicePageOpensInTheChatsProcess()
     launcher::PressKey(kindBox, "Return");
     QVERIFY(server.WaitForEvent("request GET /api/servicos/listar?token=TK123&isBrenhal=true/", 60000));
     QTRY_VERIFY_WITH_TIMEOUT(
-        launcher::VisibleWindowsOf(chat.Pid()).contains(launcher::WindowsTitled(kListarTitle).value(0)), 30000);
+        launcher::VisibleWindowsOf(chat.Pid()).contains(launcher::WindowsTitled(launcher::kListarTitle).value(0)),
+        30000);
 
     // Both close as a person closes them; the process ends with the last one.
-    launcher::CloseWindow(launcher::WindowsTitled(kListarTitle).value(0));
-    QTRY_COMPARE_WITH_TIMEOUT(launcher::WindowsTitled(kListarTitle).size(), 0, 30000);
+    launcher::CloseWindow(launcher::WindowsTitled(launcher::kListarTitle).value(0));
+    QTRY_COMPARE_WITH_TIMEOUT(launcher::WindowsTitled(launcher::kListarTitle).size(), 0, 30000);
     QVERIFY(chat.Running());
-    QCOMPARE(chat.CloseAndWaitForExit(kChatTitle), 0);
+    QCOMPARE(chat.CloseAndWaitForExit(launcher::kChatTitle), 0);
 }
 
 void LauncherOneOwnerE2ETest::chatAndServicePageKeepTheirStores_data()
@@ -151,9 +149,10 @@ void LauncherOneOwnerE2ETest::chatAndServicePageKeepTheirStores()
     QVERIFY2(service.WaitFor("/stored?chat=sim&servico=sim chat=sim; servico=sim"),
              qPrintable(service.Requests().join('\n')));
     QString page;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        launcher::VisibleWindowsOf(chat.Pid()).contains(page = launcher::WindowsTitled(kListarTitle).value(0)), 30000);
-    const QString chatWindow = launcher::WindowsTitled(kChatTitle).value(0);
+    QTRY_VERIFY_WITH_TIMEOUT(launcher::VisibleWindowsOf(chat.Pid())
+                                 .contains(page = launcher::WindowsTitled(launcher::kListarTitle).value(0)),
+                             30000);
+    const QString chatWindow = launcher::WindowsTitled(launcher::kChatTitle).value(0);
     QVERIFY(launcher::VisibleWindowsOf(chat.Pid()).contains(chatWindow));
 
     if (signal == 0) {
@@ -167,11 +166,12 @@ void LauncherOneOwnerE2ETest::chatAndServicePageKeepTheirStores()
     // The next run, a service page: its page's request carries both cookies, and its script
     // finds both values before it stores its own.
     service.ForgetRequests();
-    QVERIFY(!launcher::OpenServicePage(chat, launcher::Keys(service.Address()), "listar", kListarTitle).isEmpty());
+    QVERIFY(!launcher::OpenServicePage(chat, launcher::Keys(service.Address()), "listar", launcher::kListarTitle)
+                 .isEmpty());
     QVERIFY2(service.WaitFor("/api/servicos/listar?token=TK123&isBrenhal=true/ chat=sim; servico=sim"),
              qPrintable(service.Requests().join('\n')));
     QVERIFY2(service.WaitFor("/seen?chat=sim&servico=sim "), qPrintable(service.Requests().join('\n')));
-    QCOMPARE(chat.CloseAndWaitForExit(kListarTitle), 0);
+    QCOMPARE(chat.CloseAndWaitForExit(launcher::kListarTitle), 0);
 }
 
 QTEST_GUILESS_MAIN(LauncherOneOwnerE2ETest)

@@ -19,7 +19,7 @@ bool ShownNormally(const QString& window)
 }
 
 // Qt replaces a window's native id once after it first shows: look it up again when acting on it.
-QString ChatWindow() { return launcher::WindowsTitled("Parvilon - Atendimento").value(0); }
+QString ChatWindow() { return launcher::WindowsTitled(launcher::kChatTitle).value(0); }
 
 } // namespace
 
@@ -54,7 +54,7 @@ void LauncherSingleInstanceE2ETest::secondChatLaunchRestoresTheMinimisedWindow()
 
     QVERIFY2(QTest::qWaitFor([&] { return ShownNormally(window); }, 30000), "the window was not restored");
     // One chat window, the first launch's, in front.
-    QTRY_COMPARE_WITH_TIMEOUT(launcher::WindowsTitled("Parvilon - Atendimento").size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(launcher::WindowsTitled(launcher::kChatTitle).size(), 1, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(launcher::Xdotool({"getactivewindow"}).value(0), ChatWindow(), 30000);
     QVERIFY(launcher::VisibleWindowsOf(first.Pid()).contains(ChatWindow()));
 }

@@ -17,7 +17,6 @@ using test_support::DevServer;
 
 namespace {
 
-const QString kChatTitle = QStringLiteral("Parvilon - Atendimento");
 const QByteArray kButtonBack = "page-call enabledButton(\".screenshot-button\")";
 
 bool PortalExpected() { return qEnvironmentVariable("WAYLAND_PORTAL") == QLatin1String("1"); }
@@ -41,7 +40,7 @@ QStringList ChatWindowsOf(const Launcher& app)
 {
     QStringList mine;
     const QStringList ofApp = launcher::VisibleWindowsOf(app.Pid());
-    for (const QString& w : launcher::WindowsTitled(kChatTitle))
+    for (const QString& w : launcher::WindowsTitled(launcher::kChatTitle))
         if (ofApp.contains(w))
             mine << w;
     return mine;
@@ -153,8 +152,8 @@ void LauncherWaylandE2ETest::chatRunsOnXWaylandAndASecondLaunchLeavesOneWindow()
     QCOMPARE(second.WaitForExit(), 0);
     QVERIFY(first.Running());
     // The second launch has ended, so any window it had opened has gone with it.
-    QVERIFY(QTest::qWaitFor([] { return launcher::WindowsTitled(kChatTitle).size() == 1; }, 30000));
-    QCOMPARE(first.CloseAndWaitForExit(kChatTitle), 0);
+    QVERIFY(QTest::qWaitFor([] { return launcher::WindowsTitled(launcher::kChatTitle).size() == 1; }, 30000));
+    QCOMPARE(first.CloseAndWaitForExit(launcher::kChatTitle), 0);
 }
 
 void LauncherWaylandE2ETest::screenshotIsUploadedOrEndsInTheErrorBox()
@@ -190,7 +189,7 @@ void LauncherWaylandE2ETest::screenshotIsUploadedOrEndsInTheErrorBox()
                  qPrintable(server.Events().join(QLatin1Char('\n'))));
         const QString box = app.WaitForNewWindow(before);
         QVERIFY(!box.isEmpty());
-        QVERIFY(launcher::WindowName(box) != kChatTitle);
+        QVERIFY(launcher::WindowName(box) != launcher::kChatTitle);
         QVERIFY(UploadedAddress(server).isEmpty());
         QVERIFY(server.Events().filter(QRegularExpression(QStringLiteral("^upload "))).isEmpty());
         // Closed from its title bar: weston's headless backend has no keyboard to press OK with.
@@ -198,7 +197,7 @@ void LauncherWaylandE2ETest::screenshotIsUploadedOrEndsInTheErrorBox()
         QTRY_VERIFY_WITH_TIMEOUT(!launcher::VisibleWindowsOf(app.Pid()).contains(box), 30000);
     }
     QVERIFY(!OneChatWindowOf(app).isEmpty());
-    QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
+    QCOMPARE(app.CloseAndWaitForExit(launcher::kChatTitle), 0);
 }
 
 void LauncherWaylandE2ETest::nativeWaylandWhenQtQpaPlatformSaysSo()
@@ -248,7 +247,7 @@ void LauncherWaylandE2ETest::vncRemoteAssistanceSaysWhyItCannotRun()
                                                "remoto via VNC: a sessão dele é Wayland, e o acesso remoto precisa de "
                                                "uma sessão X11 ou do AnyDesk.\")")));
     QVERIFY(!QFile::exists(app.Folder() + QStringLiteral("/logvnc.txt")));
-    QCOMPARE(app.CloseAndWaitForExit(kChatTitle), 0);
+    QCOMPARE(app.CloseAndWaitForExit(launcher::kChatTitle), 0);
 }
 
 QTEST_MAIN(LauncherWaylandE2ETest)

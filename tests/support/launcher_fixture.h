@@ -43,6 +43,10 @@ inline QStringList Keys(const QString& address)
     return SampleUserKeys(address) + QStringList{QStringLiteral("-token"), kSampleUserToken};
 }
 
+// The titles the launcher gives the chat window and the service page of kind "listar".
+inline const QString kChatTitle = QStringLiteral("Parvilon - Atendimento");
+inline const QString kListarTitle = QStringLiteral("Consultar Serviços");
+
 // The sample user's chat at the service: the login address the launcher loads, as the page sees it.
 inline const QString kSampleUserChat =
     QStringLiteral("/ChatWidget/Login/42?Name=Maria&Email=maria@example.com&OrganizationCodeReference=ORG7"
