@@ -215,15 +215,15 @@ void ChatBridgeTest::nothingQueuedRunsAfterTheClose()
 {
     ChatWindow& chat = OpenLoadedChat();
     // A screenshot hides the window and shows it again.
-    struct ContarExibicoes : QObject {
-        int Exibicoes = 0;
+    struct CountShows : QObject {
+        int Shows = 0;
         bool eventFilter(QObject*, QEvent* AEvent) override
         {
-            Exibicoes += AEvent->type() == QEvent::Show;
+            Shows += AEvent->type() == QEvent::Show;
             return false;
         }
-    } contagem;
-    chat.Window->installEventFilter(&contagem);
+    } shows;
+    chat.Window->installEventFilter(&shows);
     // The screenshot request waits behind the closing notice.
     auto recebidas = chat.Received;
     auto aviso = AnswerDialog(QStringLiteral("OK"), [recebidas] { return recebidas->size() == 2; });
@@ -237,9 +237,9 @@ void ChatBridgeTest::nothingQueuedRunsAfterTheClose()
         chat.Window.get(), [&marca] { marca = true; }, Qt::QueuedConnection);
     QTRY_VERIFY_WITH_TIMEOUT(marca, kTimeoutMs);
     QVERIFY(!chat.Window->isVisible());
-    QCOMPARE(contagem.Exibicoes, 0);
+    QCOMPARE(shows.Shows, 0);
     QVERIFY(!QDir(ScreenshotsFolder()).exists());
-    chat.Window->removeEventFilter(&contagem);
+    chat.Window->removeEventFilter(&shows);
 }
 
 void ChatBridgeTest::closeChatWindowWithQuery_data()

@@ -50,9 +50,9 @@ private slots:
 
 private:
     // Shortens the limit of a load for one case; the shipped one comes back at its end.
-    struct LimiteCurto {
-        explicit LimiteCurto(int AMs) { TChromium::SetLoadTimeLimitMsForTests(AMs); }
-        ~LimiteCurto() { TChromium::SetLoadTimeLimitMsForTests(30000); }
+    struct ShortLoadLimit {
+        explicit ShortLoadLimit(int AMs) { TChromium::SetLoadTimeLimitMsForTests(AMs); }
+        ~ShortLoadLimit() { TChromium::SetLoadTimeLimitMsForTests(30000); }
     };
 };
 
@@ -109,17 +109,17 @@ void ChatWindowTest::layoutAndModes()
 
 void ChatWindowTest::browserCreatedRightAfterThePictureThenRetriedUntilTheRuntimeIsReady_data()
 {
-    test_support::LinhasCriacaoDoBrowser();
+    test_support::BrowserCreationRows();
 }
 
 void ChatWindowTest::browserCreatedRightAfterThePictureThenRetriedUntilTheRuntimeIsReady()
 {
-    QFETCH(int, ticksSemRuntime);
+    QFETCH(int, ticksWithoutRuntime);
     // Created, started and shown as the request handler does, before any event-loop pass.
     FChat = std::make_unique<ChatWindow>(FService->Url());
     TnFrmChatParvilonClient& w = *FChat->Window;
-    test_support::VerificarCriacaoDoBrowser(w, *w.FChromiumWindow, ticksSemRuntime,
-                                            w.findChild<QLabel*>(QStringLiteral("img2")));
+    test_support::CheckBrowserCreation(w, *w.FChromiumWindow, ticksWithoutRuntime,
+                                       w.findChild<QLabel*>(QStringLiteral("img2")));
     // The waiting picture stays until the page has loaded.
     QVERIFY(FChat->InLoadingMode());
 }
@@ -273,14 +273,14 @@ void ChatWindowTest::loadErrorHandOffWhoseLogFailsSaysSoAndCloses()
     QTemporaryDir atual;
     const QString anterior = QDir::currentPath();
     QVERIFY(QDir::setCurrent(atual.path()));
-    struct Restaurar {
-        QString Chave, Atual;
-        ~Restaurar()
+    struct Restore {
+        QString Key, Current;
+        ~Restore()
         {
-            QFile::remove(Chave);
-            QDir::setCurrent(Atual);
+            QFile::remove(Key);
+            QDir::setCurrent(Current);
         }
-    } restaurar{chave, anterior};
+    } restore{chave, anterior};
 
     // The error box opens inside the question's answer, so both answers are set up first.
     auto pergunta = AnswerDialog(QStringLiteral("Sim"));
@@ -368,7 +368,7 @@ void ChatWindowTest::everyLoadErrorInARowAsks()
 
 void ChatWindowTest::loginPageThatNeverAnswersIsALoadError()
 {
-    LimiteCurto limite(1000);
+    ShortLoadLimit limite(1000);
     SilentServer mudo;
     auto visto = AnswerDialog(QStringLiteral("Não"));
     FChat = std::make_unique<ChatWindow>(mudo.Url());
@@ -382,7 +382,7 @@ void ChatWindowTest::loginPageThatNeverAnswersIsALoadError()
 void ChatWindowTest::laterLoadsOfTheLoadedPageAreNotCutShort()
 {
     ChatWindow& chat = OpenLoadedChat();
-    LimiteCurto limite(500);
+    ShortLoadLimit limite(500);
     SilentServer mudo;
     chat.RunScript(QStringLiteral("location.href = '%1/lenta';").arg(mudo.Url()));
     QTRY_VERIFY_WITH_TIMEOUT(chat.WebPage()->isLoading(), kTimeoutMs);

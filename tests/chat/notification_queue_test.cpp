@@ -45,7 +45,7 @@ void NotificationQueueTest::anyExceptionLeavesTheQueueWorking_data()
 void NotificationQueueTest::anyExceptionLeavesTheQueueWorking()
 {
     QFETCH(int, kind);
-    struct Estranho { };
+    struct Unknown { };
     QObject contexto;
     TnFilaNotificacoes fila(&contexto);
     QStringList feitas;
@@ -54,7 +54,7 @@ void NotificationQueueTest::anyExceptionLeavesTheQueueWorking()
             throw std::runtime_error("falhou");
         if (kind == 1)
             throw 42;
-        throw Estranho{};
+        throw Unknown{};
     });
     fila.Enfileirar([&] { feitas << QStringLiteral("seguinte"); });
     QTRY_COMPARE_WITH_TIMEOUT(feitas, QStringList{"seguinte"}, 30000);

@@ -25,7 +25,7 @@ namespace {
 
 QString ProgramFolder() { return nTextoOs::DeOs(os::executableDir()); }
 
-QByteArray Ler(const QString& APath)
+QByteArray ReadBytes(const QString& APath)
 {
     QFile f(APath);
     if (!f.open(QIODevice::ReadOnly))
@@ -33,7 +33,7 @@ QByteArray Ler(const QString& APath)
     return f.readAll();
 }
 
-void Escrever(const QString& APath, const QByteArray& ABytes)
+void WriteBytes(const QString& APath, const QByteArray& ABytes)
 {
     QFile f(APath);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -103,9 +103,9 @@ private slots:
     void logMasksAccessTokens();
 
 private:
-    QTemporaryDir FPasta;
-    QString FDiretorioAnterior;
-    QString Caminho(const QString& ANome) const { return FPasta.filePath(ANome); }
+    QTemporaryDir FFolder;
+    QString FPreviousFolder;
+    QString PathOf(const QString& ANome) const { return FFolder.filePath(ANome); }
     void LimparPastaDoPrograma();
 };
 
@@ -128,23 +128,23 @@ void TestArquivos::init()
 {
     LimparPastaDoPrograma();
     TnParserParameters::SetarLinhaDeComando("p");
-    FDiretorioAnterior = QDir::currentPath();
-    QVERIFY(FPasta.isValid());
+    FPreviousFolder = QDir::currentPath();
+    QVERIFY(FFolder.isValid());
 }
 
 void TestArquivos::cleanup()
 {
-    QDir::setCurrent(FDiretorioAnterior);
+    QDir::setCurrent(FPreviousFolder);
     LimparPastaDoPrograma();
-    QDir(FPasta.path()).removeRecursively();
-    QDir().mkpath(FPasta.path());
+    QDir(FFolder.path()).removeRecursively();
+    QDir().mkpath(FFolder.path());
 }
 
 void TestArquivos::pegarDirTemp()
 {
-    QVERIFY(QDir::setCurrent(FPasta.path()));
+    QVERIFY(QDir::setCurrent(FFolder.path()));
     QCOMPARE(TnParvilonUtils::PegarDirTemp(), QString("temp"));
-    QVERIFY(QDir(FPasta.path()).isEmpty());
+    QVERIFY(QDir(FFolder.path()).isEmpty());
     QVERIFY(!QFileInfo::exists(ProgramFolder() + "temp"));
 }
 
@@ -233,20 +233,20 @@ void TestArquivos::gravarArquivo()
     QFETCH(QString, conteudo);
     QFETCH(bool, acrescentar);
     QFETCH(QByteArray, depois);
-    const QString path = Caminho("f.txt");
+    const QString path = PathOf("f.txt");
     if (!antes.isNull())
-        Escrever(path, antes);
+        WriteBytes(path, antes);
     TnParvilonUtils::GravarArquivo(conteudo, path, acrescentar);
-    QCOMPARE(Ler(path), depois);
-    QCOMPARE(QDir(FPasta.path()).entryList(QDir::Files), QStringList{"f.txt"});
+    QCOMPARE(ReadBytes(path), depois);
+    QCOMPARE(QDir(FFolder.path()).entryList(QDir::Files), QStringList{"f.txt"});
 }
 
 void TestArquivos::writeThenAppendGivesSixBytes()
 {
-    const QString path = Caminho("g.txt");
+    const QString path = PathOf("g.txt");
     TnParvilonUtils::GravarArquivo("a", path, false);
     TnParvilonUtils::GravarArquivo("b", path, true);
-    QCOMPARE(Ler(path), QByteArray("a\r\nb\r\n"));
+    QCOMPARE(ReadBytes(path), QByteArray("a\r\nb\r\n"));
 }
 
 void TestArquivos::appendAddsOnlyTheLineToAFileInItsOwnForm_data()
@@ -285,9 +285,9 @@ void TestArquivos::appendAddsOnlyTheLineToAFileInItsOwnForm()
 {
     QFETCH(QByteArray, antes);
     QFETCH(bool, soAcrescenta);
-    const QString path = Caminho("log.txt");
-    const QString vista = Caminho("vista.txt");
-    Escrever(path, antes);
+    const QString path = PathOf("log.txt");
+    const QString vista = PathOf("vista.txt");
+    WriteBytes(path, antes);
     std::filesystem::create_hard_link(path.toStdString(), vista.toStdString());
 
     TnTextoLido lido = TnArquivoTexto::Decodificar(antes);
@@ -296,19 +296,19 @@ void TestArquivos::appendAddsOnlyTheLineToAFileInItsOwnForm()
 
     QCOMPARE(TnArquivoTexto::EhCanonico(antes), soAcrescenta);
     TnParvilonUtils::GravarArquivo("linha nova ç", path, true);
-    QCOMPARE(Ler(path), reescrita);
-    QCOMPARE(Ler(vista), soAcrescenta ? reescrita : antes);
+    QCOMPARE(ReadBytes(path), reescrita);
+    QCOMPARE(ReadBytes(vista), soAcrescenta ? reescrita : antes);
     // Rewritten once into the form that later lines are only appended to.
-    QVERIFY(TnArquivoTexto::EhCanonico(Ler(path)));
+    QVERIFY(TnArquivoTexto::EhCanonico(ReadBytes(path)));
 
     // A big file is rewritten piece by piece: pieces of any size give the same bytes.
     for (const qsizetype parte : {1, 2, 3, 7, 64}) {
         TnArquivoTexto::SetTamanhoParteParaTestes(parte);
         QVERIFY(QFile::remove(path));
-        Escrever(path, antes);
+        WriteBytes(path, antes);
         TnParvilonUtils::GravarArquivo("linha nova ç", path, true);
         TnArquivoTexto::SetTamanhoParteParaTestes(1 << 20);
-        QVERIFY2(Ler(path) == reescrita, qPrintable(QString("pieces of %1 bytes").arg(parte)));
+        QVERIFY2(ReadBytes(path) == reescrita, qPrintable(QString("pieces of %1 bytes").arg(parte)));
     }
 }
 
@@ -326,13 +326,13 @@ void TestArquivos::fullDiskSaysSoAndKeepsTheFile()
 {
     QFETCH(QByteArray, antes);
     QFETCH(bool, acrescentar);
-    const QString disco = Caminho("disco");
+    const QString disco = PathOf("disco");
     QVERIFY(QDir().mkpath(disco));
     if (::mount("tmpfs", disco.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0)
         QSKIP("a tmpfs cannot be mounted here");
     const auto desmontar = qScopeGuard([&] { ::umount2(disco.toLocal8Bit().constData(), MNT_DETACH); });
     const QString path = disco + "/log.txt";
-    Escrever(path, antes);
+    WriteBytes(path, antes);
     QFile cheio(disco + "/cheio");
     QVERIFY(cheio.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     while (cheio.write(QByteArray(4096, 'z')) == 4096) { }
@@ -347,21 +347,21 @@ void TestArquivos::fullDiskSaysSoAndKeepsTheFile()
         QVERIFY2(erro.Message().contains(semEspaco), qPrintable(erro.Message()));
         QVERIFY2(erro.Message().contains(path), qPrintable(erro.Message()));
     }
-    QCOMPARE(Ler(path), antes);
+    QCOMPARE(ReadBytes(path), antes);
     QCOMPARE(QDir(disco).entryList(QDir::Files), (QStringList{"cheio", "log.txt"}));
 }
 
 void TestArquivos::rewriteReplacesTheOldFileWhole()
 {
-    const QString path = Caminho("cache.txt");
-    Escrever(path, "C:\\old\\path\r\n");
-    const QString vista = Caminho("vista.txt");
+    const QString path = PathOf("cache.txt");
+    WriteBytes(path, "C:\\old\\path\r\n");
+    const QString vista = PathOf("vista.txt");
     std::filesystem::create_hard_link(path.toStdString(), vista.toStdString());
     TnParvilonUtils::GravarArquivo("C:\\new\\path", path, false);
-    QCOMPARE(Ler(path), QByteArray("C:\\new\\path\r\n"));
+    QCOMPARE(ReadBytes(path), QByteArray("C:\\new\\path\r\n"));
     // The old file was never truncated: the new content went to a file of its own.
-    QCOMPARE(Ler(vista), QByteArray("C:\\old\\path\r\n"));
-    QCOMPARE(QDir(FPasta.path()).entryList(QDir::Files), (QStringList{"cache.txt", "vista.txt"}));
+    QCOMPARE(ReadBytes(vista), QByteArray("C:\\old\\path\r\n"));
+    QCOMPARE(QDir(FFolder.path()).entryList(QDir::Files), (QStringList{"cache.txt", "vista.txt"}));
 }
 
 void TestArquivos::gravarArquivoErrors_data()
@@ -379,15 +379,15 @@ void TestArquivos::gravarArquivoErrors()
 {
     QFETCH(QString, nome);
     QFETCH(bool, acrescentar);
-    QVERIFY(QDir(FPasta.path()).mkdir("pasta"));
-    const QString path = Caminho(nome);
+    QVERIFY(QDir(FFolder.path()).mkdir("pasta"));
+    const QString path = PathOf(nome);
     try {
         TnParvilonUtils::GravarArquivo("x", path, acrescentar);
         QFAIL("no error raised");
     } catch (const EParvilonError& erro) {
         QVERIFY2(erro.Message().contains(path), qPrintable(erro.Message()));
     }
-    QVERIFY(QFileInfo(Caminho("pasta")).isDir());
+    QVERIFY(QFileInfo(PathOf("pasta")).isDir());
 }
 
 void TestArquivos::unreadableFileRaisesAndStays_data()
@@ -403,7 +403,7 @@ void TestArquivos::unreadableFileRaisesAndStays()
     // A file that exists and that the system refuses to read, even to root: the memory of a
     // process reads as an input/output error at its start.
     QFETCH(bool, acrescentar);
-    const QString path = Caminho("ilegivel.txt");
+    const QString path = PathOf("ilegivel.txt");
     QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
     QVERIFY(os::fileExists(nTextoOs::ParaOs(path)));
     try {
@@ -434,11 +434,11 @@ void TestArquivos::readOnlyFileIsNotReplaced()
     QFETCH(bool, acrescentar);
     if (os::runningAsRoot())
         QSKIP("root may write any file");
-    const QString path = Caminho("ro.txt");
-    Escrever(path, antes);
+    const QString path = PathOf("ro.txt");
+    WriteBytes(path, antes);
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser));
     QVERIFY_THROWS_EXCEPTION(EParvilonError, TnParvilonUtils::GravarArquivo("b", path, acrescentar));
-    QCOMPARE(Ler(path), antes);
+    QCOMPARE(ReadBytes(path), antes);
 }
 
 void TestArquivos::pegarConteudoArquivo_data()
@@ -461,14 +461,14 @@ void TestArquivos::pegarConteudoArquivo()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, texto);
-    const QString path = Caminho("r.txt");
-    Escrever(path, bytes);
+    const QString path = PathOf("r.txt");
+    WriteBytes(path, bytes);
     QCOMPARE(TnParvilonUtils::PegarConteudoArquivo(path), texto);
 }
 
 void TestArquivos::pegarConteudoArquivoMissingFileRaises()
 {
-    const QString path = Caminho("nada.txt");
+    const QString path = PathOf("nada.txt");
     try {
         TnParvilonUtils::PegarConteudoArquivo(path);
         QFAIL("no error raised");
@@ -479,13 +479,13 @@ void TestArquivos::pegarConteudoArquivoMissingFileRaises()
 
 void TestArquivos::deleteFolder()
 {
-    TnParvilonUtils::DeleteFolder(Caminho("nao_existe/"));
-    QVERIFY(!QFileInfo::exists(Caminho("nao_existe")));
+    TnParvilonUtils::DeleteFolder(PathOf("nao_existe/"));
+    QVERIFY(!QFileInfo::exists(PathOf("nao_existe")));
 
     const QString arvore = TnParvilonUtils::PegarCriarDiretorio(R"(temp\Parvilon_screenshots\)");
     QVERIFY(QDir().mkpath(arvore + "sub"));
-    Escrever(arvore + "sub/ScreenShot_1.jpg", "jpg");
-    Escrever(arvore + "ro.txt", "x");
+    WriteBytes(arvore + "sub/ScreenShot_1.jpg", "jpg");
+    WriteBytes(arvore + "ro.txt", "x");
     QVERIFY(QFile::setPermissions(arvore + "ro.txt", QFileDevice::ReadOwner | QFileDevice::ReadUser));
     TnParvilonUtils::DeleteFolder(arvore);
     QVERIFY(!QFileInfo::exists(ProgramFolder() + "temp/Parvilon_screenshots"));
@@ -495,15 +495,15 @@ void TestArquivos::deleteFolder()
 void TestArquivos::logSwitchedOff()
 {
     // No switch file and no "temp" here: nothing is touched and nothing is raised.
-    QVERIFY(QDir::setCurrent(FPasta.path()));
+    QVERIFY(QDir::setCurrent(FFolder.path()));
     TnParvilonUtils::LogarAcoesParvilon("AbrirUrlNoBrowser http://x");
-    QVERIFY(QDir(FPasta.path()).isEmpty());
+    QVERIFY(QDir(FFolder.path()).isEmpty());
 
     // A folder of the switch's name does not count.
     QVERIFY(QDir(ProgramFolder()).mkdir("logar_Parvilon"));
-    QVERIFY(QDir(FPasta.path()).mkdir("temp"));
+    QVERIFY(QDir(FFolder.path()).mkdir("temp"));
     TnParvilonUtils::LogarAcoesParvilon("AbrirUrlNoBrowser http://x");
-    QVERIFY(QDir(Caminho("temp")).isEmpty());
+    QVERIFY(QDir(PathOf("temp")).isEmpty());
 }
 
 void TestArquivos::logLines_data()
@@ -521,28 +521,28 @@ void TestArquivos::logLines()
 {
     QFETCH(QString, local);
     QFETCH(QByteArray, linha);
-    Escrever(ProgramFolder() + "logar_Parvilon", "");
-    QVERIFY(QDir(FPasta.path()).mkdir("temp"));
-    QVERIFY(QDir::setCurrent(FPasta.path()));
+    WriteBytes(ProgramFolder() + "logar_Parvilon", "");
+    QVERIFY(QDir(FFolder.path()).mkdir("temp"));
+    QVERIFY(QDir::setCurrent(FFolder.path()));
     const QDateTime momento(QDate(2023, 3, 5), QTime(9, 4, 7));
     TnParvilonUtils::LogarAcoesParvilon("AbrirUrlNoBrowser http://h/á", momento, QLocale(local));
     TnParvilonUtils::LogarAcoesParvilon("", momento, QLocale(local));
-    QCOMPARE(Ler(Caminho("temp/ParvilonLog.txt")), linha + "AbrirUrlNoBrowser http://h/\xE1\r\n" + linha + "\r\n");
+    QCOMPARE(ReadBytes(PathOf("temp/ParvilonLog.txt")), linha + "AbrirUrlNoBrowser http://h/\xE1\r\n" + linha + "\r\n");
 }
 
 void TestArquivos::logSwitchIsTestedOnEveryCall()
 {
-    QVERIFY(QDir(FPasta.path()).mkdir("temp"));
-    QVERIFY(QDir::setCurrent(FPasta.path()));
-    const QString log = Caminho("temp/ParvilonLog.txt");
+    QVERIFY(QDir(FFolder.path()).mkdir("temp"));
+    QVERIFY(QDir::setCurrent(FFolder.path()));
+    const QString log = PathOf("temp/ParvilonLog.txt");
     TnParvilonUtils::LogarAcoesParvilon("um");
     QVERIFY(!QFileInfo::exists(log));
-    Escrever(ProgramFolder() + "logar_Parvilon", "");
+    WriteBytes(ProgramFolder() + "logar_Parvilon", "");
     TnParvilonUtils::LogarAcoesParvilon("dois");
     TnParvilonUtils::LogarAcoesParvilon("tres");
     QVERIFY(QFile::remove(ProgramFolder() + "logar_Parvilon"));
     TnParvilonUtils::LogarAcoesParvilon("quatro");
-    const QList<QByteArray> linhas = Ler(log).split('\n');
+    const QList<QByteArray> linhas = ReadBytes(log).split('\n');
     QCOMPARE(linhas.size(), 3);
     QVERIFY(linhas[0].endsWith(" - dois\r"));
     QVERIFY(linhas[1].endsWith(" - tres\r"));
@@ -553,8 +553,8 @@ void TestArquivos::logSwitchIsTestedOnEveryCall()
 
 void TestArquivos::logWithoutTempFolderRaises()
 {
-    Escrever(ProgramFolder() + "logar_Parvilon", "");
-    QVERIFY(QDir::setCurrent(FPasta.path()));
+    WriteBytes(ProgramFolder() + "logar_Parvilon", "");
+    QVERIFY(QDir::setCurrent(FFolder.path()));
     try {
         TnParvilonUtils::LogarAcoesParvilon("AbrirUrlNoBrowser http://x");
         QFAIL("no error raised");
@@ -562,7 +562,7 @@ void TestArquivos::logWithoutTempFolderRaises()
         QVERIFY2(erro.Message().contains("ParvilonLog.txt"), qPrintable(erro.Message()));
     }
     // The log never creates its folder.
-    QVERIFY(QDir(FPasta.path()).isEmpty());
+    QVERIFY(QDir(FFolder.path()).isEmpty());
 }
 
 void TestArquivos::logIsNeverWrittenThroughALink_data()
@@ -576,18 +576,18 @@ void TestArquivos::logIsNeverWrittenThroughALink_data()
 void TestArquivos::logIsNeverWrittenThroughALink()
 {
     QFETCH(QString, ligado);
-    Escrever(ProgramFolder() + "logar_Parvilon", "");
+    WriteBytes(ProgramFolder() + "logar_Parvilon", "");
     // Another user's file, already in the form an append only adds to.
-    QVERIFY(QDir(FPasta.path()).mkdir("alheia"));
-    const QString alheio = Caminho("alheia/ParvilonLog.txt");
-    Escrever(alheio, "alheio\r\n");
+    QVERIFY(QDir(FFolder.path()).mkdir("alheia"));
+    const QString alheio = PathOf("alheia/ParvilonLog.txt");
+    WriteBytes(alheio, "alheio\r\n");
     if (ligado == u"temp") {
-        QVERIFY(QFile::link(Caminho("alheia"), Caminho("temp")));
+        QVERIFY(QFile::link(PathOf("alheia"), PathOf("temp")));
     } else {
-        QVERIFY(QDir(FPasta.path()).mkdir("temp"));
-        QVERIFY(QFile::link(ligado == u"log" ? alheio : Caminho("alheia/novo.txt"), Caminho("temp/ParvilonLog.txt")));
+        QVERIFY(QDir(FFolder.path()).mkdir("temp"));
+        QVERIFY(QFile::link(ligado == u"log" ? alheio : PathOf("alheia/novo.txt"), PathOf("temp/ParvilonLog.txt")));
     }
-    QVERIFY(QDir::setCurrent(FPasta.path()));
+    QVERIFY(QDir::setCurrent(FFolder.path()));
     try {
         TnParvilonUtils::LogarAcoesParvilon("AbrirUrlNoBrowser http://x");
         QFAIL("no error raised");
@@ -596,8 +596,8 @@ void TestArquivos::logIsNeverWrittenThroughALink()
                  qPrintable(erro.Message()));
         QVERIFY2(erro.Message().endsWith(nTextoOs::DeOs(os::symbolicLinkRefusal())), qPrintable(erro.Message()));
     }
-    QCOMPARE(Ler(alheio), QByteArray("alheio\r\n"));
-    QCOMPARE(QDir(Caminho("alheia")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+    QCOMPARE(ReadBytes(alheio), QByteArray("alheio\r\n"));
+    QCOMPARE(QDir(PathOf("alheia")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"ParvilonLog.txt"});
 }
 
@@ -613,16 +613,16 @@ void TestArquivos::logIsCreatedForTheUserOnly()
 {
     QFETCH(QByteArray, antes);
     QFETCH(QByteArray, depois);
-    Escrever(ProgramFolder() + "logar_Parvilon", "");
-    QVERIFY(QDir(FPasta.path()).mkdir("temp"));
-    const QString log = Caminho("temp/ParvilonLog.txt");
+    WriteBytes(ProgramFolder() + "logar_Parvilon", "");
+    QVERIFY(QDir(FFolder.path()).mkdir("temp"));
+    const QString log = PathOf("temp/ParvilonLog.txt");
     if (!antes.isEmpty()) {
-        Escrever(log, antes);
+        WriteBytes(log, antes);
         QVERIFY(QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     }
-    QVERIFY(QDir::setCurrent(FPasta.path()));
+    QVERIFY(QDir::setCurrent(FFolder.path()));
     TnParvilonUtils::LogarAcoesParvilon("um");
-    const QByteArray escrito = Ler(log);
+    const QByteArray escrito = ReadBytes(log);
     QVERIFY2(antes.isEmpty() ? escrito.endsWith(depois) : escrito.startsWith(depois), escrito.constData());
     if (antes.isEmpty())
         QCOMPARE(QFileInfo(log).permissions()
@@ -631,7 +631,7 @@ void TestArquivos::logIsCreatedForTheUserOnly()
     QCOMPARE(QFileInfo(log).permissions() & (QFile::ReadOwner | QFile::WriteOwner),
              QFile::ReadOwner | QFile::WriteOwner);
     // Nothing of the rewrite is left beside it.
-    QCOMPARE(QDir(Caminho("temp")).entryList(QDir::Files | QDir::Hidden), QStringList{"ParvilonLog.txt"});
+    QCOMPARE(QDir(PathOf("temp")).entryList(QDir::Files | QDir::Hidden), QStringList{"ParvilonLog.txt"});
 }
 
 void TestArquivos::screenshotFolderAndFileAreTheUsersAndNeverLinked_data()
@@ -647,17 +647,17 @@ void TestArquivos::screenshotFolderAndFileAreTheUsersAndNeverLinked()
 {
     QFETCH(QString, ligado);
     const QString dados = TnParvilonUtils::PegarPastaDados();
-    QVERIFY(QDir(FPasta.path()).mkdir("alheia"));
+    QVERIFY(QDir(FFolder.path()).mkdir("alheia"));
     if (ligado == u"temp") {
-        QVERIFY(QFile::link(Caminho("alheia"), dados + "temp"));
+        QVERIFY(QFile::link(PathOf("alheia"), dados + "temp"));
     } else if (ligado == u"Parvilon_screenshots") {
         QVERIFY(QDir(dados).mkdir("temp"));
-        QVERIFY(QFile::link(Caminho("alheia"), dados + "temp/Parvilon_screenshots"));
+        QVERIFY(QFile::link(PathOf("alheia"), dados + "temp/Parvilon_screenshots"));
     }
     const QString pasta = TnParvilonUtils::PegarCriarDiretorioPrivado("temp\\Parvilon_screenshots\\");
     const QString arquivo = pasta + "ScreenShot_15022023140307.jpg";
     if (ligado == u"file")
-        QVERIFY(QFile::link(Caminho("alheia/alheio.jpg"), arquivo));
+        QVERIFY(QFile::link(PathOf("alheia/alheio.jpg"), arquivo));
     try {
         TnParvilonUtils::GravarBytesPrivado("jpeg", arquivo, dados);
         QVERIFY2(ligado.isEmpty(), "no error raised");
@@ -666,12 +666,12 @@ void TestArquivos::screenshotFolderAndFileAreTheUsersAndNeverLinked()
         QVERIFY2(erro.Message().contains("ScreenShot_15022023140307.jpg"), qPrintable(erro.Message()));
         QVERIFY2(erro.Message().endsWith(nTextoOs::DeOs(os::symbolicLinkRefusal())), qPrintable(erro.Message()));
     }
-    QCOMPARE(QDir(Caminho("alheia")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(PathOf("alheia")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     if (!ligado.isEmpty())
         return;
     const QFile::Permissions alheios =
         QFile::ReadOther | QFile::WriteOther | QFile::ExeOther | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup;
-    QCOMPARE(Ler(arquivo), QByteArray("jpeg"));
+    QCOMPARE(ReadBytes(arquivo), QByteArray("jpeg"));
     QCOMPARE(QFileInfo(arquivo).permissions() & alheios, QFile::Permissions());
     QCOMPARE(QFileInfo(dados + "temp").permissions() & alheios, QFile::Permissions());
     QCOMPARE(QFileInfo(dados + "temp/Parvilon_screenshots").permissions() & alheios, QFile::Permissions());
@@ -679,11 +679,11 @@ void TestArquivos::screenshotFolderAndFileAreTheUsersAndNeverLinked()
 
 void TestArquivos::emptyAddressHandOffIsStillLogged()
 {
-    Escrever(ProgramFolder() + "logar_Parvilon", "");
-    QVERIFY(QDir(FPasta.path()).mkdir("temp"));
-    QVERIFY(QDir::setCurrent(FPasta.path()));
+    WriteBytes(ProgramFolder() + "logar_Parvilon", "");
+    QVERIFY(QDir(FFolder.path()).mkdir("temp"));
+    QVERIFY(QDir::setCurrent(FFolder.path()));
     TnParvilonUtils::AbrirUrlNoBrowser(QString());
-    const QByteArray linha = Ler(Caminho("temp/ParvilonLog.txt"));
+    const QByteArray linha = ReadBytes(PathOf("temp/ParvilonLog.txt"));
     QVERIFY2(QRegularExpression(R"(^\d\d\D\d\d\D\d{4} \d\d\D\d\d\D\d\d - AbrirUrlNoBrowser \r\n$)")
                  .match(QString::fromLatin1(linha))
                  .hasMatch(),
@@ -735,11 +735,12 @@ void TestArquivos::logMasksAccessTokens()
     QFETCH(QString, msg);
     QFETCH(QString, registrada);
     TnParserParameters::SetarLinhaDeComando(linha);
-    Escrever(ProgramFolder() + "logar_Parvilon", "");
-    QVERIFY(QDir(FPasta.path()).mkdir("temp"));
-    QVERIFY(QDir::setCurrent(FPasta.path()));
+    WriteBytes(ProgramFolder() + "logar_Parvilon", "");
+    QVERIFY(QDir(FFolder.path()).mkdir("temp"));
+    QVERIFY(QDir::setCurrent(FFolder.path()));
     TnParvilonUtils::LogarAcoesParvilon(msg, QDateTime(QDate(2023, 2, 15), QTime(14, 3, 7)), QLocale("pt_BR"));
-    QCOMPARE(QString::fromLatin1(Ler(Caminho("temp/ParvilonLog.txt"))), "15/02/2023 14:03:07 - " + registrada + "\r\n");
+    QCOMPARE(QString::fromLatin1(ReadBytes(PathOf("temp/ParvilonLog.txt"))),
+             "15/02/2023 14:03:07 - " + registrada + "\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestArquivos)

@@ -17,31 +17,31 @@ namespace {
 const QString Todos = "p -Url h -IDAplicativo i -Name n -Email e -OrganizationCodeReference o";
 
 // The seven fields of a generated token's plain text.
-QStringList CamposDoToken(const QString& AToken)
+QStringList TokenFields(const QString& AToken)
 {
     const QByteArray bytes = QByteArray::fromBase64(AToken.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     return nTextoOs::DeOs(os::fromAnsi(std::string_view(bytes.constData(), size_t(bytes.size())))).split(u'|');
 }
 
-struct TCaixaVista {
-    QString Texto;
-    QStringList Botoes;
-    bool Vista = false;
+struct TSeenBox {
+    QString Text;
+    QStringList Buttons;
+    bool Seen = false;
 };
 
 // Answers the next modal message box with its OK button, noting what it showed.
-void ResponderCaixaComOk(TCaixaVista& AVista)
+void AnswerBoxWithOk(TSeenBox& ABox)
 {
     auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, &AVista] {
-        auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!caixa)
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, &ABox] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
             return;
-        AVista.Vista = true;
-        AVista.Texto = caixa->text();
-        for (QAbstractButton* botao : caixa->buttons())
-            AVista.Botoes << botao->text();
-        caixa->button(QMessageBox::Ok)->click();
+        ABox.Seen = true;
+        ABox.Text = box->text();
+        for (QAbstractButton* button : box->buttons())
+            ABox.Buttons << button->text();
+        box->button(QMessageBox::Ok)->click();
         timer->deleteLater();
     });
     timer->start(10);
@@ -162,23 +162,23 @@ void TestEnderecos::servicoShowsKindThenBuildsAddress()
 {
     QFETCH(QString, servico);
     TnParserParameters::SetarLinhaDeComando(Todos + " -token abc+/=");
-    TCaixaVista vista;
-    ResponderCaixaComOk(vista);
+    TSeenBox vista;
+    AnswerBoxWithOk(vista);
     const QString endereco = TnParvilonUtils::ValidarMontarUrlParvilonServico(servico);
-    QVERIFY(vista.Vista);
-    QCOMPARE(vista.Texto, servico);
-    QCOMPARE(vista.Botoes, QStringList{"OK"});
+    QVERIFY(vista.Seen);
+    QCOMPARE(vista.Text, servico);
+    QCOMPARE(vista.Buttons, QStringList{"OK"});
     QCOMPARE(endereco, "http://h/api/servicos/" + servico + "?token=abc+/=");
 
     TnParserParameters::SetarLinhaDeComando(Todos + " -CodigoProduto 42");
-    TCaixaVista outra;
-    ResponderCaixaComOk(outra);
+    TSeenBox outra;
+    AnswerBoxWithOk(outra);
     const QString antes = TnParvilonUtils::FormatarDataToken(QDateTime::currentDateTime());
     const QString gerado = TnParvilonUtils::ValidarMontarUrlParvilonServico(servico);
     const QString depois = TnParvilonUtils::FormatarDataToken(QDateTime::currentDateTime());
     const QString prefixo = "http://h/api/servicos/" + servico + "?token=";
     QVERIFY(gerado.startsWith(prefixo));
-    const QStringList campos = CamposDoToken(gerado.mid(prefixo.size()));
+    const QStringList campos = TokenFields(gerado.mid(prefixo.size()));
     QCOMPARE(campos.size(), 7);
     QVERIFY(campos[0] == antes || campos[0] == depois);
     QCOMPARE(campos.mid(1), (QStringList{"42", "", "", "", "", "10"}));
@@ -188,16 +188,16 @@ void TestEnderecos::servicoWithoutRequiredKeysRaises()
 {
     // The token alone does not satisfy the service page's check.
     TnParserParameters::SetarLinhaDeComando("p -Url h -IDAplicativo i -Name n -Email e -token t");
-    TCaixaVista vista;
-    ResponderCaixaComOk(vista);
+    TSeenBox vista;
+    AnswerBoxWithOk(vista);
     try {
         TnParvilonUtils::ValidarMontarUrlParvilonServico("novo");
         QFAIL("no error raised");
     } catch (const EParvilonError& erro) {
         QCOMPARE(erro.Message(), QString("Operação inválida"));
     }
-    QVERIFY(vista.Vista);
-    QCOMPARE(vista.Texto, QString("novo"));
+    QVERIFY(vista.Seen);
+    QCOMPARE(vista.Text, QString("novo"));
 }
 
 void TestEnderecos::generatedTokenFields_data()
@@ -224,7 +224,7 @@ void TestEnderecos::generatedTokenFields()
     QFETCH(QStringList, campos);
     TnParserParameters::SetarLinhaDeComando(linha);
     const QDateTime dia(QDate(2023, 3, 5), QTime(23, 59, 58));
-    QCOMPARE(CamposDoToken(TnParvilonUtils::ResolverToken(dia, "dd/MM/yyyy")), campos);
+    QCOMPARE(TokenFields(TnParvilonUtils::ResolverToken(dia, "dd/MM/yyyy")), campos);
 }
 
 void TestEnderecos::formatarDataToken_data()

@@ -17,15 +17,15 @@
 
 namespace {
 
-QString ComBarra(const QString& APasta) { return QDir::toNativeSeparators(APasta) + QDir::separator(); }
+QString WithSeparator(const QString& AFolder) { return QDir::toNativeSeparators(AFolder) + QDir::separator(); }
 
-void CriarArquivo(const QString& APath)
+void MakeFile(const QString& APath)
 {
     QFile f(APath);
     QVERIFY(f.open(QIODevice::WriteOnly));
 }
 
-QString Motivo(std::errc ACodigo) { return QString::fromLocal8Bit(std::make_error_code(ACodigo).message()); }
+QString Reason(std::errc ACode) { return QString::fromLocal8Bit(std::make_error_code(ACode).message()); }
 
 } // namespace
 
@@ -46,30 +46,30 @@ private slots:
     void failedWriteNamesTheFolder();
 
 private:
-    QTemporaryDir* FRaiz = nullptr;
-    QByteArray FHomeAntes, FXdgAntes;
+    QTemporaryDir* FRoot = nullptr;
+    QByteArray FHomeBefore, FXdgBefore;
 };
 
 void TestPastaDados::init()
 {
-    FRaiz = new QTemporaryDir();
-    QVERIFY(FRaiz->isValid());
-    FHomeAntes = qgetenv("HOME");
-    FXdgAntes = qgetenv("XDG_DATA_HOME");
-    QVERIFY(QDir().mkpath(FRaiz->filePath(QStringLiteral("home"))));
-    qputenv("HOME", QFile::encodeName(FRaiz->filePath(QStringLiteral("home"))));
+    FRoot = new QTemporaryDir();
+    QVERIFY(FRoot->isValid());
+    FHomeBefore = qgetenv("HOME");
+    FXdgBefore = qgetenv("XDG_DATA_HOME");
+    QVERIFY(QDir().mkpath(FRoot->filePath(QStringLiteral("home"))));
+    qputenv("HOME", QFile::encodeName(FRoot->filePath(QStringLiteral("home"))));
     qunsetenv("XDG_DATA_HOME");
 }
 
 void TestPastaDados::cleanup()
 {
-    qputenv("HOME", FHomeAntes);
-    if (FXdgAntes.isNull())
+    qputenv("HOME", FHomeBefore);
+    if (FXdgBefore.isNull())
         qunsetenv("XDG_DATA_HOME");
     else
-        qputenv("XDG_DATA_HOME", FXdgAntes);
-    delete FRaiz;
-    FRaiz = nullptr;
+        qputenv("XDG_DATA_HOME", FXdgBefore);
+    delete FRoot;
+    FRoot = nullptr;
 }
 
 void TestPastaDados::pastaDadosUsuario_data()
@@ -96,31 +96,31 @@ void TestPastaDados::pastaDadosUsuario()
     QFETCH(QString, xdg);
     QFETCH(QString, esperada);
     if (xdg != u"-")
-        qputenv("XDG_DATA_HOME", QFile::encodeName(xdg.replace(QStringLiteral("<raiz>"), FRaiz->path())));
-    QCOMPARE(TnParvilonUtils::PegarPastaDadosUsuario(), ComBarra(FRaiz->filePath(esperada)));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(xdg.replace(QStringLiteral("<raiz>"), FRoot->path())));
+    QCOMPARE(TnParvilonUtils::PegarPastaDadosUsuario(), WithSeparator(FRoot->filePath(esperada)));
     // Only named: nothing is made until the choice falls on it.
-    QVERIFY(!QFileInfo::exists(FRaiz->filePath(esperada)));
+    QVERIFY(!QFileInfo::exists(FRoot->filePath(esperada)));
 }
 
 void TestPastaDados::writableProgramFolderIsKept()
 {
-    const QString programa = FRaiz->filePath(QStringLiteral("programa"));
+    const QString programa = FRoot->filePath(QStringLiteral("programa"));
     QVERIFY(QDir().mkpath(programa));
-    QCOMPARE(TnParvilonUtils::EscolherPastaDados(programa), ComBarra(programa));
-    QCOMPARE(TnParvilonUtils::EscolherPastaDados(ComBarra(programa)), ComBarra(programa));
+    QCOMPARE(TnParvilonUtils::EscolherPastaDados(programa), WithSeparator(programa));
+    QCOMPARE(TnParvilonUtils::EscolherPastaDados(WithSeparator(programa)), WithSeparator(programa));
     // The test of the folder leaves nothing behind, and the user's folder is not made.
     QCOMPARE(QDir(programa).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-    QVERIFY(!QFileInfo::exists(FRaiz->filePath(QStringLiteral("home/.local/share/Parvilon"))));
+    QVERIFY(!QFileInfo::exists(FRoot->filePath(QStringLiteral("home/.local/share/Parvilon"))));
 }
 
 void TestPastaDados::unwritableProgramFolderGivesTheUserFolderCreated()
 {
     // A folder below a plain file: no one can write there, not even the system's administrator.
-    CriarArquivo(FRaiz->filePath(QStringLiteral("arquivo")));
-    const QString programa = FRaiz->filePath(QStringLiteral("arquivo/bin"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(FRaiz->filePath(QStringLiteral("xdg/fundo"))));
+    MakeFile(FRoot->filePath(QStringLiteral("arquivo")));
+    const QString programa = FRoot->filePath(QStringLiteral("arquivo/bin"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(FRoot->filePath(QStringLiteral("xdg/fundo"))));
     const QString escolhida = TnParvilonUtils::EscolherPastaDados(programa);
-    QCOMPARE(escolhida, ComBarra(FRaiz->filePath(QStringLiteral("xdg/fundo/Parvilon"))));
+    QCOMPARE(escolhida, WithSeparator(FRoot->filePath(QStringLiteral("xdg/fundo/Parvilon"))));
     QVERIFY(QFileInfo(escolhida).isDir());
     // The working folders follow it.
     TnParvilonUtils::GravarArquivo(QStringLiteral("x"), escolhida + QStringLiteral("pathvnc.txt"), false);
@@ -133,7 +133,7 @@ void TestPastaDados::choiceIsMadeOnceForTheRun()
     QCOMPARE(TnParvilonUtils::PegarPastaDados(), programa);
     QCOMPARE(TnParvilonUtils::PegarCriarPastaTemp(), programa + QStringLiteral("temp") + QDir::separator());
     // A later change of the environment does not move the files in the middle of a run.
-    qputenv("XDG_DATA_HOME", QFile::encodeName(FRaiz->filePath(QStringLiteral("outra"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(FRoot->filePath(QStringLiteral("outra"))));
     QCOMPARE(TnParvilonUtils::PegarPastaDados(), programa);
     QDir(programa + QStringLiteral("temp")).removeRecursively();
 }
@@ -144,11 +144,11 @@ void TestPastaDados::mensagemFalhaGravacao_data()
     QTest::addColumn<QString>("pasta"); // the folder named, empty when none
     QTest::addColumn<QString>("motivo");
     QTest::newRow("folder below a plain file") << "arquivo/bin/temp/a.jpg"
-                                               << "arquivo/bin/temp" << Motivo(std::errc::not_a_directory);
+                                               << "arquivo/bin/temp" << Reason(std::errc::not_a_directory);
     QTest::newRow("folder is a plain file") << "arquivo/a.jpg"
-                                            << "arquivo" << Motivo(std::errc::not_a_directory);
+                                            << "arquivo" << Reason(std::errc::not_a_directory);
     QTest::newRow("missing folder") << "falta/temp/a.jpg"
-                                    << "falta/temp" << Motivo(std::errc::no_such_file_or_directory);
+                                    << "falta/temp" << Reason(std::errc::no_such_file_or_directory);
     QTest::newRow("writable folder: the file's own reason") << "a.jpg"
                                                             << ""
                                                             << "motivo do arquivo";
@@ -159,8 +159,8 @@ void TestPastaDados::mensagemFalhaGravacao()
     QFETCH(QString, arquivo);
     QFETCH(QString, pasta);
     QFETCH(QString, motivo);
-    CriarArquivo(FRaiz->filePath(QStringLiteral("arquivo")));
-    const QString path = QDir::toNativeSeparators(FRaiz->filePath(arquivo));
+    MakeFile(FRoot->filePath(QStringLiteral("arquivo")));
+    const QString path = QDir::toNativeSeparators(FRoot->filePath(arquivo));
     const QString mensagem = TnParvilonUtils::MensagemFalhaGravacao(path, QStringLiteral("motivo do arquivo"));
     if (pasta.isEmpty())
         QCOMPARE(mensagem, QStringLiteral("Não foi possível gravar o arquivo \"%1\": motivo do arquivo").arg(path));
@@ -168,15 +168,15 @@ void TestPastaDados::mensagemFalhaGravacao()
         QCOMPARE(mensagem,
                  QStringLiteral("Não foi possível gravar o arquivo \"%1\": não é possível gravar na pasta "
                                 "\"%2\": %3")
-                     .arg(path, QDir::toNativeSeparators(FRaiz->filePath(pasta)), motivo));
+                     .arg(path, QDir::toNativeSeparators(FRoot->filePath(pasta)), motivo));
     // Judging the folder makes nothing.
-    QVERIFY(!QFileInfo::exists(FRaiz->filePath(QStringLiteral("falta"))));
+    QVERIFY(!QFileInfo::exists(FRoot->filePath(QStringLiteral("falta"))));
 }
 
 void TestPastaDados::failedWriteNamesTheFolder()
 {
-    CriarArquivo(FRaiz->filePath(QStringLiteral("arquivo")));
-    const QString pasta = QDir::toNativeSeparators(FRaiz->filePath(QStringLiteral("arquivo/temp")));
+    MakeFile(FRoot->filePath(QStringLiteral("arquivo")));
+    const QString pasta = QDir::toNativeSeparators(FRoot->filePath(QStringLiteral("arquivo/temp")));
     const QString path = pasta + QDir::separator() + QStringLiteral("logvnc.txt");
     try {
         TnParvilonUtils::GravarArquivo(QStringLiteral("x"), path, false);

@@ -9,10 +9,10 @@
 #include <QTimer>
 
 namespace {
-QString LinhaDeComando(const QString& AMinima)
+QString CommandLineWith(const QString& AMinimum)
 {
-    return AMinima.isNull() ? QStringLiteral("\"app\"")
-                            : QStringLiteral("\"app\" \"-VersaoIEMinima\" \"%1\"").arg(AMinima);
+    return AMinimum.isNull() ? QStringLiteral("\"app\"")
+                             : QStringLiteral("\"app\" \"-VersaoIEMinima\" \"%1\"").arg(AMinimum);
 }
 } // namespace
 
@@ -20,7 +20,7 @@ class TestVersaoIE : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { TnParserParameters::SetarLinhaDeComando(LinhaDeComando(QString())); }
+    void cleanup() { TnParserParameters::SetarLinhaDeComando(CommandLineWith(QString())); }
 
     void versaoDosValoresDoRegistro_data()
     {
@@ -104,7 +104,7 @@ private slots:
         QFETCH(QString, parametro);
         QFETCH(int, minima);
         QFETCH(bool, inferior);
-        TnParserParameters::SetarLinhaDeComando(LinhaDeComando(parametro));
+        TnParserParameters::SetarLinhaDeComando(CommandLineWith(parametro));
         QCOMPARE(TnParvilonUtils::GetVersaoIEMinima(), minima);
         QCOMPARE(TnParvilonUtils::EhNavegadorInternetExplorerVersaoInferior(), inferior);
     }
@@ -119,7 +119,7 @@ private slots:
     void versaoMinimaQueNaoEhInteiroEhErro()
     {
         QFETCH(QString, parametro);
-        TnParserParameters::SetarLinhaDeComando(LinhaDeComando(parametro));
+        TnParserParameters::SetarLinhaDeComando(CommandLineWith(parametro));
         try {
             TnParvilonUtils::GetVersaoIEMinima();
             QFAIL("no conversion error");
@@ -165,7 +165,7 @@ private slots:
     {
         QFETCH(QString, resposta);
         QFETCH(int, resultado);
-        TnParserParameters::SetarLinhaDeComando(LinhaDeComando("12"));
+        TnParserParameters::SetarLinhaDeComando(CommandLineWith("12"));
         QString texto;
         QMessageBox::Icon icone = QMessageBox::NoIcon;
         bool respondido = false;

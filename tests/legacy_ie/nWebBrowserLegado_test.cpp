@@ -11,69 +11,69 @@ namespace {
 // A control whose document behaves as a browser's does: writing into a finished document
 // starts a new one in its place, Close finishes it, and scripts run in a real script engine
 // standing for the document's window.
-class TWebBrowserFalso : public TnWebBrowser {
+class TFakeWebBrowser : public TnWebBrowser {
 public:
-    bool FDocumento = false;
-    bool FDocumentoAoNavegar = true;
-    bool FJanelaHtml = true;
-    QString FConteudo;
-    bool FEscrevendo = false;
-    QJSEngine FJanela;
+    bool FHasDocument = false;
+    bool FDocumentOnNavigate = true;
+    bool FHtmlWindow = true;
+    QString FContent;
+    bool FWriting = false;
+    QJSEngine FWindow;
 
-    bool TemDocumento() const override { return FDocumento; }
+    bool TemDocumento() const override { return FHasDocument; }
     void Navigate(const QString& AUrl) override
     {
-        if (!FDocumentoAoNavegar || AUrl != QLatin1String("about:blank"))
+        if (!FDocumentOnNavigate || AUrl != QLatin1String("about:blank"))
             return;
-        FDocumento = true;
-        FConteudo.clear();
-        FEscrevendo = false;
+        FHasDocument = true;
+        FContent.clear();
+        FWriting = false;
     }
     void ChamarMetodoDocumento(const QString& AMetodo, const QString& AArgumento) override
     {
-        if (!FDocumento)
+        if (!FHasDocument)
             throw std::runtime_error("no document");
         if (AMetodo == QLatin1String("Write")) {
-            if (!FEscrevendo)
-                FConteudo.clear();
-            FEscrevendo = true;
-            FConteudo += AArgumento;
+            if (!FWriting)
+                FContent.clear();
+            FWriting = true;
+            FContent += AArgumento;
         } else if (AMetodo == QLatin1String("Close")) {
-            FEscrevendo = false;
+            FWriting = false;
         } else if (AMetodo != QLatin1String("Clear")) { // clear() does nothing in browsers
             throw std::runtime_error("no such method");
         }
     }
-    bool TemJanelaDeDocumentoHtml() const override { return FDocumento && FJanelaHtml; }
+    bool TemJanelaDeDocumentoHtml() const override { return FHasDocument && FHtmlWindow; }
     void ExecScript(const QString& ACodigo, const QString& ALinguagem) override
     {
         if (ALinguagem != QLatin1String("JavaScript"))
             throw std::runtime_error("unknown language");
-        if (FJanela.evaluate(ACodigo).isError())
+        if (FWindow.evaluate(ACodigo).isError())
             throw std::runtime_error("script error");
     }
 };
 
-class TCacheGravador : public TnCacheInternet {
+class TRecordingCache : public TnCacheInternet {
 public:
-    QStringList FEntradas;
-    QStringList FPresas; // in use: deletion fails
-    QStringList FExcluidas;
-    QStringList FTentativas;
+    QStringList FEntries;
+    QStringList FLocked; // in use: deletion fails
+    QStringList FDeleted;
+    QStringList FAttempts;
 
     void ParaCadaEntrada(const std::function<void(const QString&)>& AVisitar) override
     {
-        const QStringList entradas = FEntradas;
+        const QStringList entradas = FEntries;
         for (const QString& e : entradas)
             AVisitar(e);
     }
     bool ExcluirEntrada(const QString& AEnderecoOrigem) override
     {
-        FTentativas << AEnderecoOrigem;
-        if (FPresas.contains(AEnderecoOrigem))
+        FAttempts << AEnderecoOrigem;
+        if (FLocked.contains(AEnderecoOrigem))
             return false;
-        FEntradas.removeOne(AEnderecoOrigem);
-        FExcluidas << AEnderecoOrigem;
+        FEntries.removeOne(AEnderecoOrigem);
+        FDeleted << AEnderecoOrigem;
         return true;
     }
 };
@@ -95,23 +95,23 @@ private slots:
     {
         QFETCH(bool, temDocumento);
         QFETCH(QString, antes);
-        TWebBrowserFalso browser;
-        browser.FDocumento = temDocumento;
-        browser.FConteudo = antes;
+        TFakeWebBrowser browser;
+        browser.FHasDocument = temDocumento;
+        browser.FContent = antes;
         TnParvilonUtils::SetHtmlWebBrowser(&browser, QStringLiteral("<p>Olá</p>"));
-        QCOMPARE(browser.FConteudo, QStringLiteral("<p>Olá</p>"));
-        QVERIFY(!browser.FEscrevendo);
+        QCOMPARE(browser.FContent, QStringLiteral("<p>Olá</p>"));
+        QVERIFY(!browser.FWriting);
         // Written again, the new HTML takes the old one's place.
         TnParvilonUtils::SetHtmlWebBrowser(&browser, QStringLiteral("<p>Novo</p>"));
-        QCOMPARE(browser.FConteudo, QStringLiteral("<p>Novo</p>"));
+        QCOMPARE(browser.FContent, QStringLiteral("<p>Novo</p>"));
     }
 
     void setHtmlSemDocumentoEhErroClaro()
     {
-        TWebBrowserFalso browser;
-        browser.FDocumentoAoNavegar = false;
+        TFakeWebBrowser browser;
+        browser.FDocumentOnNavigate = false;
         QVERIFY_THROWS_EXCEPTION(EParvilonError, TnParvilonUtils::SetHtmlWebBrowser(&browser, "<p/>"));
-        QVERIFY(browser.FConteudo.isEmpty());
+        QVERIFY(browser.FContent.isEmpty());
         TnParvilonUtils::SetHtmlWebBrowser(nullptr, "<p/>");
     }
 
@@ -132,31 +132,31 @@ private slots:
         QFETCH(bool, janelaHtml);
         QFETCH(QString, script);
         QFETCH(QString, resultado);
-        TWebBrowserFalso browser;
-        browser.FDocumento = true;
-        browser.FJanelaHtml = janelaHtml;
-        browser.FJanela.globalObject().setProperty(QStringLiteral("resultado"), QStringLiteral("nada"));
+        TFakeWebBrowser browser;
+        browser.FHasDocument = true;
+        browser.FHtmlWindow = janelaHtml;
+        browser.FWindow.globalObject().setProperty(QStringLiteral("resultado"), QStringLiteral("nada"));
         TnParvilonUtils::ExecCommandJS(&browser, script);
-        QCOMPARE(browser.FJanela.globalObject().property(QStringLiteral("resultado")).toString(), resultado);
+        QCOMPARE(browser.FWindow.globalObject().property(QStringLiteral("resultado")).toString(), resultado);
         TnParvilonUtils::ExecCommandJS(static_cast<TnWebBrowser*>(nullptr), script);
     }
 
     void deleteIECacheExcluiCadaEntradaPeloEndereco()
     {
-        TCacheGravador cache;
-        cache.FEntradas = {"http://a/1.js", "https://b/img.png", "http://c/p?x=1"};
-        cache.FPresas = {"https://b/img.png"};
+        TRecordingCache cache;
+        cache.FEntries = {"http://a/1.js", "https://b/img.png", "http://c/p?x=1"};
+        cache.FLocked = {"https://b/img.png"};
         TnParvilonUtils::DeleteIECache(cache);
-        QCOMPARE(cache.FTentativas, (QStringList{"http://a/1.js", "https://b/img.png", "http://c/p?x=1"}));
-        QCOMPARE(cache.FExcluidas, (QStringList{"http://a/1.js", "http://c/p?x=1"}));
-        QCOMPARE(cache.FEntradas, QStringList{"https://b/img.png"}); // an entry in use stays
+        QCOMPARE(cache.FAttempts, (QStringList{"http://a/1.js", "https://b/img.png", "http://c/p?x=1"}));
+        QCOMPARE(cache.FDeleted, (QStringList{"http://a/1.js", "http://c/p?x=1"}));
+        QCOMPARE(cache.FEntries, QStringList{"https://b/img.png"}); // an entry in use stays
     }
 
     void deleteIECacheVazio()
     {
-        TCacheGravador cache;
+        TRecordingCache cache;
         TnParvilonUtils::DeleteIECache(cache);
-        QVERIFY(cache.FTentativas.isEmpty());
+        QVERIFY(cache.FAttempts.isEmpty());
     }
 
     void cacheDoSistemaSemWinInetNaoTemEntradas()

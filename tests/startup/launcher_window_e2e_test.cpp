@@ -17,55 +17,55 @@ using test_support::DevServer;
 namespace {
 
 // A local service that hands each readable connection to its answerer.
-class ServicoLocal {
+class LocalService {
 public:
-    explicit ServicoLocal(std::function<void(QTcpSocket*)> AResponder)
-        : FResponder(std::move(AResponder))
+    explicit LocalService(std::function<void(QTcpSocket*)> AAnswerer)
+        : FAnswerer(std::move(AAnswerer))
     {
-        FServidor.listen(QHostAddress::LocalHost);
-        QObject::connect(&FServidor, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* s = FServidor.nextPendingConnection())
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { FResponder(s); });
+        FServer.listen(QHostAddress::LocalHost);
+        QObject::connect(&FServer, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = FServer.nextPendingConnection())
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { FAnswerer(s); });
         });
     }
-    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(FServidor.serverPort()); }
+    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(FServer.serverPort()); }
 
 private:
-    std::function<void(QTcpSocket*)> FResponder;
-    QTcpServer FServidor;
+    std::function<void(QTcpSocket*)> FAnswerer;
+    QTcpServer FServer;
 };
 
 // A chat service whose page, while loading, makes a synchronous request that gets no answer.
-class ServicoQueRetem {
+class HoldingService {
 public:
-    QString Address() const { return FServico.Address(); }
-    bool Retendo() const { return FRetendo; }
+    QString Address() const { return FService.Address(); }
+    bool Holding() const { return FHolding; }
 
 private:
-    void Responder(QTcpSocket* s)
+    void Answer(QTcpSocket* s)
     {
-        const QByteArray pedido = s->readAll();
-        if (pedido.startsWith("GET /retem")) {
-            FRetendo = true; // never answered
+        const QByteArray request = s->readAll();
+        if (request.startsWith("GET /retem")) {
+            FHolding = true; // never answered
             return;
         }
-        const QByteArray pagina = "<!doctype html><html><body><script>"
-                                  "var x = new XMLHttpRequest(); x.open('GET', '/retem', false); x.send();"
-                                  "</script></body></html>";
+        const QByteArray page = "<!doctype html><html><body><script>"
+                                "var x = new XMLHttpRequest(); x.open('GET', '/retem', false); x.send();"
+                                "</script></body></html>";
         s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: "
-                 + QByteArray::number(pagina.size()) + "\r\n\r\n" + pagina);
+                 + QByteArray::number(page.size()) + "\r\n\r\n" + page);
         s->disconnectFromHost();
     }
 
-    ServicoLocal FServico{[this](QTcpSocket* s) { Responder(s); }};
-    bool FRetendo = false;
+    LocalService FService{[this](QTcpSocket* s) { Answer(s); }};
+    bool FHolding = false;
 };
 
 // A chat service whose login page sets a cookie kept for a day; it notes the cookies each page
 // request brings.
-class ServicoComCookie {
+class CookieService {
 public:
-    QString Address() const { return FServico.Address(); }
+    QString Address() const { return FService.Address(); }
     // The Cookie header of each login page request, empty when it had none.
     QStringList Cookies() const { return FCookies; }
     // The same for the picture the page asks for once the browser has taken the page's answer,
@@ -73,32 +73,32 @@ public:
     QStringList PictureCookies() const { return FPictureCookies; }
 
 private:
-    void Responder(QTcpSocket* s)
+    void Answer(QTcpSocket* s)
     {
-        QByteArray& pedido = FPendentes[s];
-        pedido += s->readAll();
-        if (!pedido.contains("\r\n\r\n"))
+        QByteArray& request = FPending[s];
+        request += s->readAll();
+        if (!request.contains("\r\n\r\n"))
             return;
         QString cookie;
-        for (const QByteArray& linha : pedido.split('\n'))
-            if (linha.toLower().startsWith("cookie:"))
-                cookie = QString::fromLatin1(linha.mid(7).trimmed());
-        if (pedido.startsWith("GET /ChatWidget/"))
+        for (const QByteArray& line : request.split('\n'))
+            if (line.toLower().startsWith("cookie:"))
+                cookie = QString::fromLatin1(line.mid(7).trimmed());
+        if (request.startsWith("GET /ChatWidget/"))
             FCookies << cookie;
-        else if (pedido.startsWith("GET /depois.png"))
+        else if (request.startsWith("GET /depois.png"))
             FPictureCookies << cookie;
-        FPendentes.remove(s);
-        const QByteArray pagina = "<!doctype html><html><body>chat<img src=\"/depois.png\"></body></html>";
+        FPending.remove(s);
+        const QByteArray page = "<!doctype html><html><body>chat<img src=\"/depois.png\"></body></html>";
         s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
                  "Set-Cookie: sessao=guardada; Max-Age=86400; Path=/\r\nContent-Length: "
-                 + QByteArray::number(pagina.size()) + "\r\n\r\n" + pagina);
+                 + QByteArray::number(page.size()) + "\r\n\r\n" + page);
         s->disconnectFromHost();
     }
 
-    QHash<QTcpSocket*, QByteArray> FPendentes;
+    QHash<QTcpSocket*, QByteArray> FPending;
     QStringList FCookies;
     QStringList FPictureCookies;
-    ServicoLocal FServico{[this](QTcpSocket* s) { Responder(s); }};
+    LocalService FService{[this](QTcpSocket* s) { Answer(s); }};
 };
 
 // Qt replaces a window's native id once after it first shows: look it up again when acting on it.
@@ -108,8 +108,7 @@ QString Current(const QString& title) { return launcher::WindowsTitled(title).va
 QString WaitForChatWindow(Launcher& app)
 {
     QString window;
-    (void)QTest::qWaitFor([&] { return !(window = Current("Parvilon - Atendimento")).isEmpty() || !app.Running(); },
-                          30000);
+    (void)QTest::qWaitFor([&] { return !(window = Current(launcher::kChatTitle)).isEmpty() || !app.Running(); }, 30000);
     return window;
 }
 
@@ -163,13 +162,13 @@ void LauncherWindowE2ETest::chatWindowLoadsLoginAndStandsBottomRight()
     QVERIFY(server.WaitForEvent("request GET /ChatWidget/Login/42?Name=Maria&Email=maria@example.com"
                                 "&OrganizationCodeReference=ORG7"
                                 "&StayConnected=false&EmptySubject=false&StartChat=false"));
-    QTRY_COMPARE_WITH_TIMEOUT(launcher::Geometry(Current("Parvilon - Atendimento")), QRect(1505, 580, 415, 450), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(launcher::Geometry(Current(launcher::kChatTitle)), QRect(1505, 580, 415, 450), 30000);
     // the page's own script has run: its rating button listens
     QVERIFY(server.WaitForEvent("page-load /ChatWidget/Login/42?Name=Maria&Email=maria@example.com"
                                 "&OrganizationCodeReference=ORG7"
                                 "&StayConnected=false&EmptySubject=false&StartChat=false"));
 
-    QCOMPARE(app.CloseAndWaitForExit("Parvilon - Atendimento"), 0);
+    QCOMPARE(app.CloseAndWaitForExit(launcher::kChatTitle), 0);
     // Closing clicks the page's rating confirmation before the process ends.
     QVERIFY(server.WaitForEvent("page-event rating-confirm clicked"));
     QCOMPARE(app.Opened(), QStringList());
@@ -196,7 +195,7 @@ void LauncherWindowE2ETest::engineReportOnlyWhenAskedFor()
     QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
     QVERIFY(
         QTest::qWaitFor([&] { return !server.Events().filter(QRegularExpression("^page-load ")).isEmpty(); }, 30000));
-    QCOMPARE(app.CloseAndWaitForExit("Parvilon - Atendimento"), 0);
+    QCOMPARE(app.CloseAndWaitForExit(launcher::kChatTitle), 0);
     const QByteArray errors = app.Errors();
     if (debug.isEmpty()) {
         QVERIFY2(!errors.contains("qt.webenginecontext"), errors.constData());
@@ -209,19 +208,19 @@ void LauncherWindowE2ETest::engineReportOnlyWhenAskedFor()
 
 void LauncherWindowE2ETest::chatClosedWhileItsPageWaitsOnARequestEnds()
 {
-    ServicoQueRetem service;
+    HoldingService service;
     Launcher app;
     app.Start({"-Url", service.Address(), "-token", "TK123"});
-    QVERIFY2(QTest::qWaitFor([&] { return service.Retendo() || !app.Running(); }, 30000),
+    QVERIFY2(QTest::qWaitFor([&] { return service.Holding() || !app.Running(); }, 30000),
              "the page did not make its request");
     QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
 
-    QCOMPARE(app.CloseAndWaitForExit("Parvilon - Atendimento"), 0);
+    QCOMPARE(app.CloseAndWaitForExit(launcher::kChatTitle), 0);
 }
 
 void LauncherWindowE2ETest::cookieSetJustBeforeClosingReachesTheNextRun()
 {
-    ServicoComCookie service;
+    CookieService service;
     Launcher app;
     app.Start({"-Url", service.Address(), "-token", "TK123"});
     QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
@@ -230,12 +229,12 @@ void LauncherWindowE2ETest::cookieSetJustBeforeClosingReachesTheNextRun()
     // picture is asked for with the cookie, the browser holds it.
     QTRY_VERIFY_WITH_TIMEOUT(service.PictureCookies().contains(QStringLiteral("sessao=guardada")), 30000);
     // Closed at once, long before the engine's own periodic write of its cookie store.
-    QCOMPARE(app.CloseAndWaitForExit("Parvilon - Atendimento"), 0);
+    QCOMPARE(app.CloseAndWaitForExit(launcher::kChatTitle), 0);
 
     app.Start({"-Url", service.Address(), "-token", "TK123"});
     QTRY_COMPARE_WITH_TIMEOUT(service.Cookies().size(), 2, 30000);
     QCOMPARE(service.Cookies().last(), QStringLiteral("sessao=guardada"));
-    QCOMPARE(app.CloseAndWaitForExit("Parvilon - Atendimento"), 0);
+    QCOMPARE(app.CloseAndWaitForExit(launcher::kChatTitle), 0);
 }
 
 void LauncherWindowE2ETest::capitalTrueOpensTheWindowInstead()
@@ -248,7 +247,7 @@ void LauncherWindowE2ETest::capitalTrueOpensTheWindowInstead()
     QVERIFY(server.WaitForEvent("request GET /ChatWidget/Login/TK123"
                                 "&StayConnected=false&EmptySubject=false&StartChat=false"));
 
-    QCOMPARE(app.CloseAndWaitForExit("Parvilon - Atendimento"), 0);
+    QCOMPARE(app.CloseAndWaitForExit(launcher::kChatTitle), 0);
     QCOMPARE(app.Opened(), QStringList());
 }
 
@@ -285,12 +284,12 @@ void LauncherWindowE2ETest::listarBesideAnOpenNovoOpensASecondWindow()
     QVERIFY2(!first.isEmpty(), "the service request window did not show");
 
     Launcher listar;
-    const QString second = OpenServicePage(listar, Keys(server.Address()), "listar", "Consultar Serviços");
+    const QString second = OpenServicePage(listar, Keys(server.Address()), "listar", launcher::kListarTitle);
     QVERIFY2(!second.isEmpty(), "the service list window did not open beside the other");
     QVERIFY(server.WaitForEvent("request GET /api/servicos/listar?token=TK123&isBrenhal=true/"));
     QVERIFY(novo.Running());
     QCOMPARE(launcher::WindowsTitled("Solicitação de Serviços").size(), 1);
-    QCOMPARE(launcher::WindowsTitled("Consultar Serviços").size(), 1);
+    QCOMPARE(launcher::WindowsTitled(launcher::kListarTitle).size(), 1);
 }
 
 void LauncherWindowE2ETest::secondNovoLaunchOpensNoSecondWindow()

@@ -74,18 +74,18 @@ QStringList ServicePageWindowTest::Opened() const { return FBrowser->Opened(); }
 
 void ServicePageWindowTest::browserCreatedOnTheFirstPassThenRetriedUntilTheRuntimeIsReady_data()
 {
-    test_support::LinhasCriacaoDoBrowser();
+    test_support::BrowserCreationRows();
 }
 
 void ServicePageWindowTest::browserCreatedOnTheFirstPassThenRetriedUntilTheRuntimeIsReady()
 {
-    QFETCH(int, ticksSemRuntime);
+    QFETCH(int, ticksWithoutRuntime);
     // A service that takes the connection and never answers: no load error meanwhile.
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
     TnFrmWebBrowserPadrao window;
     window.Abrir("http://127.0.0.1:" + QString::number(silent.serverPort()) + "/api/servicos/novo?token=T");
-    test_support::VerificarCriacaoDoBrowser(window, *window.FChromiumWindow, ticksSemRuntime);
+    test_support::CheckBrowserCreation(window, *window.FChromiumWindow, ticksWithoutRuntime);
 }
 
 void ServicePageWindowTest::startPageForwardsToTheAddressAndASlash_data()

@@ -19,67 +19,67 @@
 namespace test_support {
 
 // The rows of the check below: the ticks the runtime stays unavailable.
-inline void LinhasCriacaoDoBrowser()
+inline void BrowserCreationRows()
 {
-    QTest::addColumn<int>("ticksSemRuntime");
+    QTest::addColumn<int>("ticksWithoutRuntime");
     QTest::newRow("runtime ready: created at the first tick") << 0;
     QTest::newRow("runtime not ready for two ticks: retried until it is") << 2;
 }
 
 // Counts a widget's paints and notes what the timer and the browser were at the first.
-class PrimeiraPintura : public QObject {
+class FirstPaintWatch : public QObject {
 public:
-    PrimeiraPintura(QWidget& AWidget, const QSignalSpy& ATiques, TChromiumWindow& AChromium)
-        : FTiques(ATiques)
+    FirstPaintWatch(QWidget& AWidget, const QSignalSpy& ATicks, TChromiumWindow& AChromium)
+        : FTicks(ATicks)
         , FChromium(AChromium)
     {
         AWidget.installEventFilter(this);
     }
 
-    int Pinturas = 0;
-    qsizetype TiquesAntes = -1;
-    bool BrowserAntes = false;
+    int Paints = 0;
+    qsizetype TicksBefore = -1;
+    bool BrowserBefore = false;
 
 protected:
     bool eventFilter(QObject*, QEvent* AEvent) override
     {
-        if (AEvent->type() == QEvent::Paint && Pinturas++ == 0) {
-            TiquesAntes = FTiques.count();
-            BrowserAntes = FChromium.ChromiumBrowser()->Browser() != nullptr;
+        if (AEvent->type() == QEvent::Paint && Paints++ == 0) {
+            TicksBefore = FTicks.count();
+            BrowserBefore = FChromium.ChromiumBrowser()->Browser() != nullptr;
         }
         return false;
     }
 
 private:
-    const QSignalSpy& FTiques;
+    const QSignalSpy& FTicks;
     TChromiumWindow& FChromium;
 };
 
-// AJanela is set up (shown or not) with no event-loop pass since; the runtime stays unavailable
-// for ATicksSemRuntime ticks. With AFigura, the first tick waits for that picture's first paint
+// AWindow is set up (shown or not) with no event-loop pass since; the runtime stays unavailable
+// for ATicksWithoutRuntime ticks. With APicture, the first tick waits for that picture's first paint
 // and comes right after it.
-inline void VerificarCriacaoDoBrowser(QWidget& AJanela, TChromiumWindow& AChromium, int ATicksSemRuntime,
-                                      QWidget* AFigura = nullptr)
+inline void CheckBrowserCreation(QWidget& AWindow, TChromiumWindow& AChromium, int ATicksWithoutRuntime,
+                                 QWidget* APicture = nullptr)
 {
-    auto* timer = AJanela.findChild<QTimer*>(QStringLiteral("Timer1"));
+    auto* timer = AWindow.findChild<QTimer*>(QStringLiteral("Timer1"));
     QVERIFY(timer);
     QSignalSpy ticks(timer, &QTimer::timeout);
     // Given back however the checks end.
     struct Runtime {
-        TCefApplication* Pronto = GlobalCEFApp;
-        ~Runtime() { GlobalCEFApp = Pronto; }
+        TCefApplication* Ready = GlobalCEFApp;
+        ~Runtime() { GlobalCEFApp = Ready; }
     } runtime;
-    if (ATicksSemRuntime > 0)
+    if (ATicksWithoutRuntime > 0)
         GlobalCEFApp = nullptr;
 
-    std::unique_ptr<PrimeiraPintura> pintura;
-    if (AFigura)
-        pintura = std::make_unique<PrimeiraPintura>(*AFigura, ticks, AChromium);
-    AJanela.show();
-    if (pintura) {
-        QTRY_VERIFY_WITH_TIMEOUT(pintura->Pinturas > 0, 30000);
-        QCOMPARE(pintura->TiquesAntes, 0);
-        QVERIFY(!pintura->BrowserAntes);
+    std::unique_ptr<FirstPaintWatch> paint;
+    if (APicture)
+        paint = std::make_unique<FirstPaintWatch>(*APicture, ticks, AChromium);
+    AWindow.show();
+    if (paint) {
+        QTRY_VERIFY_WITH_TIMEOUT(paint->Paints > 0, 30000);
+        QCOMPARE(paint->TicksBefore, 0);
+        QVERIFY(!paint->BrowserBefore);
         // Right after the paint, not at the timer's interval.
         if (ticks.isEmpty()) {
             QVERIFY(timer->isActive());
@@ -90,12 +90,12 @@ inline void VerificarCriacaoDoBrowser(QWidget& AJanela, TChromiumWindow& AChromi
         QCoreApplication::processEvents();
     }
     QCOMPARE(ticks.count(), 1);
-    for (int tick = 1; tick <= ATicksSemRuntime; ++tick) {
+    for (int tick = 1; tick <= ATicksWithoutRuntime; ++tick) {
         QCOMPARE(AChromium.ChromiumBrowser()->Browser(), nullptr);
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 500);
-        if (tick == ATicksSemRuntime)
-            GlobalCEFApp = runtime.Pronto;
+        if (tick == ATicksWithoutRuntime)
+            GlobalCEFApp = runtime.Ready;
         QVERIFY(ticks.wait(30000));
         QCOMPARE(ticks.count(), tick + 1);
     }
