@@ -63,6 +63,21 @@ struct Notifications {
     }
 };
 
+// x11vnc for the chat's two kinds of server, each found through its own cache file, and nothing
+// on PATH.
+struct X11vncOfBothKinds {
+    FakeHelper Real{QStringLiteral("x11vnc")};
+    FakeHelper Tight{QStringLiteral("x11vnc")};
+    QTemporaryDir Nothing;
+    ScopedPath Path{Nothing.path(), ScopedPath::Only};
+
+    [[nodiscard]] bool Prepare() const
+    {
+        return Real.ok() && Tight.ok() && cacheFolder(QStringLiteral("pathvnc.txt"), Real.folder())
+            && cacheFolder(QStringLiteral("pathtightvnc.txt"), Tight.folder());
+    }
+};
+
 } // namespace
 
 class TestRemoteConnectors : public QObject {
@@ -823,12 +838,10 @@ void TestRemoteConnectors::chatRequestsReachTheRightConnector()
     QFETCH(QStringList, scripts);
     QFETCH(QString, started);
     // Both kinds run x11vnc here; each is found through its own cache file.
-    FakeHelper real(QStringLiteral("x11vnc")), tight(QStringLiteral("x11vnc"));
-    QVERIFY(real.ok() && tight.ok());
-    QVERIFY(cacheFolder(QStringLiteral("pathvnc.txt"), real.folder()));
-    QVERIFY(cacheFolder(QStringLiteral("pathtightvnc.txt"), tight.folder()));
-    QTemporaryDir nothing;
-    ScopedPath path(nothing.path(), ScopedPath::Only);
+    X11vncOfBothKinds x11vnc;
+    QVERIFY(x11vnc.Prepare());
+    const FakeHelper& real = x11vnc.Real;
+    const FakeHelper& tight = x11vnc.Tight;
     QStringList ran;
     QStringList questions;
 
@@ -865,12 +878,10 @@ void TestRemoteConnectors::chatEndsTheServerOfItsKind_data()
 void TestRemoteConnectors::chatEndsTheServerOfItsKind()
 {
     QFETCH(QString, kind);
-    FakeHelper real(QStringLiteral("x11vnc")), tight(QStringLiteral("x11vnc"));
-    QVERIFY(real.ok() && tight.ok());
-    QVERIFY(cacheFolder(QStringLiteral("pathvnc.txt"), real.folder()));
-    QVERIFY(cacheFolder(QStringLiteral("pathtightvnc.txt"), tight.folder()));
-    QTemporaryDir nothing;
-    ScopedPath path(nothing.path(), ScopedPath::Only);
+    X11vncOfBothKinds x11vnc;
+    QVERIFY(x11vnc.Prepare());
+    const FakeHelper& real = x11vnc.Real;
+    const FakeHelper& tight = x11vnc.Tight;
     TnAssistenciaRemota::EncerrarServidor(kind);
     QCOMPARE(real.calls(), kind == u"real" ? QStringList{real.call(kX11vncStop)} : QStringList());
     QCOMPARE(tight.calls(), kind == u"tight" ? QStringList{tight.call(kX11vncStop)} : QStringList());
@@ -878,12 +889,10 @@ void TestRemoteConnectors::chatEndsTheServerOfItsKind()
 
 void TestRemoteConnectors::chatDisconnectAlwaysAddressesRealVnc()
 {
-    FakeHelper real(QStringLiteral("x11vnc")), tight(QStringLiteral("x11vnc"));
-    QVERIFY(real.ok() && tight.ok());
-    QVERIFY(cacheFolder(QStringLiteral("pathvnc.txt"), real.folder()));
-    QVERIFY(cacheFolder(QStringLiteral("pathtightvnc.txt"), tight.folder()));
-    QTemporaryDir nothing;
-    ScopedPath path(nothing.path(), ScopedPath::Only);
+    X11vncOfBothKinds x11vnc;
+    QVERIFY(x11vnc.Prepare());
+    const FakeHelper& real = x11vnc.Real;
+    const FakeHelper& tight = x11vnc.Tight;
     TnAssistenciaRemota::DesconectarAtendente();
     QCOMPARE(real.calls(), QStringList{real.call(kX11vncStop)});
     QCOMPARE(tight.calls(), QStringList());
