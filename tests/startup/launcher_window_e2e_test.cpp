@@ -138,14 +138,13 @@ void LauncherWindowE2ETest::servicePageLoadsWithHostFlagAndStandsBottomRight()
     DevServer server;
     QVERIFY(server.Start());
     Launcher app;
-    const QString window = OpenServicePage(app, Keys(server.Address()), "novo", "Solicitação de Serviços");
+    const QString window = OpenServicePage(app, Keys(server.Address()), "novo", launcher::kNovoTitle);
     QVERIFY2(!window.isEmpty(), "the service page window did not show");
     // The start page forwards to the address followed by "/".
     QVERIFY(server.WaitForEvent("request GET /api/servicos/novo?token=TK123&isBrenhal=true/"));
-    QTRY_COMPARE_WITH_TIMEOUT(launcher::Geometry(Current("Solicitação de Serviços")), QRect(1500, 520, 420, 510),
-                              30000);
+    QTRY_COMPARE_WITH_TIMEOUT(launcher::Geometry(Current(launcher::kNovoTitle)), QRect(1500, 520, 420, 510), 30000);
 
-    QCOMPARE(app.CloseAndWaitForExit("Solicitação de Serviços"), 0);
+    QCOMPARE(app.CloseAndWaitForExit(launcher::kNovoTitle), 0);
     QCOMPARE(app.Opened(), QStringList());
 }
 
@@ -266,7 +265,7 @@ void LauncherWindowE2ETest::unreachableServiceOffersTheDefaultBrowser()
 
     const QString unreachable = launcher::UnreachableAddress();
     Launcher app;
-    const QString window = OpenServicePage(app, Keys(unreachable), "novo", "Solicitação de Serviços");
+    const QString window = OpenServicePage(app, Keys(unreachable), "novo", launcher::kNovoTitle);
     QVERIFY2(!window.isEmpty(), "the service page window did not show");
     QVERIFY2(app.Answer("Parvilon", key), "the load-error question did not show");
 
@@ -280,7 +279,7 @@ void LauncherWindowE2ETest::listarBesideAnOpenNovoOpensASecondWindow()
     DevServer server;
     QVERIFY(server.Start());
     Launcher novo;
-    const QString first = OpenServicePage(novo, Keys(server.Address()), "novo", "Solicitação de Serviços");
+    const QString first = OpenServicePage(novo, Keys(server.Address()), "novo", launcher::kNovoTitle);
     QVERIFY2(!first.isEmpty(), "the service request window did not show");
 
     Launcher listar;
@@ -288,7 +287,7 @@ void LauncherWindowE2ETest::listarBesideAnOpenNovoOpensASecondWindow()
     QVERIFY2(!second.isEmpty(), "the service list window did not open beside the other");
     QVERIFY(server.WaitForEvent("request GET /api/servicos/listar?token=TK123&isBrenhal=true/"));
     QVERIFY(novo.Running());
-    QCOMPARE(launcher::WindowsTitled("Solicitação de Serviços").size(), 1);
+    QCOMPARE(launcher::WindowsTitled(launcher::kNovoTitle).size(), 1);
     QCOMPARE(launcher::WindowsTitled(launcher::kListarTitle).size(), 1);
 }
 
@@ -297,7 +296,7 @@ void LauncherWindowE2ETest::secondNovoLaunchOpensNoSecondWindow()
     DevServer server;
     QVERIFY(server.Start());
     Launcher first;
-    const QString window = OpenServicePage(first, Keys(server.Address()), "novo", "Solicitação de Serviços");
+    const QString window = OpenServicePage(first, Keys(server.Address()), "novo", launcher::kNovoTitle);
     QVERIFY2(!window.isEmpty(), "the service request window did not show");
 
     // The same title: past its kind's box, the second launch brings the first window forward
@@ -310,8 +309,8 @@ void LauncherWindowE2ETest::secondNovoLaunchOpensNoSecondWindow()
     QCOMPARE(second.WaitForExit(), 0);
     QCOMPARE(second.Opened(), QStringList());
     QVERIFY(first.Running());
-    QCOMPARE(launcher::WindowsTitled("Solicitação de Serviços").size(), 1);
-    QVERIFY(launcher::VisibleWindowsOf(first.Pid()).contains(Current("Solicitação de Serviços")));
+    QCOMPARE(launcher::WindowsTitled(launcher::kNovoTitle).size(), 1);
+    QVERIFY(launcher::VisibleWindowsOf(first.Pid()).contains(Current(launcher::kNovoTitle)));
 }
 
 void LauncherWindowE2ETest::unreadableAddressAsksTheLoadErrorQuestion_data()

@@ -43,9 +43,10 @@ inline QStringList Keys(const QString& address)
     return SampleUserKeys(address) + QStringList{QStringLiteral("-token"), kSampleUserToken};
 }
 
-// The titles the launcher gives the chat window and the service page of kind "listar".
+// The titles the launcher gives the chat window and the service pages of kinds "listar" and "novo".
 inline const QString kChatTitle = QStringLiteral("Parvilon - Atendimento");
 inline const QString kListarTitle = QStringLiteral("Consultar Serviços");
+inline const QString kNovoTitle = QStringLiteral("Solicitação de Serviços");
 
 // The sample user's chat at the service: the login address the launcher loads, as the page sees it.
 inline const QString kSampleUserChat =
