@@ -26,7 +26,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <system_error>
 #include <thread>
+
+#if defined(Q_OS_LINUX)
+#include <fontconfig/fontconfig.h>
+#endif
 
 namespace {
 
@@ -143,7 +148,21 @@ int main(int argc, char** argv)
     os::keepUserFoldersIn(nTextoOs::ParaOs(dadosToolkit + QStringLiteral("config")),
                           nTextoOs::ParaOs(dadosToolkit + QStringLiteral("cache")),
                           nTextoOs::ParaOs(dadosToolkit + QStringLiteral("data")));
+#if defined(Q_OS_LINUX)
+    // The fonts' configuration, which the chat window's layout reads on its way to the waiting
+    // picture, is read meanwhile on a thread of its own (after the user folders are set, so from
+    // the same caches). When no thread can be made, it is read where it is first needed.
+    std::thread configuracaoFontes;
+    try {
+        configuracaoFontes = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+    }
+#endif
     QApplication app(argcQt, argvQt);
+#if defined(Q_OS_LINUX)
+    if (configuracaoFontes.joinable())
+        configuracaoFontes.join();
+#endif
     nTraducoes::Carregar(QLocale::system());
     nEncerramento::Instalar();
     int codigo = Executar();
