@@ -43,7 +43,7 @@ namespace {
 const QString kNotify =
     QStringLiteral("page-call notifyEvent(\"Solicitação de conexão remota enviada ao atendente\", false)");
 const QString kTold = QStringLiteral("page-call sendInteractionToAttendant(\"Cliente tentando conectar via VNC...\")");
-const QString kRecusado =
+const QString kRefused =
     QStringLiteral("page-call sendInteractionToAttendant(\"O cliente recusou o acesso remoto.\")");
 // The same as the command line has it, the log's path quoted.
 QString X11vncCommandLine(const QString& AHost)
@@ -419,7 +419,7 @@ private slots:
         } else {
             QCOMPARE(FReal->calls(), QStringList());
             QVERIFY(!QFile::exists(remote_test::launcherDir() + QStringLiteral("logvnc.txt")));
-            QCOMPARE(PageCalls(), QStringList{kRecusado});
+            QCOMPARE(PageCalls(), QStringList{kRefused});
             QCOMPARE(FBarShows->Count, 0);
         }
     }
