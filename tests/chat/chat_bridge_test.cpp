@@ -266,7 +266,8 @@ void ChatBridgeTest::closeChatWindowWithQuery()
         visto = AnswerDialog(resposta);
     chat.Notify(texto);
     chat.Notify(QStringLiteral("QueryClose|Marca?|notifyEvent(\"marca\", false)"));
-    auto marca = AnswerDialog(QStringLiteral("Yes"));
+    // Answers the second box only: without the wait, its timer could take the first box too.
+    auto marca = AnswerDialog(QStringLiteral("Yes"), [visto] { return !visto || visto->Seen; });
     QTRY_VERIFY_WITH_TIMEOUT(FService->Records().contains(QStringLiteral(R"(notifyEvent("marca", false))")),
                              kTimeoutMs);
     QCOMPARE(FService->Records().count(QStringLiteral("closeChat()")), fechamentos);
