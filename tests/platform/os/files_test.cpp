@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
+using test_support::fileBytes;
 using test_support::TempDir;
 
 TEST(Files, ExistenceAndSize)
@@ -162,14 +163,6 @@ TEST(Files, ExecutableDirEndsWithSeparator)
     EXPECT_TRUE(os::directoryExists(dir));
 }
 
-namespace {
-std::string contentOf(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-} // namespace
-
 TEST(Files, PrivateWriterModes)
 {
     TempDir tmp("parvilon_os_private");
@@ -187,20 +180,20 @@ TEST(Files, PrivateWriterModes)
         EXPECT_TRUE(appended.resize(4));
         EXPECT_TRUE(appended.write("X", 1));
     }
-    EXPECT_EQ(contentOf(file), "abcdX");
+    EXPECT_EQ(fileBytes(file), "abcdX");
     {
         os::PrivateFileWriter again(file.u16string(), os::PrivateFileWriter::Mode::CreateNew);
         EXPECT_FALSE(again.isOpen());
         EXPECT_FALSE(again.error().empty());
         EXPECT_FALSE(again.write("z", 1));
     }
-    EXPECT_EQ(contentOf(file), "abcdX");
+    EXPECT_EQ(fileBytes(file), "abcdX");
     {
         os::PrivateFileWriter truncated(file.u16string(), os::PrivateFileWriter::Mode::Truncate);
         ASSERT_TRUE(truncated.isOpen());
         EXPECT_TRUE(truncated.write("new", 3));
     }
-    EXPECT_EQ(contentOf(file), "new");
+    EXPECT_EQ(fileBytes(file), "new");
     os::PrivateFileWriter inMissingFolder((tmp.path() / "none" / "f").u16string(),
                                           os::PrivateFileWriter::Mode::Truncate);
     EXPECT_FALSE(inMissingFolder.isOpen());
@@ -214,7 +207,7 @@ TEST(Files, ReplaceFileTakesThePlaceOfTheTarget)
     std::ofstream(tmp.path() / "log.txt") << "velho";
     os::Text error;
     EXPECT_TRUE(os::replaceFile((tmp.path() / "new.tmp").u16string(), (tmp.path() / "log.txt").u16string(), error));
-    EXPECT_EQ(contentOf(tmp.path() / "log.txt"), "novo");
+    EXPECT_EQ(fileBytes(tmp.path() / "log.txt"), "novo");
     EXPECT_FALSE(fs::exists(tmp.path() / "new.tmp"));
     EXPECT_FALSE(os::replaceFile((tmp.path() / "missing").u16string(), (tmp.path() / "log.txt").u16string(), error));
     EXPECT_FALSE(error.empty());

@@ -89,11 +89,6 @@ protected:
     {
         std::ofstream(path, std::ios::binary) << bytes;
     }
-    static std::string readBytes(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     // cmd.exe ends its lines with CR LF, sh with LF.
     static os::Text normalized(os::Text text)
     {
@@ -152,7 +147,7 @@ TEST_F(CommandRunner, OutputRedirectedToQuotedPathIsNotCaptured)
     os::Text line = os::Text(u"echo written> ") + os::quoteForCommandInterpreter(target.u16string());
     EXPECT_EQ(run(line), u"");
     ASSERT_TRUE(fs::exists(target));
-    std::string written = readBytes(target);
+    std::string written = test_support::fileBytes(target);
     EXPECT_EQ(written.substr(0, 7), "written");
     // Nothing else was created beside it by a misread command line.
     EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), {}), 1);
@@ -324,7 +319,7 @@ TEST_F(CommandRunner, HostileAddressesQuotedRunNothing)
         EXPECT_FALSE(fs::exists(dir / "marker"));
         EXPECT_TRUE(fs::exists(seen)) << "the helper ran";
 #ifndef _WIN32
-        EXPECT_EQ(readBytes(seen), "1\n") << "as one argument";
+        EXPECT_EQ(test_support::fileBytes(seen), "1\n") << "as one argument";
 #endif
     }
 #ifdef _WIN32

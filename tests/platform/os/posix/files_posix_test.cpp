@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
+using test_support::fileBytes;
 using test_support::TempDir;
 
 TEST(PosixFiles, TrailingSeparatorsGoTheRootStays)
@@ -62,11 +63,6 @@ TEST(PosixFiles, DeleteTreeRemovesLinksNeverWhatTheyPointTo)
 
 namespace {
 fs::perms modeOf(const fs::path& path) { return fs::symlink_status(path).permissions() & fs::perms::all; }
-std::string contentOf(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 } // namespace
 
 TEST(PosixFiles, PrivateFilesAndFoldersAreTheOwnersOnly)
@@ -102,7 +98,7 @@ TEST(PosixFiles, NothingIsWrittenThroughALink)
             EXPECT_FALSE(writer.error().empty());
             EXPECT_FALSE(writer.write("x", 1));
         }
-        EXPECT_EQ(contentOf(tmp.path() / "target.txt"), "alheio");
+        EXPECT_EQ(fileBytes(tmp.path() / "target.txt"), "alheio");
         EXPECT_FALSE(fs::exists(tmp.path() / "nowhere"));
     }
 }
@@ -126,6 +122,6 @@ TEST(PosixFiles, ReplacingALinkReplacesTheLinkOnly)
     os::Text error;
     EXPECT_TRUE(os::replaceFile((tmp.path() / "new.tmp").u16string(), (tmp.path() / "log.txt").u16string(), error));
     EXPECT_FALSE(fs::is_symlink(tmp.path() / "log.txt"));
-    EXPECT_EQ(contentOf(tmp.path() / "log.txt"), "novo");
-    EXPECT_EQ(contentOf(tmp.path() / "target.txt"), "alheio");
+    EXPECT_EQ(fileBytes(tmp.path() / "log.txt"), "novo");
+    EXPECT_EQ(fileBytes(tmp.path() / "target.txt"), "alheio");
 }
