@@ -81,6 +81,13 @@ const TCurl& Curl()
 
 } // namespace
 
+// libcurl declares its variadic functions with an enumeration before the "...", which clang
+// flags for va_start; the enumeration's values are ints, as libcurl itself reads them.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 extern "C" {
 
 CURLcode curl_global_init(long flags)
@@ -206,5 +213,9 @@ void curl_slist_free_all(curl_slist* list)
 }
 
 } // extern "C"
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 #endif // __linux__
