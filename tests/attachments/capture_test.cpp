@@ -39,26 +39,26 @@ private slots:
     void capturesThePrimaryScreen()
     {
         // The server's screens as the test run asked for them.
-        const qsizetype telas = std::max<qsizetype>(1, qEnvironmentVariable("XVFB_SCREENS").count("-screen"));
-        QCOMPARE(QGuiApplication::screens().size(), telas);
+        const qsizetype screenCount = std::max<qsizetype>(1, qEnvironmentVariable("XVFB_SCREENS").count("-screen"));
+        QCOMPARE(QGuiApplication::screens().size(), screenCount);
         // The same place on every other screen in another colour.
-        std::vector<std::unique_ptr<QWidget>> marcas;
-        for (QScreen* tela : QGuiApplication::screens())
-            if (tela != QGuiApplication::primaryScreen())
-                marcas.push_back(Marker(tela, QColor(0, 255, 0)));
-        marcas.push_back(Marker(QGuiApplication::primaryScreen(), QColor(255, 0, 255)));
-        for (const auto& marker : marcas)
+        std::vector<std::unique_ptr<QWidget>> markers;
+        for (QScreen* screen : QGuiApplication::screens())
+            if (screen != QGuiApplication::primaryScreen())
+                markers.push_back(Marker(screen, QColor(0, 255, 0)));
+        markers.push_back(Marker(QGuiApplication::primaryScreen(), QColor(255, 0, 255)));
+        for (const auto& marker : markers)
             QVERIFY(QTest::qWaitForWindowExposed(marker.get(), 30000));
-        QWidget& marker = *marcas.back();
+        QWidget& marker = *markers.back();
 
-        const QSize tela =
+        const QSize screen =
             QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
         JpegInfo info;
         // The server draws the window a little after it is exposed.
         QTRY_VERIFY_WITH_TIMEOUT((info = ReadJpeg(TnParvilonUtils::CapturaTelaJpg(&marker))).Valid
                                      && IsNear(info.Picture.pixelColor(360, 270), QColor(255, 0, 255)),
                                  10000);
-        QCOMPARE(QSize(info.Width, info.Height), tela);
+        QCOMPARE(QSize(info.Width, info.Height), screen);
         QCOMPARE(info.Components, 3);
         QCOMPARE(info.ColorSpace, JCS_YCbCr);
         QVERIFY(!info.Progressive);
@@ -70,12 +70,12 @@ private slots:
 
     void encodesColoursFaithfully()
     {
-        QImage imagem(64, 32, QImage::Format_RGB32);
-        imagem.fill(QColor(10, 200, 30));
+        QImage image(64, 32, QImage::Format_RGB32);
+        image.fill(QColor(10, 200, 30));
         for (int y = 0; y < 32; ++y)
             for (int x = 32; x < 64; ++x)
-                imagem.setPixelColor(x, y, QColor(220, 20, 180));
-        const JpegInfo info = ReadJpeg(TnAnexos::CodificarJpeg(imagem, 90));
+                image.setPixelColor(x, y, QColor(220, 20, 180));
+        const JpegInfo info = ReadJpeg(TnAnexos::CodificarJpeg(image, 90));
         QVERIFY(info.Valid);
         QCOMPARE(QSize(info.Width, info.Height), QSize(64, 32));
         QVERIFY(IsNear(info.Picture.pixelColor(8, 16), QColor(10, 200, 30)));

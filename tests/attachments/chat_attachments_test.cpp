@@ -75,35 +75,35 @@ private slots:
 
     void screenshotIsUploadedWithoutTheWindow()
     {
-        TnFrmChatParvilonClient& janela = *FChat->Window;
-        janela.move(600, 300);
+        TnFrmChatParvilonClient& chatWindow = *FChat->Window;
+        chatWindow.move(600, 300);
         FChat->RunScript(QStringLiteral(
             "var d = document.createElement('div'); d.style.cssText = 'position:fixed;left:0;top:0;right:0;"
             "bottom:0;background:rgb(255,0,255);z-index:2147483647'; document.body.appendChild(d);"));
-        const QPoint centro = janela.geometry().center();
+        const QPoint centre = chatWindow.geometry().center();
         // The window really is on the screen in its colour before the request.
         QTRY_VERIFY_WITH_TIMEOUT(
-            IsNear(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(centro), MARCA), kTimeoutMs);
+            IsNear(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(centre), MARCA), kTimeoutMs);
 
         FChat->Notify(QStringLiteral("PrintScreenClient|campo ignorado"));
         QVERIFY(FServer->WaitForEventStarting(QStringLiteral("page-call uploadFile(")));
-        QTRY_VERIFY_WITH_TIMEOUT(janela.isVisible(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(chatWindow.isVisible(), 30000);
 
-        const QStringList chamadas = PageCalls();
-        QCOMPARE(chamadas.size(), 3);
-        QCOMPARE(chamadas[0], QStringLiteral("page-call notifySendPrintScreen()"));
-        QCOMPARE(chamadas[1], QStringLiteral("page-call enabledButton(\".screenshot-button\")"));
+        const QStringList pageCalls = PageCalls();
+        QCOMPARE(pageCalls.size(), 3);
+        QCOMPARE(pageCalls[0], QStringLiteral("page-call notifySendPrintScreen()"));
+        QCOMPARE(pageCalls[1], QStringLiteral("page-call enabledButton(\".screenshot-button\")"));
         const QRegularExpressionMatch m =
             QRegularExpression(
                 QStringLiteral("^page-call uploadFile\\(\"(ScreenShot_\\d{14}\\.jpg)\", \"(http://[^\"]+)\"\\)$"))
-                .match(chamadas[2]);
-        QVERIFY2(m.hasMatch(), qPrintable(chamadas[2]));
-        const QString nome = m.captured(1);
+                .match(pageCalls[2]);
+        QVERIFY2(m.hasMatch(), qPrintable(pageCalls[2]));
+        const QString fileName = m.captured(1);
         QCOMPARE(FServer->EventsStarting(QStringLiteral("upload ")),
                  QStringList{QStringLiteral("upload File1 filename=\"%1\" size=%2 "
                                             "content-type=\"application/octet-stream\" transfer-encoding=none")
-                                 .arg(nome)
-                                 .arg(QFileInfo(ScreenshotsFolder() + u'/' + nome).size())});
+                                 .arg(fileName)
+                                 .arg(QFileInfo(ScreenshotsFolder() + u'/' + fileName).size())});
 
         const JpegInfo info = ReadJpeg(FServer->Get(m.captured(2).mid(FServer->Url().size())).body);
         QVERIFY(info.Valid);
@@ -111,20 +111,20 @@ private slots:
         QCOMPARE(info.Components, 3);
         QVERIFY(!info.Progressive);
         QCOMPARE(info.Luminance, LuminanceTableOfQuality(90));
-        QVERIFY(!IsNear(info.Picture.pixelColor(centro), MARCA));
+        QVERIFY(!IsNear(info.Picture.pixelColor(centre), MARCA));
     }
 
     void unwritableFolderShowsTheSaveError()
     {
         // A file where the screenshots folder should be: the folder cannot be made.
         QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/temp"));
-        QFile bloqueio(ScreenshotsFolder());
-        QVERIFY(bloqueio.open(QIODevice::WriteOnly));
-        bloqueio.close();
-        auto caixa = AnswerDialog(QStringLiteral("OK"));
+        QFile blocker(ScreenshotsFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        auto messageBox = AnswerDialog(QStringLiteral("OK"));
         FChat->Notify(QStringLiteral("PrintScreenClient"));
-        QTRY_VERIFY_WITH_TIMEOUT(caixa->Seen, kTimeoutMs);
-        QVERIFY2(caixa->Text.contains(QStringLiteral("ScreenShot_")), qPrintable(caixa->Text));
+        QTRY_VERIFY_WITH_TIMEOUT(messageBox->Seen, kTimeoutMs);
+        QVERIFY2(messageBox->Text.contains(QStringLiteral("ScreenShot_")), qPrintable(messageBox->Text));
         QVERIFY(WaitForEarlierNotifications());
         QFile::remove(ScreenshotsFolder());
         QVERIFY(FChat->Window->isVisible());
@@ -147,7 +147,7 @@ private slots:
         QVERIFY(PageCalls().filter(QStringLiteral("enabledButton")).isEmpty());
 
         // A file upload is not held up by the running screenshot.
-        auto escolha = AnswerFileChoice(MakeFile(QStringLiteral("junto.txt"), 5));
+        auto choice = AnswerFileChoice(MakeFile(QStringLiteral("junto.txt"), 5));
         FChat->Notify(QStringLiteral("FileUploadClient|txt"));
         QVERIFY(FServer->WaitForEventStarting(QStringLiteral("page-call notifySendFile()")));
         QTRY_COMPARE_WITH_TIMEOUT(FServer->EventsStarting(QStringLiteral("upload-answer stall")).size(), 2, 30000);
@@ -167,7 +167,7 @@ private slots:
     void screenshotWhileAFileUploadRuns()
     {
         FServer->SetUpload(QStringLiteral("stall"));
-        auto escolha = AnswerFileChoice(MakeFile(QStringLiteral("antes.txt"), 5));
+        auto choice = AnswerFileChoice(MakeFile(QStringLiteral("antes.txt"), 5));
         FChat->Notify(QStringLiteral("FileUploadClient|txt"));
         QVERIFY(FServer->WaitForEventStarting(QStringLiteral("upload-answer stall")));
 
@@ -188,12 +188,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<qint64>("size");
         QTest::addColumn<bool>("accepted");
-        const QString lista = QStringLiteral("FileUploadClient|jpg; PNG ;pdf");
-        QTest::newRow("exactly 10 MB") << lista << "dez.pdf" << qint64(10485760) << true;
-        QTest::newRow("one byte above 10 MB") << lista << "dez.pdf" << qint64(10485761) << false;
-        QTest::newRow("above 4 GB, sparse") << lista << "enorme.png" << (qint64(4) << 30) + 1 << false;
-        QTest::newRow("x.Png in jpg; PNG ;pdf") << lista << "x.Png" << qint64(3) << true;
-        QTest::newRow("x.gif refused") << lista << "x.gif" << qint64(3) << false;
+        const QString listing = QStringLiteral("FileUploadClient|jpg; PNG ;pdf");
+        QTest::newRow("exactly 10 MB") << listing << "dez.pdf" << qint64(10485760) << true;
+        QTest::newRow("one byte above 10 MB") << listing << "dez.pdf" << qint64(10485761) << false;
+        QTest::newRow("above 4 GB, sparse") << listing << "enorme.png" << (qint64(4) << 30) + 1 << false;
+        QTest::newRow("x.Png in jpg; PNG ;pdf") << listing << "x.Png" << qint64(3) << true;
+        QTest::newRow("x.gif refused") << listing << "x.gif" << qint64(3) << false;
         QTest::newRow("empty list field refuses") << "FileUploadClient|"
                                                   << "x.png" << qint64(3) << false;
         QTest::newRow("no list field refuses") << "FileUploadClient"
@@ -213,17 +213,17 @@ private slots:
         QFETCH(QString, name);
         QFETCH(qint64, size);
         QFETCH(bool, accepted);
-        auto escolha = AnswerFileChoice(MakeFile(name, size));
+        auto choice = AnswerFileChoice(MakeFile(name, size));
         FChat->Notify(notification);
         if (accepted) {
             QVERIFY(FServer->WaitForEventStarting(QStringLiteral("page-call uploadFile(")));
-            const QStringList chamadas = PageCalls();
-            QCOMPARE(chamadas.size(), 3);
-            QCOMPARE(chamadas[0], QStringLiteral("page-call notifySendFile()"));
-            QCOMPARE(chamadas[1], QStringLiteral("page-call enabledButton(\".fileinput-button\")"));
-            QVERIFY2(chamadas[2].startsWith(
+            const QStringList pageCalls = PageCalls();
+            QCOMPARE(pageCalls.size(), 3);
+            QCOMPARE(pageCalls[0], QStringLiteral("page-call notifySendFile()"));
+            QCOMPARE(pageCalls[1], QStringLiteral("page-call enabledButton(\".fileinput-button\")"));
+            QVERIFY2(pageCalls[2].startsWith(
                          QStringLiteral("page-call uploadFile(\"%1\", \"%2/files/").arg(name, FServer->Url())),
-                     qPrintable(chamadas[2]));
+                     qPrintable(pageCalls[2]));
             QCOMPARE(FServer->EventsStarting(QStringLiteral("upload ")).size(), 1);
             QVERIFY(FServer->EventsStarting(QStringLiteral("upload "))[0].contains(
                 QStringLiteral("filename=\"%1\" size=%2").arg(name).arg(size)));
@@ -234,9 +234,9 @@ private slots:
                                   QStringLiteral("page-call processfailSendFile()")}));
             QVERIFY(FServer->EventsStarting(QStringLiteral("request POST /arquivo")).isEmpty());
         }
-        QVERIFY(escolha->Seen);
-        QCOMPARE(escolha->Title, QStringLiteral("Selecione um arquivo para enviar ao atendente"));
-        QCOMPARE(escolha->Owner, FChat->Window.get());
+        QVERIFY(choice->Seen);
+        QCOMPARE(choice->Title, QStringLiteral("Selecione um arquivo para enviar ao atendente"));
+        QCOMPARE(choice->Owner, FChat->Window.get());
     }
 
     void fileNameNotValidUtf8_data()
@@ -302,34 +302,34 @@ private slots:
         QFETCH(QString, digitado);
         QFETCH(QStringList, filtros);
         QFETCH(QString, extensao);
-        const QString arquivo = MakeFile(QStringLiteral("nota.pdf"), 10);
-        auto escolha = AnswerFileChoice(QFileInfo(arquivo).dir().filePath(digitado));
-        QCOMPARE(TnParvilonUtils::PromptOpenFile(extensoes, FChat->Window.get()), arquivo);
-        QVERIFY(escolha->Seen);
-        QCOMPARE(escolha->Filters, filtros);
-        QCOMPARE(escolha->DefaultSuffix, extensao);
+        const QString postedFile = MakeFile(QStringLiteral("nota.pdf"), 10);
+        auto choice = AnswerFileChoice(QFileInfo(postedFile).dir().filePath(digitado));
+        QCOMPARE(TnParvilonUtils::PromptOpenFile(extensoes, FChat->Window.get()), postedFile);
+        QVERIFY(choice->Seen);
+        QCOMPARE(choice->Filters, filtros);
+        QCOMPARE(choice->DefaultSuffix, extensao);
     }
 
     void cancelCallsNothing()
     {
-        auto escolha = AnswerFileChoice(QString());
+        auto choice = AnswerFileChoice(QString());
         FChat->Notify(QStringLiteral("FileUploadClient|txt"));
         QVERIFY(WaitForEarlierNotifications());
-        QVERIFY(escolha->Seen);
+        QVERIFY(choice->Seen);
         QCOMPARE(PageCalls(), QStringList{PageCalls().filter(QStringLiteral("buildRemoteButton")).value(0)});
     }
 
     void busyFileUploadShowsNoDialog()
     {
         FServer->SetUpload(QStringLiteral("stall"));
-        auto primeira = AnswerFileChoice(MakeFile(QStringLiteral("a.txt"), 3));
+        auto first = AnswerFileChoice(MakeFile(QStringLiteral("a.txt"), 3));
         FChat->Notify(QStringLiteral("FileUploadClient|txt"));
         QVERIFY(FServer->WaitForEventStarting(QStringLiteral("upload-answer stall")));
-        QVERIFY(primeira->Seen);
-        auto segunda = AnswerFileChoice(MakeFile(QStringLiteral("b.txt"), 3));
+        QVERIFY(first->Seen);
+        auto second = AnswerFileChoice(MakeFile(QStringLiteral("b.txt"), 3));
         FChat->Notify(QStringLiteral("FileUploadClient|txt"));
         QVERIFY(WaitForEarlierNotifications());
-        QVERIFY(!segunda->Seen);
+        QVERIFY(!second->Seen);
         QCOMPARE(PageCalls().filter(QStringLiteral("notifySendFile")).size(), 1);
         FServer->SetUpload(QStringLiteral("ok"));
         QTRY_VERIFY_WITH_TIMEOUT(!PageCalls().filter(QStringLiteral("uploadFile(\"a.txt\"")).isEmpty(), kTimeoutMs);
@@ -358,11 +358,11 @@ private slots:
         QTest::newRow("file, HTTP 500: the same box") << "500"
                                                       << "FileUploadClient|txt"
                                                       << ".fileinput-button" << status;
-        const QString semThread = TnAnexos::CPrefixoErroUpload + u' ' + QString::fromLocal8Bit(std::strerror(EAGAIN));
-        QTest::newRow("screenshot, no thread for the worker") << "no thread" << shot << shotButton << semThread;
+        const QString noThread = TnAnexos::CPrefixoErroUpload + u' ' + QString::fromLocal8Bit(std::strerror(EAGAIN));
+        QTest::newRow("screenshot, no thread for the worker") << "no thread" << shot << shotButton << noThread;
         QTest::newRow("file, no thread for the worker") << "no thread"
                                                         << "FileUploadClient|txt"
-                                                        << ".fileinput-button" << semThread;
+                                                        << ".fileinput-button" << noThread;
     }
     void uploadErrorsShowTheBox()
     {
@@ -370,70 +370,70 @@ private slots:
         QFETCH(QString, notification);
         QFETCH(QString, button);
         QFETCH(QString, message);
-        const bool semThread = mode == QStringLiteral("no thread");
-        FServer->SetUpload(semThread ? QStringLiteral("ok") : mode);
-        const int recusadasAntes = thread_refusal::Refused();
-        if (semThread)
+        const bool noThread = mode == QStringLiteral("no thread");
+        FServer->SetUpload(noThread ? QStringLiteral("ok") : mode);
+        const int refusedBefore = thread_refusal::Refused();
+        if (noThread)
             thread_refusal::RefuseNext();
         if (mode == QStringLiteral("stall"))
             TnAnexos::SetLimitesUploadParaTestes({30000, 1, 1024 * 1024});
-        std::unique_ptr<FileChoiceAnswer> escolha;
+        std::unique_ptr<FileChoiceAnswer> choice;
         if (notification.startsWith(QLatin1String("FileUploadClient")))
-            escolha = AnswerFileChoice(MakeFile(QStringLiteral("falha.txt"), 4));
+            choice = AnswerFileChoice(MakeFile(QStringLiteral("falha.txt"), 4));
         // A request made while the box is open waits until it has been answered. Once the
         // request has reached the window and its queued run has had its turn, a marker goes to
         // the page: scripts run there in the order they were sent, so a page call the request
         // made would be in the log before the marker.
-        bool pedido = false;
-        bool marcado = false;
-        QStringList chamadasDuranteCaixa;
-        auto caixa = AnswerDialog(QStringLiteral("OK"), [this, &pedido, &marcado, &chamadasDuranteCaixa] {
+        bool requestText = false;
+        bool marked = false;
+        QStringList callsDuringBox;
+        auto messageBox = AnswerDialog(QStringLiteral("OK"), [this, &requestText, &marked, &callsDuringBox] {
             if (PageCalls().filter(QStringLiteral("enabledButton")).isEmpty())
                 return false;
-            if (!pedido) {
-                pedido = true;
+            if (!requestText) {
+                requestText = true;
                 FChat->Notify(QStringLiteral("OnOpenCall"));
                 return false;
             }
             if (!FChat->Received->contains(QStringLiteral("OnOpenCall")))
                 return false;
-            if (!marcado) {
-                marcado = true;
+            if (!marked) {
+                marked = true;
                 QCoreApplication::sendPostedEvents();
                 FChat->RunScript(QStringLiteral("recordCall('marca', [])"));
                 return false;
             }
             if (PageCalls().filter(QStringLiteral("page-call marca()")).isEmpty())
                 return false;
-            chamadasDuranteCaixa = PageCalls();
+            callsDuringBox = PageCalls();
             return true;
         });
         FChat->Notify(notification);
-        QTRY_VERIFY_WITH_TIMEOUT(caixa->Seen, kTimeoutMs);
-        QCOMPARE(caixa->Icon, QMessageBox::Critical);
-        QCOMPARE(caixa->Buttons, QStringList{QStringLiteral("OK")});
+        QTRY_VERIFY_WITH_TIMEOUT(messageBox->Seen, kTimeoutMs);
+        QCOMPARE(messageBox->Icon, QMessageBox::Critical);
+        QCOMPARE(messageBox->Buttons, QStringList{QStringLiteral("OK")});
         if (message.isEmpty())
-            QVERIFY2(caixa->Text.startsWith(TnAnexos::CPrefixoErroUpload + u' ')
-                         && caixa->Text.size() > TnAnexos::CPrefixoErroUpload.size() + 1,
-                     qPrintable(caixa->Text));
+            QVERIFY2(messageBox->Text.startsWith(TnAnexos::CPrefixoErroUpload + u' ')
+                         && messageBox->Text.size() > TnAnexos::CPrefixoErroUpload.size() + 1,
+                     qPrintable(messageBox->Text));
         else
-            QCOMPARE(caixa->Text, message);
+            QCOMPARE(messageBox->Text, message);
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kTimeoutMs);
-        QVERIFY(!chamadasDuranteCaixa.filter(QStringLiteral("page-call marca()")).isEmpty());
-        QVERIFY(chamadasDuranteCaixa.filter(QStringLiteral("buildRemoteButton")).isEmpty());
+        QVERIFY(!callsDuringBox.filter(QStringLiteral("page-call marca()")).isEmpty());
+        QVERIFY(callsDuringBox.filter(QStringLiteral("buildRemoteButton")).isEmpty());
         QVERIFY(FServer->WaitForEventStarting(QStringLiteral("page-call buildRemoteButton")));
         QCOMPARE(PageCalls().filter(QStringLiteral("enabledButton(\"%1\")").arg(button)).size(), 1);
         QVERIFY(PageCalls().filter(QStringLiteral("uploadFile")).isEmpty());
-        QCOMPARE(thread_refusal::Refused() - recusadasAntes, semThread ? 1 : 0);
-        if (semThread)
+        QCOMPARE(thread_refusal::Refused() - refusedBefore, noThread ? 1 : 0);
+        if (noThread)
             QVERIFY(FServer->EventsStarting(QStringLiteral("request POST /arquivo")).isEmpty());
 
         // The kind is free again: its next request goes.
         thread_refusal::Disarm();
         TnAnexos::SetLimitesUploadParaTestes({});
         FServer->SetUpload(QStringLiteral("ok"));
-        if (escolha) {
-            escolha = AnswerFileChoice(MakeFile(QStringLiteral("depois.txt"), 4));
+        if (choice) {
+            choice = AnswerFileChoice(MakeFile(QStringLiteral("depois.txt"), 4));
             FChat->Notify(notification);
             QVERIFY(FServer->WaitForEventStarting(QStringLiteral("page-call uploadFile(\"depois.txt\"")));
         } else {

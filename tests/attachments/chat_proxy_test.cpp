@@ -34,8 +34,8 @@ private slots:
     {
         DevServer server;
         QVERIFY(server.Start({QStringLiteral("--name"), QStringLiteral("parvilon.test")}));
-        const QString porta = server.Url().section(u':', -1);
-        const QString url = QStringLiteral("http://parvilon.test:") + porta;
+        const QString port = server.Url().section(u':', -1);
+        const QString url = QStringLiteral("http://parvilon.test:") + port;
         ChatWindow chat(url);
         QTRY_VERIFY_WITH_TIMEOUT(chat.InChatMode(), kTimeoutMs);
         QVERIFY(server.WaitForEventStarting(QStringLiteral("page-load")));
@@ -43,13 +43,13 @@ private slots:
                  qPrintable(FProxy->Requests().join(u'\n')));
 
         // Plain http from another computer: the user is asked first.
-        auto visto = AnswerDialog(QStringLiteral("Permitir"));
+        auto seen = AnswerDialog(QStringLiteral("Permitir"));
         chat.Notify(QStringLiteral("PrintScreenClient"));
         QVERIFY(server.WaitForEventStarting(QStringLiteral("page-call uploadFile(\"ScreenShot_")));
-        QVERIFY(visto->Seen);
-        QCOMPARE(visto->Text, QStringLiteral("O atendente solicitou uma captura da sua tela. Permitir?"));
-        QCOMPARE(visto->Buttons, (QStringList{QStringLiteral("Permitir"), QStringLiteral("Recusar")}));
-        auto escolha = AnswerFileChoice(FileOfSize(FDir, QStringLiteral("via proxy.txt"), 7));
+        QVERIFY(seen->Seen);
+        QCOMPARE(seen->Text, QStringLiteral("O atendente solicitou uma captura da sua tela. Permitir?"));
+        QCOMPARE(seen->Buttons, (QStringList{QStringLiteral("Permitir"), QStringLiteral("Recusar")}));
+        auto choice = AnswerFileChoice(FileOfSize(FDir, QStringLiteral("via proxy.txt"), 7));
         chat.Notify(QStringLiteral("FileUploadClient|txt"));
         QVERIFY(server.WaitForEventStarting(
             QStringLiteral("page-call uploadFile(\"via proxy.txt\", \"%1/files/").arg(url)));
@@ -67,17 +67,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(chat.InChatMode(), kTimeoutMs);
         QVERIFY(server.WaitForEventStarting(QStringLiteral("page-load")));
 
-        const QStringList antes = QDir(ScreenshotsFolder()).entryList(QDir::Files);
-        auto visto = AnswerDialog(QStringLiteral("Recusar"));
+        const QStringList before = QDir(ScreenshotsFolder()).entryList(QDir::Files);
+        auto seen = AnswerDialog(QStringLiteral("Recusar"));
         chat.Notify(QStringLiteral("PrintScreenClient"));
         QVERIFY(server.WaitForEventStarting(
             QStringLiteral("page-call sendInteractionToAttendant(\"O cliente recusou a captura de tela.\")")));
         QVERIFY(server.WaitForEventStarting(QStringLiteral("page-call enabledButton(\".screenshot-button\")")));
-        QVERIFY(visto->Seen);
+        QVERIFY(seen->Seen);
         QVERIFY(chat.Window->isVisible());
         QCOMPARE(server.EventsStarting(QStringLiteral("page-call notifySendPrintScreen")).size(), 0);
         QCOMPARE(server.EventsStarting(QStringLiteral("request POST /arquivo/upload")).size(), 0);
-        QCOMPARE(QDir(ScreenshotsFolder()).entryList(QDir::Files), antes);
+        QCOMPARE(QDir(ScreenshotsFolder()).entryList(QDir::Files), before);
     }
 };
 

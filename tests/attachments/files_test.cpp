@@ -48,10 +48,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("array");
         QTest::addColumn<bool>("expected");
-        const QStringList lista = TnParvilonUtils::StrToStrArray(QStringLiteral("jpg; PNG ;pdf"), u';');
-        QTest::newRow("png in a list with blanks and capitals") << QStringLiteral("png") << lista << true;
-        QTest::newRow("Png folds too") << QStringLiteral("Png") << lista << true;
-        QTest::newRow("gif is not in the list") << QStringLiteral("gif") << lista << false;
+        const QStringList listing = TnParvilonUtils::StrToStrArray(QStringLiteral("jpg; PNG ;pdf"), u';');
+        QTest::newRow("png in a list with blanks and capitals") << QStringLiteral("png") << listing << true;
+        QTest::newRow("Png folds too") << QStringLiteral("Png") << listing << true;
+        QTest::newRow("gif is not in the list") << QStringLiteral("gif") << listing << false;
         QTest::newRow("empty array") << QStringLiteral("png") << QStringList() << false;
         QTest::newRow("accents differ") << QStringLiteral("çsv") << QStringList{QStringLiteral("Çsv")} << false;
         QTest::newRow("an entry with its dot never matches")
@@ -108,16 +108,16 @@ private slots:
     void sizes()
     {
         QVERIFY(FDir.isValid());
-        const QString exato = MakeFile(QStringLiteral("exact.png"), 10485760);
-        const QString maior = MakeFile(QStringLiteral("over.png"), 10485761);
+        const QString exact = MakeFile(QStringLiteral("exact.png"), 10485760);
+        const QString larger = MakeFile(QStringLiteral("over.png"), 10485761);
         // Sparse: no disk space needed, but a size that needs more than 32 bits.
-        const QString enorme = MakeFile(QStringLiteral("huge.png"), (qint64(4) << 30) + 10);
-        QCOMPARE(TnParvilonUtils::GetFileSize(exato), qint64(10485760));
-        QCOMPARE(TnParvilonUtils::GetFileSize(enorme), (qint64(4) << 30) + 10);
+        const QString huge = MakeFile(QStringLiteral("huge.png"), (qint64(4) << 30) + 10);
+        QCOMPARE(TnParvilonUtils::GetFileSize(exact), qint64(10485760));
+        QCOMPARE(TnParvilonUtils::GetFileSize(huge), (qint64(4) << 30) + 10);
         QCOMPARE(TnParvilonUtils::GetFileSize(FDir.filePath(QStringLiteral("missing"))), qint64(-1));
-        QVERIFY(!TnParvilonUtils::FileSizeGreaterThanMbSize(exato, 10));
-        QVERIFY(TnParvilonUtils::FileSizeGreaterThanMbSize(maior, 10));
-        QVERIFY(TnParvilonUtils::FileSizeGreaterThanMbSize(enorme, 10));
+        QVERIFY(!TnParvilonUtils::FileSizeGreaterThanMbSize(exact, 10));
+        QVERIFY(TnParvilonUtils::FileSizeGreaterThanMbSize(larger, 10));
+        QVERIFY(TnParvilonUtils::FileSizeGreaterThanMbSize(huge, 10));
         QVERIFY(!TnParvilonUtils::FileSizeGreaterThanMbSize(FDir.filePath(QStringLiteral("missing")), 10));
     }
 
@@ -127,13 +127,13 @@ private slots:
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QString>("list");
         QTest::addColumn<bool>("expected");
-        const QString lista = QStringLiteral("jpg; PNG ;pdf");
-        QTest::newRow("x.png") << "x.png" << qint64(10) << lista << true;
-        QTest::newRow("x.Png") << "x.Png" << qint64(10) << lista << true;
-        QTest::newRow("x.gif refused") << "x.gif" << qint64(10) << lista << false;
-        QTest::newRow("exactly 10 MB") << "big.pdf" << qint64(10485760) << lista << true;
-        QTest::newRow("one byte more, allowed extension") << "big.pdf" << qint64(10485761) << lista << false;
-        QTest::newRow("above 4 GB") << "huge.jpg" << (qint64(4) << 30) + 1 << lista << false;
+        const QString listing = QStringLiteral("jpg; PNG ;pdf");
+        QTest::newRow("x.png") << "x.png" << qint64(10) << listing << true;
+        QTest::newRow("x.Png") << "x.Png" << qint64(10) << listing << true;
+        QTest::newRow("x.gif refused") << "x.gif" << qint64(10) << listing << false;
+        QTest::newRow("exactly 10 MB") << "big.pdf" << qint64(10485760) << listing << true;
+        QTest::newRow("one byte more, allowed extension") << "big.pdf" << qint64(10485761) << listing << false;
+        QTest::newRow("above 4 GB") << "huge.jpg" << (qint64(4) << 30) + 1 << listing << false;
         QTest::newRow("empty list refuses everything") << "x.png" << qint64(1) << QString() << false;
         QTest::newRow("empty list refuses a name without a dot") << "noext" << qint64(1) << QString() << false;
         QTest::newRow("no extension, trailing semicolon") << "noext" << qint64(1) << "png;" << true;
@@ -208,7 +208,7 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("script");
-        const QString prefixo = TnAnexos::CPrefixoErroUpload;
+        const QString prefix = TnAnexos::CPrefixoErroUpload;
         QTest::newRow("name and address between the markers")
             << "{\"files\":[{\"name\":\"a b.png\",\"size\":3,\"url\":\"u\",\"thumbnailUrl\":\"t\"}]}" << QString()
             << QString() << "uploadFile(\"a b.png\", \"u\")";
@@ -221,23 +221,23 @@ private slots:
         QTest::newRow("an end marker also before the start marker: empty value")
             << "\",\"size\" {\"name\":\"a\",\"size\":1,\"url\":\"u\",\"thumbnailUrl\":\"\"}" << QString() << QString()
             << "uploadFile(\"\", \"u\")";
-        const QString semAmbos = prefixo + " A resposta do serviço não traz o nome e o endereço do arquivo enviado.";
+        const QString neither = prefix + " A resposta do serviço não traz o nome e o endereço do arquivo enviado.";
         QTest::newRow("no markers: an error naming both")
-            << "0123456789abcdefghij" << QString() << semAmbos << QString();
-        QTest::newRow("empty answer: an error naming both") << QString() << QString() << semAmbos << QString();
+            << "0123456789abcdefghij" << QString() << neither << QString();
+        QTest::newRow("empty answer: an error naming both") << QString() << QString() << neither << QString();
         QTest::newRow("an HTML page: an error naming both")
-            << "<html><body><h1>Em manutenção</h1></body></html>" << QString() << semAmbos << QString();
+            << "<html><body><h1>Em manutenção</h1></body></html>" << QString() << neither << QString();
         QTest::newRow("a blank after the colon: an error naming both")
-            << "{\"name\": \"a.png\",\"size\":1,\"url\": \"u\",\"thumbnailUrl\":\"\"}" << QString() << semAmbos
+            << "{\"name\": \"a.png\",\"size\":1,\"url\": \"u\",\"thumbnailUrl\":\"\"}" << QString() << neither
             << QString();
         QTest::newRow("no address: an error naming it")
             << "{\"name\":\"a.png\",\"size\":1}" << QString()
-            << prefixo + " A resposta do serviço não traz o endereço do arquivo enviado." << QString();
+            << prefix + " A resposta do serviço não traz o endereço do arquivo enviado." << QString();
         QTest::newRow("a name start marker without its end: an error naming the name")
             << "{\"name\":\"a.png\",\"url\":\"u\",\"thumbnailUrl\":\"\"}" << QString()
-            << prefixo + " A resposta do serviço não traz o nome do arquivo enviado." << QString();
+            << prefix + " A resposta do serviço não traz o nome do arquivo enviado." << QString();
         QTest::newRow("error: prefix, a blank and the message")
-            << QString() << "HTTP/1.1 500 Internal Server Error" << prefixo + " HTTP/1.1 500 Internal Server Error"
+            << QString() << "HTTP/1.1 500 Internal Server Error" << prefix + " HTTP/1.1 500 Internal Server Error"
             << QString();
     }
     void lerRetornoUpload()
@@ -263,15 +263,15 @@ private slots:
 
     void twoScreenshotsInTheSameSecondShareTheNameAndTheLaterStays()
     {
-        const QDateTime primeira(QDate(2023, 2, 15), QTime(14, 3, 7, 20));
-        const QString nome = TnAnexos::NomeArquivoScreenshot(primeira);
-        QCOMPARE(TnAnexos::NomeArquivoScreenshot(primeira.addMSecs(900)), nome);
-        const QString path = FDir.filePath(nome);
+        const QDateTime first(QDate(2023, 2, 15), QTime(14, 3, 7, 20));
+        const QString fileName = TnAnexos::NomeArquivoScreenshot(first);
+        QCOMPARE(TnAnexos::NomeArquivoScreenshot(first.addMSecs(900)), fileName);
+        const QString path = FDir.filePath(fileName);
         TnAnexos::GravarBytes(QByteArray(5000, 'a'), path);
         TnAnexos::GravarBytes(QByteArray(300, 'b'), path);
-        QFile arquivo(path);
-        QVERIFY(arquivo.open(QIODevice::ReadOnly));
-        QCOMPARE(arquivo.readAll(), QByteArray(300, 'b'));
+        QFile postedFile(path);
+        QVERIFY(postedFile.open(QIODevice::ReadOnly));
+        QCOMPARE(postedFile.readAll(), QByteArray(300, 'b'));
     }
 
     // On a small file system of its own, filled up: the system's own text and no part of a
@@ -282,14 +282,14 @@ private slots:
         QVERIFY(QDir().mkpath(disco));
         if (::mount("tmpfs", disco.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0)
             QSKIP("a tmpfs cannot be mounted here");
-        const auto desmontar = qScopeGuard([&] { ::umount2(disco.toLocal8Bit().constData(), MNT_DETACH); });
+        const auto unmount = qScopeGuard([&] { ::umount2(disco.toLocal8Bit().constData(), MNT_DETACH); });
         const QString path = disco + "/ScreenShot_15022023140307.jpg";
         try {
             TnAnexos::GravarBytes(QByteArray(200000, 'j'), path);
             QFAIL("no error raised");
         } catch (const EParvilonError& erro) {
-            const QString semEspaco = QString::fromLocal8Bit(std::strerror(ENOSPC));
-            QVERIFY2(erro.Message().contains(semEspaco), qPrintable(erro.Message()));
+            const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+            QVERIFY2(erro.Message().contains(noSpace), qPrintable(erro.Message()));
         }
         QCOMPARE(QDir(disco).entryList(QDir::Files), QStringList());
     }

@@ -38,14 +38,14 @@ public:
             QTcpSocket* s = FServer.nextPendingConnection();
             QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
                 FRequest += s->readAll();
-                const qsizetype fim = FRequest.indexOf("\r\n\r\n");
-                if (fim < 0)
+                const qsizetype headerEnd = FRequest.indexOf("\r\n\r\n");
+                if (headerEnd < 0)
                     return;
                 const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\r\nContent-Length: *(\\d+)"),
                                                                      QRegularExpression::CaseInsensitiveOption)
-                                                      .match(QString::fromLatin1(FRequest.left(fim)));
-                const qsizetype tamanho = m.hasMatch() ? m.captured(1).toLongLong() : 0;
-                if (FRequest.size() - fim - 4 < tamanho)
+                                                      .match(QString::fromLatin1(FRequest.left(headerEnd)));
+                const qsizetype contentLength = m.hasMatch() ? m.captured(1).toLongLong() : 0;
+                if (FRequest.size() - headerEnd - 4 < contentLength)
                     return;
                 s->write(FAnswer);
                 s->disconnectFromHost();
@@ -88,28 +88,28 @@ private slots:
         QCOMPARE(r.Retorno, QStringLiteral("ok"));
         QVERIFY(server.Complete());
 
-        const QByteArray pedido = server.Request();
-        const qsizetype fimCabecalho = pedido.indexOf("\r\n\r\n");
-        const QList<QByteArray> cabecalhos = pedido.left(fimCabecalho).split('\n');
-        QCOMPARE(cabecalhos.first().trimmed(), QByteArray("POST /arquivo/upload HTTP/1.1"));
+        const QByteArray requestText = server.Request();
+        const qsizetype bodyStart = requestText.indexOf("\r\n\r\n");
+        const QList<QByteArray> headerLines = requestText.left(bodyStart).split('\n');
+        QCOMPARE(headerLines.first().trimmed(), QByteArray("POST /arquivo/upload HTTP/1.1"));
         QByteArray boundary;
-        for (const QByteArray& c : cabecalhos) {
+        for (const QByteArray& c : headerLines) {
             QVERIFY2(!c.toLower().startsWith("expect:"), c.constData());
             QVERIFY2(!c.toLower().startsWith("transfer-encoding:"), c.constData());
             if (c.toLower().startsWith("content-type:")) {
-                const QByteArray valor = c.mid(13).trimmed();
-                QVERIFY2(valor.startsWith("multipart/form-data; boundary="), valor.constData());
-                boundary = valor.mid(30);
+                const QByteArray value = c.mid(13).trimmed();
+                QVERIFY2(value.startsWith("multipart/form-data; boundary="), value.constData());
+                boundary = value.mid(30);
             }
         }
         QVERIFY(!boundary.isEmpty());
-        const QByteArray esperado = "--" + boundary
+        const QByteArray wanted = "--" + boundary
             + "\r\n"
               "Content-Disposition: form-data; name=\"File1\"; filename=\"\xC3\xA7\xC3\xA3o.bin\"\r\n"
               "Content-Type: application/octet-stream\r\n"
               "\r\n"
             + bytes + "\r\n--" + boundary + "--\r\n";
-        QCOMPARE(pedido.mid(fimCabecalho + 4), esperado);
+        QCOMPARE(requestText.mid(bodyStart + 4), wanted);
     }
 
     void uploadToService_data()
@@ -145,8 +145,8 @@ private slots:
         const QByteArray bytes = Content();
         if (!systemName.isEmpty())
             FileWithNameBytes(FDir, systemName, bytes);
-        const QString caminho = systemName.isEmpty() ? MakeFile(name, bytes) : FDir.path() + u'/' + name;
-        const PostResult r = PostOnWorker(server.UploadUrl(), caminho);
+        const QString pathToPost = systemName.isEmpty() ? MakeFile(name, bytes) : FDir.path() + u'/' + name;
+        const PostResult r = PostOnWorker(server.UploadUrl(), pathToPost);
         QCOMPARE(r.Erro, QString());
         const QStringList uploads = server.EventsStarting(QStringLiteral("upload "));
         QCOMPARE(uploads.size(), 1);
@@ -210,13 +210,13 @@ private slots:
 
     void noService()
     {
-        quint16 porta;
+        quint16 port;
         {
-            QTcpServer livre;
-            livre.listen(QHostAddress::LocalHost, 0);
-            porta = livre.serverPort();
+            QTcpServer unused;
+            unused.listen(QHostAddress::LocalHost, 0);
+            port = unused.serverPort();
         }
-        const PostResult r = PostOnWorker(QStringLiteral("http://127.0.0.1:%1/arquivo/upload").arg(porta),
+        const PostResult r = PostOnWorker(QStringLiteral("http://127.0.0.1:%1/arquivo/upload").arg(port),
                                           MakeFile(QStringLiteral("n.txt"), "x"));
         QVERIFY(!r.Erro.isEmpty());
     }
@@ -251,9 +251,9 @@ private slots:
         QVERIFY(server.Start({QStringLiteral("--https")}));
         // The standard variable of the curl tool names the one CA this test trusts.
         qputenv("CURL_CA_BUNDLE", server.Certificate().toLocal8Bit());
-        const PostResult aceito = PostOnWorker(server.UploadUrl(), MakeFile(QStringLiteral("tls.txt"), "seguro"));
+        const PostResult accepted = PostOnWorker(server.UploadUrl(), MakeFile(QStringLiteral("tls.txt"), "seguro"));
         qunsetenv("CURL_CA_BUNDLE");
-        QCOMPARE(aceito.Erro, QString());
+        QCOMPARE(accepted.Erro, QString());
         QCOMPARE(server.EventsStarting(QStringLiteral("upload-answer ok")).size(), 1);
     }
 
@@ -262,12 +262,12 @@ private slots:
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("message");
-        const QString prefixo = TnAnexos::CPrefixoErroUpload + u' ';
+        const QString prefix = TnAnexos::CPrefixoErroUpload + u' ';
         QTest::newRow("nomarkers: an HTML page is an error")
-            << "nomarkers" << prefixo + "A resposta do serviço não traz o nome e o endereço do arquivo enviado.";
+            << "nomarkers" << prefix + "A resposta do serviço não traz o nome e o endereço do arquivo enviado.";
         QTest::newRow("big: an answer above the cap is an error")
-            << "big" << prefixo + "A resposta do serviço passa do limite de 1048576 bytes.";
-        QTest::newRow("stall: the no-progress limit ends it") << "stall" << prefixo + "Operation too slow";
+            << "big" << prefix + "A resposta do serviço passa do limite de 1048576 bytes.";
+        QTest::newRow("stall: the no-progress limit ends it") << "stall" << prefix + "Operation too slow";
         QTest::newRow("slow: within the limits, success") << "slow" << QString();
     }
     void answersEnd()
@@ -280,25 +280,25 @@ private slots:
         if (mode == QStringLiteral("stall"))
             TnAnexos::SetLimitesUploadParaTestes({30000, 1, 1024 * 1024});
         server.SetUpload(mode);
-        const QString arquivo = MakeFile(QStringLiteral("r.txt"), "resposta");
-        const PostResult r = PostOnWorker(server.UploadUrl(), arquivo);
+        const QString postedFile = MakeFile(QStringLiteral("r.txt"), "resposta");
+        const PostResult r = PostOnWorker(server.UploadUrl(), postedFile);
         TnAnexos::SetLimitesUploadParaTestes({});
-        const TnAnexos::TnRetornoUpload lido =
+        const TnAnexos::TnRetornoUpload readBack =
             TnAnexos::LerRetornoUpload(r.Retorno, r.Erro, TnAnexos::CPrefixoErroUpload);
         if (message.isEmpty()) {
-            QCOMPARE(lido.MensagemErro, QString());
-            QVERIFY2(
-                lido.ScriptUploadFile.startsWith(QStringLiteral("uploadFile(\"r.txt\", \"%1/files/").arg(server.Url())),
-                qPrintable(lido.ScriptUploadFile));
+            QCOMPARE(readBack.MensagemErro, QString());
+            QVERIFY2(readBack.ScriptUploadFile.startsWith(
+                         QStringLiteral("uploadFile(\"r.txt\", \"%1/files/").arg(server.Url())),
+                     qPrintable(readBack.ScriptUploadFile));
         } else {
-            QVERIFY2(lido.MensagemErro.startsWith(message), qPrintable(lido.MensagemErro));
-            QCOMPARE(lido.ScriptUploadFile, QString());
+            QVERIFY2(readBack.MensagemErro.startsWith(message), qPrintable(readBack.MensagemErro));
+            QCOMPARE(readBack.ScriptUploadFile, QString());
         }
 
         server.SetUpload(QStringLiteral("ok"));
-        const PostResult seguinte = PostOnWorker(server.UploadUrl(), arquivo);
-        QCOMPARE(seguinte.Erro, QString());
-        QVERIFY(TnAnexos::LerRetornoUpload(seguinte.Retorno, seguinte.Erro, QString()).MensagemErro.isEmpty());
+        const PostResult nextPost = PostOnWorker(server.UploadUrl(), postedFile);
+        QCOMPARE(nextPost.Erro, QString());
+        QVERIFY(TnAnexos::LerRetornoUpload(nextPost.Retorno, nextPost.Erro, QString()).MensagemErro.isEmpty());
     }
 
     // A server whose queue of connections is full never completes a handshake.
@@ -333,35 +333,35 @@ private slots:
     void fileThatChangesWhileSent()
     {
         QFETCH(qint64, newSize);
-        const QString arquivo = FDir.filePath(QStringLiteral("muda.bin"));
-        QFile f(arquivo);
+        const QString postedFile = FDir.filePath(QStringLiteral("muda.bin"));
+        QFile f(postedFile);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.resize(qint64(64) << 20));
         f.close();
 
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-        QTcpSocket* conexao = nullptr;
+        QTcpSocket* connection = nullptr;
         QObject::connect(&server, &QTcpServer::newConnection, [&] {
-            conexao = server.nextPendingConnection();
-            conexao->setReadBufferSize(65536);
+            connection = server.nextPendingConnection();
+            connection->setReadBufferSize(65536);
         });
         const QString url = QStringLiteral("http://127.0.0.1:%1/arquivo/upload").arg(server.serverPort());
         TThreadHttpPost worker;
         worker.SetMetodo(
-            std::make_shared<std::function<QString()>>([=] { return TnParvilonUtils::SendPostData(url, arquivo); }));
-        bool fim = false;
-        worker.OnTerminate = [&](TThreadHttpPost&) { fim = true; };
+            std::make_shared<std::function<QString()>>([=] { return TnParvilonUtils::SendPostData(url, postedFile); }));
+        bool done = false;
+        worker.OnTerminate = [&](TThreadHttpPost&) { done = true; };
         worker.Start();
-        QTRY_VERIFY_WITH_TIMEOUT(conexao && conexao->bytesAvailable() >= 65536, 20000);
-        QVERIFY(!fim);
+        QTRY_VERIFY_WITH_TIMEOUT(connection && connection->bytesAvailable() >= 65536, 20000);
+        QVERIFY(!done);
 
         QVERIFY(f.resize(newSize));
-        conexao->setReadBufferSize(0);
-        QObject::connect(conexao, &QTcpSocket::readyRead, conexao, [conexao] { conexao->readAll(); });
-        conexao->readAll();
-        QTRY_VERIFY_WITH_TIMEOUT(fim, 20000);
+        connection->setReadBufferSize(0);
+        QObject::connect(connection, &QTcpSocket::readyRead, connection, [connection] { connection->readAll(); });
+        connection->readAll();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
         QCOMPARE(worker.Retorno(), QString());
-        QCOMPARE(worker.Erro(), QStringLiteral("O arquivo \"%1\" mudou de tamanho durante o envio.").arg(arquivo));
+        QCOMPARE(worker.Erro(), QStringLiteral("O arquivo \"%1\" mudou de tamanho durante o envio.").arg(postedFile));
     }
 
     void destroyingAStalledWorkerEndsIt()
@@ -370,19 +370,19 @@ private slots:
         QVERIFY(server.Start());
         server.SetUpload(QStringLiteral("stall"));
         const QString url = server.UploadUrl();
-        const QString arquivo = MakeFile(QStringLiteral("s.txt"), "s");
-        bool terminou = false;
+        const QString postedFile = MakeFile(QStringLiteral("s.txt"), "s");
+        bool finished = false;
         {
             TThreadHttpPost worker;
             worker.SetMetodo(std::make_shared<std::function<QString()>>(
-                [=] { return TnParvilonUtils::SendPostData(url, arquivo); }));
-            worker.OnTerminate = [&](TThreadHttpPost&) { terminou = true; };
+                [=] { return TnParvilonUtils::SendPostData(url, postedFile); }));
+            worker.OnTerminate = [&](TThreadHttpPost&) { finished = true; };
             worker.Start();
             QVERIFY(server.WaitForEventStarting(QStringLiteral("upload-answer stall")));
             QVERIFY(!worker.Terminated());
         }
         QCoreApplication::processEvents();
-        QVERIFY(!terminou);
+        QVERIFY(!finished);
     }
 };
 

@@ -48,13 +48,13 @@ private slots:
         if (https)
             switches << QStringLiteral("--https");
         QVERIFY(server.Start(switches));
-        const QString porta = server.Url().section(u':', -1);
+        const QString port = server.Url().section(u':', -1);
         for (const QString& v : variables.split(u' ', Qt::SkipEmptyParts))
             qputenv(qPrintable(v), v == QStringLiteral("no_proxy") ? QByteArray("127.0.0.1") : proxy.Url().toUtf8());
         if (https)
             qputenv("CURL_CA_BUNDLE", server.Certificate().toLocal8Bit());
         const QString base =
-            QStringLiteral("%1://%2:%3").arg(https ? QStringLiteral("https") : QStringLiteral("http"), host, porta);
+            QStringLiteral("%1://%2:%3").arg(https ? QStringLiteral("https") : QStringLiteral("http"), host, port);
         const PostResult r =
             PostOnWorker(base + QStringLiteral("/arquivo/upload"), MakeFile(QStringLiteral("p.txt"), "proxy"));
         for (const char* v : {"http_proxy", "https_proxy", "no_proxy", "CURL_CA_BUNDLE"})
@@ -62,7 +62,7 @@ private slots:
 
         QCOMPARE(r.Erro, QString());
         QCOMPARE(server.EventsStarting(QStringLiteral("upload-answer ok")).size(), 1);
-        QCOMPARE(proxy.Requests(), proxyLine.isEmpty() ? QStringList() : QStringList{proxyLine.arg(porta)});
+        QCOMPARE(proxy.Requests(), proxyLine.isEmpty() ? QStringList() : QStringList{proxyLine.arg(port)});
         // The service names the stored file by the address it was asked at.
         QVERIFY2(TnAnexos::LerRetornoUpload(r.Retorno, r.Erro, QString())
                      .ScriptUploadFile.contains(base + QStringLiteral("/files/")),
@@ -74,36 +74,37 @@ private slots:
         // The name server of this network hears the question and never answers.
         QUdpSocket servidorDeNomes;
         QVERIFY(servidorDeNomes.bind(QHostAddress::LocalHost, 53));
-        const QString arquivo = MakeFile(QStringLiteral("n.txt"), "nome");
+        const QString postedFile = MakeFile(QStringLiteral("n.txt"), "nome");
         auto worker = std::make_unique<TThreadHttpPost>();
-        worker->SetMetodo(std::make_shared<std::function<QString()>>([arquivo] {
-            return TnParvilonUtils::SendPostData(QStringLiteral("http://lento.parvilon.test/arquivo/upload"), arquivo);
+        worker->SetMetodo(std::make_shared<std::function<QString()>>([postedFile] {
+            return TnParvilonUtils::SendPostData(QStringLiteral("http://lento.parvilon.test/arquivo/upload"),
+                                                 postedFile);
         }));
-        bool terminou = false;
-        worker->OnTerminate = [&](TThreadHttpPost&) { terminou = true; };
+        bool finished = false;
+        worker->OnTerminate = [&](TThreadHttpPost&) { finished = true; };
         worker->Start();
         QTRY_VERIFY_WITH_TIMEOUT(servidorDeNomes.hasPendingDatagrams(), 20000);
 
         // Destroying the worker, as closing the window does, ends the post without waiting for
         // the lookup, which would take minutes.
         std::atomic<bool> destruido{false};
-        std::thread destruir([&] {
+        std::thread destroy([&] {
             worker.reset();
             destruido = true;
         });
         // No events are handled meanwhile: the window destroys its workers on the GUI thread, so a
         // completion queued by the ending post can never run while its worker is destroyed.
-        const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!destruido.load() && std::chrono::steady_clock::now() < prazo)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!destruido.load() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const bool aTempo = destruido.load();
-        if (!aTempo) {
-            destruir.detach();
+        const bool inTime = destruido.load();
+        if (!inTime) {
+            destroy.detach();
             QFAIL("destroying the worker waited for the name lookup");
         }
-        destruir.join();
+        destroy.join();
         QCoreApplication::processEvents();
-        QVERIFY(!terminou);
+        QVERIFY(!finished);
     }
 };
 

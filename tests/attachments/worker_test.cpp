@@ -48,22 +48,22 @@ private slots:
             default: return QStringLiteral("resposta");
             }
         }));
-        int chamadas = 0;
+        int pageCalls = 0;
         QThread* threadDoHandler = nullptr;
-        TThreadHttpPost* recebido = nullptr;
+        TThreadHttpPost* received = nullptr;
         worker.OnTerminate = [&](TThreadHttpPost& w) {
-            ++chamadas;
+            ++pageCalls;
             threadDoHandler = QThread::currentThread();
-            recebido = &w;
+            received = &w;
         };
         worker.Start();
-        QTRY_COMPARE_WITH_TIMEOUT(chamadas, 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(pageCalls, 1, 30000);
         QCOMPARE(threadDoHandler, QThread::currentThread());
-        QCOMPARE(recebido, &worker);
+        QCOMPARE(received, &worker);
         QCOMPARE(worker.Retorno(), retorno);
         QCOMPARE(worker.Erro(), erro);
         QCoreApplication::processEvents();
-        QCOMPARE(chamadas, 1);
+        QCOMPARE(pageCalls, 1);
     }
 
     void uploadCallableMarksTerminatedHoweverItEnds()
@@ -78,10 +78,10 @@ private slots:
             },
             QStringLiteral("/nonexistent/file"), worker));
         QVERIFY(!worker.Terminated());
-        bool fim = false;
-        worker.OnTerminate = [&](TThreadHttpPost& w) { fim = w.Terminated(); };
+        bool done = false;
+        worker.OnTerminate = [&](TThreadHttpPost& w) { done = w.Terminated(); };
         worker.Start();
-        QTRY_VERIFY_WITH_TIMEOUT(fim, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
         QVERIFY(!worker.Erro().isEmpty());
         QVERIFY(threadDaRaiz && threadDaRaiz != QThread::currentThread());
     }
@@ -91,8 +91,8 @@ private slots:
     void nextRequestDestroysAnEndedWorker()
     {
         for (int i = 0; i < 300; ++i) {
-            int chamadas = 0;
-            QString visto;
+            int pageCalls = 0;
+            QString seen;
             auto worker = std::make_unique<TThreadHttpPost>();
             TThreadHttpPost* w = worker.get();
             worker->SetMetodo(Method([w, i] {
@@ -100,18 +100,18 @@ private slots:
                 return QString::number(i);
             }));
             worker->OnTerminate = [&](TThreadHttpPost& ended) {
-                ++chamadas;
-                visto = ended.Retorno();
+                ++pageCalls;
+                seen = ended.Retorno();
             };
             worker->Start();
             while (!worker->Terminated())
                 QThread::yieldCurrentThread();
             worker->WaitFor();
             worker.reset();
-            QCOMPARE(chamadas, 1);
-            QCOMPARE(visto, QString::number(i));
+            QCOMPARE(pageCalls, 1);
+            QCOMPARE(seen, QString::number(i));
             QCoreApplication::processEvents();
-            QCOMPARE(chamadas, 1);
+            QCOMPARE(pageCalls, 1);
         }
     }
 
@@ -119,7 +119,7 @@ private slots:
     // touches the freed worker.
     void destroyedWorkerDropsItsCompletion()
     {
-        int chamadas = 0;
+        int pageCalls = 0;
         for (int i = 0; i < 300; ++i) {
             auto worker = std::make_unique<TThreadHttpPost>();
             TThreadHttpPost* w = worker.get();
@@ -127,7 +127,7 @@ private slots:
                 w->Terminate();
                 return QStringLiteral("x");
             }));
-            worker->OnTerminate = [&](TThreadHttpPost&) { ++chamadas; };
+            worker->OnTerminate = [&](TThreadHttpPost&) { ++pageCalls; };
             worker->Start();
             if (i % 2)
                 while (!worker->Terminated())
@@ -135,7 +135,7 @@ private slots:
             worker.reset();
         }
         QCoreApplication::processEvents();
-        QCOMPARE(chamadas, 0);
+        QCOMPARE(pageCalls, 0);
     }
 
     // The callable sees the request to give up while its worker is destroyed, and the completion
@@ -144,7 +144,7 @@ private slots:
     {
         std::atomic<bool> comecou{false};
         std::atomic<bool> pedidoVisto{false};
-        bool terminou = false;
+        bool finished = false;
         auto worker = std::make_unique<TThreadHttpPost>();
         worker->SetMetodo(Method([&]() -> QString {
             comecou = true;
@@ -154,13 +154,13 @@ private slots:
             pedidoVisto = TThreadHttpPost::CancelamentoPedido();
             throw EParvilonError(QStringLiteral("cancelado"));
         }));
-        worker->OnTerminate = [&](TThreadHttpPost&) { terminou = true; };
+        worker->OnTerminate = [&](TThreadHttpPost&) { finished = true; };
         worker->Start();
         QTRY_VERIFY_WITH_TIMEOUT(comecou.load(), 30000);
         worker.reset();
         QVERIFY(pedidoVisto.load());
         QCoreApplication::processEvents();
-        QVERIFY(!terminou);
+        QVERIFY(!finished);
     }
 };
 
