@@ -134,6 +134,17 @@ user_says() {
   page "document.getElementById('message-text').value = $(json "$1"); document.querySelector('#message-form button').click()"
 }
 window_titled() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true; }
+# until_true TRIES PAUSE COMMAND...: runs COMMAND until it succeeds, at most TRIES times.
+until_true() {
+  local tries=$1 pause=$2
+  shift 2
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    sleep "$pause"
+  done
+  return 1
+}
+window_shown() { [ -n "$(window_titled "$1")" ]; }
 shot() {  # shot NAME [root]: the chat window (or the whole screen) and the attendant's page
   local target
   if [ "${2:-}" = root ]; then
@@ -154,11 +165,11 @@ chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1
   --user-data-dir="$work/attendant-browser" --remote-debugging-port="$attendant_port" "$url/atendente" \
   >"$work/attendant-browser.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 150); do
+attendant_sees_chat() {
   python3 "$root/tools/demo/page.py" "$attendant_port" \
-    "document.querySelector('#chat-list button.online') !== null" 2>/dev/null | grep -q true && break
-  sleep 0.2
-done
+    "document.querySelector('#chat-list button.online') !== null" 2>/dev/null | grep -q true
+}
+until_true 150 0.2 attendant_sees_chat || true
 shot 01-chat-carregado
 
 echo "tour: the attendant writes; the window asks for attention"
@@ -184,11 +195,8 @@ shot 05-captura-recebida
 echo "tour: the attendant asks for a file; the user picks it in the file dialog"
 printf 'Erro 4711 ao abrir o relatório de vendas\n' >"$work/erro-relatorio.txt"
 attendant_asks file extensions "txt;pdf"
-for _ in $(seq 150); do
-  dialog=$(window_titled 'Selecione um arquivo para enviar ao atendente')
-  [ -n "$dialog" ] && break
-  sleep 0.2
-done
+until_true 150 0.2 window_shown 'Selecione um arquivo para enviar ao atendente' || true
+dialog=$(window_titled 'Selecione um arquivo para enviar ao atendente')
 if [ -n "$dialog" ]; then
   shot 06-escolha-do-arquivo root
   xdotool windowfocus --sync "$dialog"
@@ -209,20 +217,18 @@ viewer_display=$XVFB_DISPLAY
 DISPLAY=":$viewer_display" vncviewer -listen "$vnc_port" >"$work/vncviewer.log" 2>&1 &
 viewer=$!
 pids+=($viewer)
-for _ in $(seq 100); do
-  grep -q "Listening on port" "$work/vncviewer.log" 2>/dev/null && break
-  sleep 0.1
-done
+viewer_listens() { grep -q "Listening on port" "$work/vncviewer.log" 2>/dev/null; }
+until_true 100 0.1 viewer_listens || true
 viewer_windows() { DISPLAY=":$viewer_display" xdotool search --onlyvisible --pid "$viewer" 2>/dev/null || true; }
+viewer_shown() { [ -n "$(viewer_windows)" ]; }
+viewer_gone() { [ -z "$(viewer_windows)" ]; }
 chat_window=$(window_titled 'Parvilon - Atendimento')
 attendant_asks vnc address "127.0.0.1:$vnc_port"
 # The user is asked first; the demo's user allows it with Alt+P.
-consent=""
-for _ in $(seq 150); do
-  consent=$(xdotool search --onlyvisible --pid "$launcher" 2>/dev/null | grep -vx "$chat_window" | head -n 1 || true)
-  [ -n "$consent" ] && break
-  sleep 0.2
-done
+other_launcher_window() { xdotool search --onlyvisible --pid "$launcher" 2>/dev/null | grep -vx "$chat_window" | head -n 1 || true; }
+other_launcher_window_shown() { [ -n "$(other_launcher_window)" ]; }
+until_true 150 0.2 other_launcher_window_shown || true
+consent=$(other_launcher_window)
 if [ -n "$consent" ]; then
   shot 08-acesso-remoto-pergunta root
   xdotool windowfocus --sync "$consent"
@@ -231,11 +237,7 @@ else
   echo "  (the remote-control question did not show)" >&2
 fi
 wait_event '^page-call sendInteractionToAttendant("Cliente tentando conectar via VNC...")' 60 || true
-for _ in $(seq 150); do
-  [ -n "$(viewer_windows)" ] && break
-  sleep 0.2
-done
-if [ -n "$(viewer_windows)" ]; then
+if until_true 150 0.2 viewer_shown; then
   sleep 4  # the viewer's first full picture of the screen, after its start-up hint fades
   shot 08-acesso-remoto
   import -display ":$viewer_display" -window root "$pictures/08-acesso-remoto-visualizador.png"
@@ -245,10 +247,7 @@ else
 fi
 attendant_asks end-remote
 wait_event '^notify CloseVNCConnection' 20 || true
-for _ in $(seq 100); do
-  [ -z "$(viewer_windows)" ] && break
-  sleep 0.2
-done
+until_true 100 0.2 viewer_gone || true
 
 echo "tour: the attendant ends the chat; the closing notice shows"
 attendant_says "Encontrei o problema e já corrigi. Obrigada, Ana!"
@@ -260,10 +259,8 @@ notice=$( (xdotool search --onlyvisible --pid "$launcher" 2>/dev/null || true) |
   [ "$(xdotool getwindowname "$w")" = "Atendimento encerrado" ] && echo "$w"; done | head -n 1 || true)
 [ -n "$notice" ] && xdotool windowfocus --sync "$notice"
 xdotool key Return
-for _ in $(seq 100); do
-  kill -0 "$launcher" 2>/dev/null || break
-  sleep 0.1
-done
+launcher_ended() { ! kill -0 "$launcher" 2>/dev/null; }
+until_true 100 0.1 launcher_ended || true
 wait_event '^page-event rating-confirm clicked' 20 || true
 wait_event '^chat-disconnected ' 20 || true
 wait_event '^page-event attendant-saw-end ' 20 || true
