@@ -59,18 +59,18 @@ void ChatBridgeTest::pageSeesNotificarReturningUndefined()
 void ChatBridgeTest::onlyAStringIsSent()
 {
     ChatWindow& chat = OpenLoadedChat();
-    const QVariant tipos = chat.Evaluate(
+    const QVariant types = chat.Evaluate(
         QStringLiteral("[external.Notificar(42), external.Notificar({toString: function () { return 'OnOpenCall'; }}),"
                        " external.Notificar(null), external.Notificar(), external.Notificar(undefined),"
                        " external.Notificar('Fim', 'ignorado')].map(function (r) { return typeof r; }).join(',')"));
-    QCOMPARE(tipos.toString(), QStringLiteral("undefined,undefined,undefined,undefined,undefined,undefined"));
+    QCOMPARE(types.toString(), QStringLiteral("undefined,undefined,undefined,undefined,undefined,undefined"));
     QTRY_COMPARE_WITH_TIMEOUT(*chat.Received, QStringList{QStringLiteral("Fim")}, kTimeoutMs);
     QVERIFY(!chat.Window->ConfirmarSair());
 }
 
 void ChatBridgeTest::nameMustMatchExactly_data()
 {
-    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("text");
     QTest::newRow("other letter case") << "onopencall";
     QTest::newRow("leading blank") << " OnOpenCall";
     QTest::newRow("trailing blank") << "OnOpenCall ";
@@ -80,45 +80,45 @@ void ChatBridgeTest::nameMustMatchExactly_data()
 
 void ChatBridgeTest::nameMustMatchExactly()
 {
-    QFETCH(QString, texto);
+    QFETCH(QString, text);
     ChatWindow& chat = OpenLoadedChat();
-    chat.Notify(texto);
+    chat.Notify(text);
     chat.Notify(QStringLiteral("CloseChatWindowWithQuery"));
     // closeChat() comes from the second notification, so the first has been handled by then.
     QTRY_COMPARE_WITH_TIMEOUT(FService->Records(), QStringList{QStringLiteral("closeChat()")}, kTimeoutMs);
-    QCOMPARE(*chat.Received, (QStringList{texto, QStringLiteral("CloseChatWindowWithQuery")}));
+    QCOMPARE(*chat.Received, (QStringList{text, QStringLiteral("CloseChatWindowWithQuery")}));
     QVERIFY(!chat.Window->ConfirmarSair());
 }
 
 void ChatBridgeTest::nextNotificationWaitsForTheQuestion()
 {
     ChatWindow& chat = OpenLoadedChat();
-    auto recebidas = chat.Received;
-    QStringList registrosDuranteDialogo;
-    ChatService* servidor = FService.get();
+    auto received = chat.Received;
+    QStringList recordsDuringDialog;
+    ChatService* service = FService.get();
     // Answer only once the second notification has reached the window.
-    auto visto = AnswerDialog(QStringLiteral("Yes"), [recebidas, servidor, &registrosDuranteDialogo] {
-        if (recebidas->size() < 2)
+    auto seen = AnswerDialog(QStringLiteral("Yes"), [received, service, &recordsDuringDialog] {
+        if (received->size() < 2)
             return false;
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
-        registrosDuranteDialogo = servidor->Records();
+        recordsDuringDialog = service->Records();
         return true;
     });
     chat.RunScript(QStringLiteral("external.Notificar('QueryClose|Primeira?|notifyEvent(\"primeira\", false)');"
                                   "external.Notificar('CloseChatWindowWithQuery');"));
     QTRY_COMPARE_WITH_TIMEOUT(FService->Records().size(), 2, kTimeoutMs);
-    QVERIFY(visto->Seen);
-    QCOMPARE(visto->Text, QStringLiteral("Primeira?"));
-    QCOMPARE(registrosDuranteDialogo, QStringList());
+    QVERIFY(seen->Seen);
+    QCOMPARE(seen->Text, QStringLiteral("Primeira?"));
+    QCOMPARE(recordsDuringDialog, QStringList());
     QCOMPARE(FService->Records(),
              (QStringList{QStringLiteral(R"(notifyEvent("primeira", false))"), QStringLiteral("closeChat()")}));
 }
 
 void ChatBridgeTest::receiverTakesTheMessageNameWithoutBlanksAround_data()
 {
-    QTest::addColumn<QString>("nome");
-    QTest::addColumn<bool>("tratada");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("handled");
     QTest::newRow("blanks and a tab around the name") << " Notificar\t" << true;
     QTest::newRow("other letter case") << "notificar" << false;
     QTest::newRow("another name") << "Notificar2" << false;
@@ -126,26 +126,25 @@ void ChatBridgeTest::receiverTakesTheMessageNameWithoutBlanksAround_data()
 
 void ChatBridgeTest::receiverTakesTheMessageNameWithoutBlanksAround()
 {
-    QFETCH(QString, nome);
-    QFETCH(bool, tratada);
+    QFETCH(QString, name);
+    QFETCH(bool, handled);
     ChatWindow& chat = OpenLoadedChat();
     TChromium* chromium = chat.Window->FChromiumWindow->ChromiumBrowser();
-    auto receber = [&](const QString& ANome, const QString& ATexto) {
-        ICefProcessMessage mensagem = TCefProcessMessage::New(ANome);
-        mensagem->SetString(0, ATexto);
-        bool resultado = false;
-        chromium->OnProcessMessageReceived(chromium, chromium->Browser(), TCefProcessId::PID_BROWSER, mensagem,
-                                           resultado);
-        return resultado;
+    auto receive = [&](const QString& AName, const QString& AText) {
+        ICefProcessMessage message = TCefProcessMessage::New(AName);
+        message->SetString(0, AText);
+        bool result = false;
+        chromium->OnProcessMessageReceived(chromium, chromium->Browser(), TCefProcessId::PID_BROWSER, message, result);
+        return result;
     };
-    QCOMPARE(receber(nome, QStringLiteral("OnOpenCall")), tratada);
+    QCOMPARE(receive(name, QStringLiteral("OnOpenCall")), handled);
     // A marker of the exact name comes after it: once the marker's script has run, the first
     // message's page call would have run too.
-    auto sim = AnswerDialog(QStringLiteral("Yes"));
-    QVERIFY(receber(QStringLiteral("Notificar"), QStringLiteral("QueryClose|Marca?|record('marca')")));
+    auto yes = AnswerDialog(QStringLiteral("Yes"));
+    QVERIFY(receive(QStringLiteral("Notificar"), QStringLiteral("QueryClose|Marca?|record('marca')")));
     QTRY_VERIFY_WITH_TIMEOUT(FService->Records().contains(QStringLiteral("marca")), kTimeoutMs);
     QCOMPARE(FService->Records(),
-             tratada ? QStringList({kBuildRemoteCall, QStringLiteral("marca")}) : QStringList{QStringLiteral("marca")});
+             handled ? QStringList({kBuildRemoteCall, QStringLiteral("marca")}) : QStringList{QStringLiteral("marca")});
 }
 
 void ChatBridgeTest::onOpenCallOffersRemoteAndMakesCloseAsk()
@@ -156,28 +155,28 @@ void ChatBridgeTest::onOpenCallOffersRemoteAndMakesCloseAsk()
     QTRY_COMPARE_WITH_TIMEOUT(FService->Records(), QStringList{kBuildRemoteCall}, kTimeoutMs);
     QVERIFY(chat.Window->ConfirmarSair());
 
-    auto nao = AnswerDialog(QStringLiteral("No"));
+    auto no = AnswerDialog(QStringLiteral("No"));
     QVERIFY(!chat.Window->close());
-    QVERIFY(nao->Seen);
-    QCOMPARE(nao->Text, kLeaveQuestion);
-    QCOMPARE(nao->Icon, QMessageBox::Warning);
-    QCOMPARE(nao->Buttons.size(), 2);
+    QVERIFY(no->Seen);
+    QCOMPARE(no->Text, kLeaveQuestion);
+    QCOMPARE(no->Icon, QMessageBox::Warning);
+    QCOMPARE(no->Buttons.size(), 2);
     QVERIFY(chat.Window->isVisible());
     QVERIFY(chat.Window->FChromiumWindow->Initialized());
     QVERIFY(QFile::exists(ScreenshotsFolder() + QStringLiteral("/captura.jpg")));
 
-    auto sim = AnswerDialog(QStringLiteral("Yes"));
+    auto yes = AnswerDialog(QStringLiteral("Yes"));
     QVERIFY(chat.Window->close());
-    QVERIFY(sim->Seen);
+    QVERIFY(yes->Seen);
     QVERIFY(!chat.Window->isVisible());
     QVERIFY(!QDir(ScreenshotsFolder()).exists());
 }
 
 void ChatBridgeTest::closeChatWindow_data()
 {
-    QTest::addColumn<QString>("texto");
-    QTest::addColumn<bool>("aviso");
-    QTest::addColumn<bool>("chamadoAberto");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("notice");
+    QTest::addColumn<bool>("callOpen");
     QTest::newRow("three fields: silent") << "CloseChatWindow|Aviso|Fim" << false << false;
     QTest::newRow("three fields while a call is open: no question") << "CloseChatWindow|Aviso|Fim" << false << true;
     QTest::newRow("name alone: silent") << "CloseChatWindow" << false << false;
@@ -186,28 +185,28 @@ void ChatBridgeTest::closeChatWindow_data()
 
 void ChatBridgeTest::closeChatWindow()
 {
-    QFETCH(QString, texto);
-    QFETCH(bool, aviso);
-    QFETCH(bool, chamadoAberto);
+    QFETCH(QString, text);
+    QFETCH(bool, notice);
+    QFETCH(bool, callOpen);
     ChatWindow& chat = OpenLoadedChat();
-    chat.Window->SetConfirmarSair(chamadoAberto);
-    std::shared_ptr<SeenDialog> visto;
-    bool abertaDuranteAviso = false;
-    TnFrmChatParvilonClient* janela = chat.Window.get();
-    if (aviso)
-        visto = AnswerDialog(QStringLiteral("OK"), [janela, &abertaDuranteAviso] {
-            abertaDuranteAviso = janela->isVisible();
+    chat.Window->SetConfirmarSair(callOpen);
+    std::shared_ptr<SeenDialog> seen;
+    bool visibleDuringNotice = false;
+    TnFrmChatParvilonClient* window = chat.Window.get();
+    if (notice)
+        seen = AnswerDialog(QStringLiteral("OK"), [window, &visibleDuringNotice] {
+            visibleDuringNotice = window->isVisible();
             return true;
         });
-    chat.Notify(texto);
+    chat.Notify(text);
     QTRY_VERIFY_WITH_TIMEOUT(!chat.Window->isVisible(), kTimeoutMs);
-    if (aviso) {
-        QVERIFY(visto->Seen);
-        QCOMPARE(visto->Title, QStringLiteral("Aviso"));
-        QCOMPARE(visto->Text, QStringLiteral("Fim"));
-        QCOMPARE(visto->Icon, QMessageBox::Information);
-        QCOMPARE(visto->Buttons, QStringList{QStringLiteral("OK")});
-        QVERIFY(abertaDuranteAviso);
+    if (notice) {
+        QVERIFY(seen->Seen);
+        QCOMPARE(seen->Title, QStringLiteral("Aviso"));
+        QCOMPARE(seen->Text, QStringLiteral("Fim"));
+        QCOMPARE(seen->Icon, QMessageBox::Information);
+        QCOMPARE(seen->Buttons, QStringList{QStringLiteral("OK")});
+        QVERIFY(visibleDuringNotice);
     }
 }
 
@@ -225,17 +224,17 @@ void ChatBridgeTest::nothingQueuedRunsAfterTheClose()
     } shows;
     chat.Window->installEventFilter(&shows);
     // The screenshot request waits behind the closing notice.
-    auto recebidas = chat.Received;
-    auto aviso = AnswerDialog(QStringLiteral("OK"), [recebidas] { return recebidas->size() == 2; });
+    auto received = chat.Received;
+    auto notice = AnswerDialog(QStringLiteral("OK"), [received] { return received->size() == 2; });
     chat.RunScript(
         QStringLiteral("external.Notificar('CloseChatWindow|Aviso|Fim|'); external.Notificar('PrintScreenClient');"));
-    QTRY_VERIFY_WITH_TIMEOUT(aviso->Seen && !QApplication::activeModalWidget(), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(notice->Seen && !QApplication::activeModalWidget(), kTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(!chat.Window->FChromiumWindow->ChromiumBrowser()->Browser(), kTimeoutMs);
     // Had the screenshot been run, it would have been before this.
-    bool marca = false;
+    bool marker = false;
     QMetaObject::invokeMethod(
-        chat.Window.get(), [&marca] { marca = true; }, Qt::QueuedConnection);
-    QTRY_VERIFY_WITH_TIMEOUT(marca, kTimeoutMs);
+        chat.Window.get(), [&marker] { marker = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(marker, kTimeoutMs);
     QVERIFY(!chat.Window->isVisible());
     QCOMPARE(shows.Shows, 0);
     QVERIFY(!QDir(ScreenshotsFolder()).exists());
@@ -244,9 +243,9 @@ void ChatBridgeTest::nothingQueuedRunsAfterTheClose()
 
 void ChatBridgeTest::closeChatWindowWithQuery_data()
 {
-    QTest::addColumn<QString>("texto");
-    QTest::addColumn<QString>("resposta");
-    QTest::addColumn<int>("fechamentos");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("closeCount");
     QTest::newRow("no question: at once") << "CloseChatWindowWithQuery"
                                           << "" << 1;
     QTest::newRow("question answered Yes") << "CloseChatWindowWithQuery|Encerrar?"
@@ -257,31 +256,31 @@ void ChatBridgeTest::closeChatWindowWithQuery_data()
 
 void ChatBridgeTest::closeChatWindowWithQuery()
 {
-    QFETCH(QString, texto);
-    QFETCH(QString, resposta);
-    QFETCH(int, fechamentos);
+    QFETCH(QString, text);
+    QFETCH(QString, answer);
+    QFETCH(int, closeCount);
     ChatWindow& chat = OpenLoadedChat();
-    std::shared_ptr<SeenDialog> visto;
-    if (!resposta.isEmpty())
-        visto = AnswerDialog(resposta);
-    chat.Notify(texto);
+    std::shared_ptr<SeenDialog> seen;
+    if (!answer.isEmpty())
+        seen = AnswerDialog(answer);
+    chat.Notify(text);
     chat.Notify(QStringLiteral("QueryClose|Marca?|notifyEvent(\"marca\", false)"));
     // Answers the second box only: without the wait, its timer could take the first box too.
-    auto marca = AnswerDialog(QStringLiteral("Yes"), [visto] { return !visto || visto->Seen; });
+    auto marker = AnswerDialog(QStringLiteral("Yes"), [seen] { return !seen || seen->Seen; });
     QTRY_VERIFY_WITH_TIMEOUT(FService->Records().contains(QStringLiteral(R"(notifyEvent("marca", false))")),
                              kTimeoutMs);
-    QCOMPARE(FService->Records().count(QStringLiteral("closeChat()")), fechamentos);
-    if (visto) {
-        QCOMPARE(visto->Text, QStringLiteral("Encerrar?"));
-        QCOMPARE(visto->Icon, QMessageBox::Question);
+    QCOMPARE(FService->Records().count(QStringLiteral("closeChat()")), closeCount);
+    if (seen) {
+        QCOMPARE(seen->Text, QStringLiteral("Encerrar?"));
+        QCOMPARE(seen->Icon, QMessageBox::Question);
     }
     QVERIFY(chat.Window->isVisible());
 }
 
 void ChatBridgeTest::queryClose_data()
 {
-    QTest::addColumn<QString>("resposta");
-    QTest::addColumn<QStringList>("registros");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("records");
     QTest::newRow("Yes runs the script unchanged")
         << "Yes" << QStringList{R"(notifyEvent("sim", true))", "closeChat()"};
     QTest::newRow("No runs nothing") << "No" << QStringList{"closeChat()"};
@@ -289,26 +288,26 @@ void ChatBridgeTest::queryClose_data()
 
 void ChatBridgeTest::queryClose()
 {
-    QFETCH(QString, resposta);
-    QFETCH(QStringList, registros);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, records);
     ChatWindow& chat = OpenLoadedChat();
-    auto visto = AnswerDialog(resposta);
+    auto seen = AnswerDialog(answer);
     chat.Notify(QStringLiteral("QueryClose|Deseja sair?|notifyEvent(\"sim\", true)"));
     chat.Notify(QStringLiteral("CloseChatWindowWithQuery"));
     QTRY_VERIFY_WITH_TIMEOUT(FService->Records().contains(QStringLiteral("closeChat()")), kTimeoutMs);
-    QCOMPARE(FService->Records(), registros);
-    QCOMPARE(visto->Text, QStringLiteral("Deseja sair?"));
-    QCOMPARE(visto->Icon, QMessageBox::Warning);
+    QCOMPARE(FService->Records(), records);
+    QCOMPARE(seen->Text, QStringLiteral("Deseja sair?"));
+    QCOMPARE(seen->Icon, QMessageBox::Warning);
     QVERIFY(chat.Window->isVisible());
 }
 
 void ChatBridgeTest::quotedFieldKeepsItsBar()
 {
     ChatWindow& chat = OpenLoadedChat();
-    auto visto = AnswerDialog(QStringLiteral("Yes"));
+    auto seen = AnswerDialog(QStringLiteral("Yes"));
     chat.Notify(QStringLiteral("QueryClose|\"Sair | agora?\"|closeChat()"));
     QTRY_COMPARE_WITH_TIMEOUT(FService->Records(), QStringList{QStringLiteral("closeChat()")}, kTimeoutMs);
-    QCOMPARE(visto->Text, QStringLiteral("Sair | agora?"));
+    QCOMPARE(seen->Text, QStringLiteral("Sair | agora?"));
 }
 
 void ChatBridgeTest::redirectOpensBrowserAndClosesWithoutAsking()
@@ -324,9 +323,9 @@ void ChatBridgeTest::redirectOpensBrowserAndClosesWithoutAsking()
 
 void ChatBridgeTest::errorInActionShowsPlainBoxAndNextRuns_data()
 {
-    QTest::addColumn<QString>("notificacao");
-    QTest::addColumn<bool>("bloquearLog");
-    QTest::addColumn<QString>("arquivo");
+    QTest::addColumn<QString>("notification");
+    QTest::addColumn<bool>("blockLog");
+    QTest::addColumn<QString>("file");
     // A file where the screenshots folder belongs: the screenshot cannot be stored.
     QTest::newRow("screenshot") << "PrintScreenClient" << false << ScreenshotsFolder() + "/ScreenShot_";
     // The action log is on and a file stands where its folder belongs: the hand-off to the
@@ -338,82 +337,82 @@ void ChatBridgeTest::errorInActionShowsPlainBoxAndNextRuns_data()
 // next notification runs.
 void ChatBridgeTest::errorInActionShowsPlainBoxAndNextRuns()
 {
-    QFETCH(QString, notificacao);
-    QFETCH(bool, bloquearLog);
-    QFETCH(QString, arquivo);
+    QFETCH(QString, notification);
+    QFETCH(bool, blockLog);
+    QFETCH(QString, file);
     ChatWindow& chat = OpenLoadedChat();
     QDir().mkpath(QFileInfo(ScreenshotsFolder()).path());
-    QTemporaryDir atual;
-    QVERIFY(atual.isValid());
-    const QString anterior = QDir::currentPath();
-    const QString chave = QCoreApplication::applicationDirPath() + QStringLiteral("/logar_Parvilon");
-    const auto desfazer = qScopeGuard([&] {
+    QTemporaryDir workDir;
+    QVERIFY(workDir.isValid());
+    const QString previous = QDir::currentPath();
+    const QString logSwitch = QCoreApplication::applicationDirPath() + QStringLiteral("/logar_Parvilon");
+    const auto undo = qScopeGuard([&] {
         QFile::remove(ScreenshotsFolder());
-        QFile::remove(chave);
-        QDir::setCurrent(anterior);
+        QFile::remove(logSwitch);
+        QDir::setCurrent(previous);
     });
-    const QString bloqueado = bloquearLog ? atual.filePath(QStringLiteral("temp")) : ScreenshotsFolder();
-    QFile bloqueio(bloqueado);
-    QVERIFY(bloqueio.open(QIODevice::WriteOnly));
-    bloqueio.close();
-    if (bloquearLog) {
-        QFile ligado(chave);
-        QVERIFY(ligado.open(QIODevice::WriteOnly));
-        QVERIFY(QDir::setCurrent(atual.path()));
+    const QString blockedPath = blockLog ? workDir.filePath(QStringLiteral("temp")) : ScreenshotsFolder();
+    QFile blocker(blockedPath);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    if (blockLog) {
+        QFile switchFile(logSwitch);
+        QVERIFY(switchFile.open(QIODevice::WriteOnly));
+        QVERIFY(QDir::setCurrent(workDir.path()));
     }
 
-    auto visto = AnswerDialog(QStringLiteral("OK"));
-    chat.Notify(notificacao);
+    auto seen = AnswerDialog(QStringLiteral("OK"));
+    chat.Notify(notification);
     chat.Notify(QStringLiteral("CloseChatWindowWithQuery"));
     QTRY_COMPARE_WITH_TIMEOUT(FService->Records(), QStringList{QStringLiteral("closeChat()")}, kTimeoutMs);
-    QVERIFY(visto->Seen);
-    QCOMPARE(visto->Icon, QMessageBox::NoIcon);
-    QCOMPARE(visto->Buttons, QStringList{QStringLiteral("OK")});
+    QVERIFY(seen->Seen);
+    QCOMPARE(seen->Icon, QMessageBox::NoIcon);
+    QCOMPARE(seen->Buttons, QStringList{QStringLiteral("OK")});
     // The write's own message: the file it could not write, then the system's reason.
-    QVERIFY2(visto->Text.startsWith(QStringLiteral("Não foi possível gravar o arquivo \"")), qPrintable(visto->Text));
-    QVERIFY2(QDir::cleanPath(visto->Text.section(u'"', 1, 1)).startsWith(arquivo), qPrintable(visto->Text));
-    QVERIFY2(visto->Text.section(u'"', 2).startsWith(QStringLiteral(": ")), qPrintable(visto->Text));
+    QVERIFY2(seen->Text.startsWith(QStringLiteral("Não foi possível gravar o arquivo \"")), qPrintable(seen->Text));
+    QVERIFY2(QDir::cleanPath(seen->Text.section(u'"', 1, 1)).startsWith(file), qPrintable(seen->Text));
+    QVERIFY2(seen->Text.section(u'"', 2).startsWith(QStringLiteral(": ")), qPrintable(seen->Text));
     QCOMPARE(FDefaultBrowser->Opened(), QStringList());
     QTRY_VERIFY_WITH_TIMEOUT(chat.Window->isVisible(), kTimeoutMs);
 }
 
 void ChatBridgeTest::pageTextIsShownAsPlainText_data()
 {
-    const QString marcacao = QStringLiteral("<b>Atenção</b> <a href=\"file:///etc/passwd\">abrir</a>");
-    QTest::addColumn<QString>("texto");
-    QTest::addColumn<QString>("resposta");
-    QTest::newRow("notice") << "CloseChatWindow|Aviso|" + marcacao + "|"
+    const QString markup = QStringLiteral("<b>Atenção</b> <a href=\"file:///etc/passwd\">abrir</a>");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("notice") << "CloseChatWindow|Aviso|" + markup + "|"
                             << "OK";
-    QTest::newRow("question of QueryClose") << "QueryClose|" + marcacao + "|closeChat()"
+    QTest::newRow("question of QueryClose") << "QueryClose|" + markup + "|closeChat()"
                                             << "No";
-    QTest::newRow("question of CloseChatWindowWithQuery") << "CloseChatWindowWithQuery|" + marcacao << "No";
+    QTest::newRow("question of CloseChatWindowWithQuery") << "CloseChatWindowWithQuery|" + markup << "No";
 }
 
 void ChatBridgeTest::pageTextIsShownAsPlainText()
 {
-    QFETCH(QString, texto);
-    QFETCH(QString, resposta);
+    QFETCH(QString, text);
+    QFETCH(QString, answer);
     ChatWindow& chat = OpenLoadedChat();
-    auto visto = AnswerDialog(resposta);
-    chat.Notify(texto);
-    QTRY_VERIFY_WITH_TIMEOUT(visto->Seen, kTimeoutMs);
-    QVERIFY(Qt::mightBeRichText(visto->Text));
-    QVERIFY(visto->Text.contains(QStringLiteral("<a href=\"file:///etc/passwd\">abrir</a>")));
-    QCOMPARE(visto->Format, Qt::PlainText);
+    auto seen = AnswerDialog(answer);
+    chat.Notify(text);
+    QTRY_VERIFY_WITH_TIMEOUT(seen->Seen, kTimeoutMs);
+    QVERIFY(Qt::mightBeRichText(seen->Text));
+    QVERIFY(seen->Text.contains(QStringLiteral("<a href=\"file:///etc/passwd\">abrir</a>")));
+    QCOMPARE(seen->Format, Qt::PlainText);
 }
 
 // 1 MiB of text from the page: the box comes, cut, and no taller than the screen.
 void ChatBridgeTest::hugePageTextGivesABoxThatFitsTheScreen()
 {
     ChatWindow& chat = OpenLoadedChat();
-    auto visto = AnswerDialog(QStringLiteral("No"));
+    auto seen = AnswerDialog(QStringLiteral("No"));
     chat.RunScript(QStringLiteral("external.Notificar('QueryClose|' + 'linha\\n'.repeat(174763) + '|closeChat()');"));
-    QTRY_VERIFY_WITH_TIMEOUT(visto->Seen, kTimeoutMs);
-    QVERIFY(visto->Text.startsWith(QStringLiteral("linha\nlinha\n")));
-    QVERIFY(visto->Text.endsWith(QStringLiteral("…")));
-    QVERIFY(visto->Text.size() <= 2001);
-    QVERIFY2(visto->Frame.height() <= visto->Screen.height(),
-             qPrintable(QStringLiteral("%1 > %2").arg(visto->Frame.height()).arg(visto->Screen.height())));
+    QTRY_VERIFY_WITH_TIMEOUT(seen->Seen, kTimeoutMs);
+    QVERIFY(seen->Text.startsWith(QStringLiteral("linha\nlinha\n")));
+    QVERIFY(seen->Text.endsWith(QStringLiteral("…")));
+    QVERIFY(seen->Text.size() <= 2001);
+    QVERIFY2(seen->Frame.height() <= seen->Screen.height(),
+             qPrintable(QStringLiteral("%1 > %2").arg(seen->Frame.height()).arg(seen->Screen.height())));
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kTimeoutMs);
 }
 
@@ -422,25 +421,25 @@ void ChatBridgeTest::hugePageTextGivesABoxThatFitsTheScreen()
 void ChatBridgeTest::linkedScreenshotsFolderIsRefused()
 {
     ChatWindow& chat = OpenLoadedChat();
-    QTemporaryDir alheia;
-    QVERIFY(alheia.isValid());
+    QTemporaryDir foreignDir;
+    QVERIFY(foreignDir.isValid());
     QDir(ScreenshotsFolder()).removeRecursively();
     QDir().mkpath(QFileInfo(ScreenshotsFolder()).path());
-    QVERIFY(QFile::link(alheia.path(), ScreenshotsFolder()));
-    const auto remover = qScopeGuard([] { QFile::remove(ScreenshotsFolder()); });
+    QVERIFY(QFile::link(foreignDir.path(), ScreenshotsFolder()));
+    const auto removeLink = qScopeGuard([] { QFile::remove(ScreenshotsFolder()); });
 
-    auto visto = AnswerDialog(QStringLiteral("OK"));
+    auto seen = AnswerDialog(QStringLiteral("OK"));
     chat.Notify(QStringLiteral("PrintScreenClient"));
-    QTRY_VERIFY_WITH_TIMEOUT(visto->Seen, kTimeoutMs);
-    QVERIFY2(visto->Text.startsWith(QStringLiteral("Não foi possível gravar o arquivo")), qPrintable(visto->Text));
-    QVERIFY2(visto->Text.endsWith(nTextoOs::DeOs(os::symbolicLinkRefusal())), qPrintable(visto->Text));
-    QCOMPARE(QDir(alheia.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QTRY_VERIFY_WITH_TIMEOUT(seen->Seen, kTimeoutMs);
+    QVERIFY2(seen->Text.startsWith(QStringLiteral("Não foi possível gravar o arquivo")), qPrintable(seen->Text));
+    QVERIFY2(seen->Text.endsWith(nTextoOs::DeOs(os::symbolicLinkRefusal())), qPrintable(seen->Text));
+    QCOMPARE(QDir(foreignDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     QTRY_VERIFY_WITH_TIMEOUT(chat.Window->isVisible(), kTimeoutMs);
 }
 
 void ChatBridgeTest::otherOriginCannotDriveTheWindow_data()
 {
-    QTest::addColumn<bool>("comoSubQuadro");
+    QTest::addColumn<bool>("asSubFrame");
     QTest::newRow("top document reached by navigation") << false;
     QTest::newRow("sub-frame of the chat page") << true;
 }
@@ -449,28 +448,28 @@ void ChatBridgeTest::otherOriginCannotDriveTheWindow_data()
 // the window, reach the attendant's host and write a screenshot, then records that it did.
 void ChatBridgeTest::otherOriginCannotDriveTheWindow()
 {
-    QFETCH(bool, comoSubQuadro);
-    ChatService outra(QStringLiteral(R"HTML(<!doctype html><html><body><script>
+    QFETCH(bool, asSubFrame);
+    ChatService otherService(QStringLiteral(R"HTML(<!doctype html><html><body><script>
 external.Notificar('RedirectToBrowserAndClose');
 external.Notificar('ConnectRemoteAttendantListening|127.0.0.1:5500|real');
 external.Notificar('PrintScreenClient');
 var x = new XMLHttpRequest(); x.open('POST', '/record', false); x.send('feito');
 </script></body></html>)HTML"));
-    const QString paginaOutra = outra.Url() + QStringLiteral("/ChatWidget/Login/outra");
+    const QString otherPage = otherService.Url() + QStringLiteral("/ChatWidget/Login/outra");
     ChatWindow& chat = OpenLoadedChat();
-    QSignalSpy cargas(chat.WebPage(), &QWebEnginePage::loadFinished);
-    if (comoSubQuadro) {
+    QSignalSpy loads(chat.WebPage(), &QWebEnginePage::loadFinished);
+    if (asSubFrame) {
         chat.RunScript(QStringLiteral("var f = document.createElement('iframe'); f.src = '%1';"
                                       " document.body.appendChild(f);")
-                           .arg(paginaOutra));
-        QTRY_COMPARE_WITH_TIMEOUT(outra.Records(), QStringList{QStringLiteral("feito")}, kTimeoutMs);
+                           .arg(otherPage));
+        QTRY_COMPARE_WITH_TIMEOUT(otherService.Records(), QStringList{QStringLiteral("feito")}, kTimeoutMs);
     } else {
-        chat.RunScript(QStringLiteral("location.href = '%1';").arg(paginaOutra));
-        QTRY_COMPARE_WITH_TIMEOUT(outra.Records(), QStringList{QStringLiteral("feito")}, kTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(cargas.size(), 1, kTimeoutMs);
+        chat.RunScript(QStringLiteral("location.href = '%1';").arg(otherPage));
+        QTRY_COMPARE_WITH_TIMEOUT(otherService.Records(), QStringList{QStringLiteral("feito")}, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 1, kTimeoutMs);
         // Back on the service, whose page drives the window again.
         chat.RunScript(QStringLiteral("location.href = '%1';").arg(TnFrmChatParvilonClient::MontarUrl(true)));
-        QTRY_COMPARE_WITH_TIMEOUT(cargas.size(), 2, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 2, kTimeoutMs);
     }
     chat.Notify(QStringLiteral("CloseChatWindowWithQuery"));
     QTRY_COMPARE_WITH_TIMEOUT(FService->Records(), QStringList{QStringLiteral("closeChat()")}, kTimeoutMs);

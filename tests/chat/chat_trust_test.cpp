@@ -108,8 +108,8 @@ private:
 QString Query(const QList<QPair<QString, QString>>& AItems)
 {
     QUrlQuery q;
-    for (const auto& [chave, valor] : AItems)
-        q.addQueryItem(chave, QString::fromLatin1(QUrl::toPercentEncoding(valor)));
+    for (const auto& [key, value] : AItems)
+        q.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
     return q.toString(QUrl::FullyEncoded);
 }
 
@@ -169,9 +169,9 @@ void ChatTrustTest::Go(const QString& AUrl, const QString& ATitle)
 // A real click of the mouse, in the middle of the top or the bottom half of the page.
 void ChatTrustTest::Click(bool ATop)
 {
-    QWidget* alvo = FChat->Window->FChromiumWindow->ChromiumBrowser()->Browser()->View()->focusProxy();
-    QVERIFY(alvo);
-    QTest::mouseClick(alvo, Qt::LeftButton, {}, QPoint(alvo->width() / 2, alvo->height() * (ATop ? 1 : 3) / 4));
+    QWidget* target = FChat->Window->FChromiumWindow->ChromiumBrowser()->Browser()->View()->focusProxy();
+    QVERIFY(target);
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(target->width() / 2, target->height() * (ATop ? 1 : 3) / 4));
 }
 
 // The link in the top half, clicked until the page has seen the click: a frame just loaded may
@@ -191,10 +191,10 @@ void ChatTrustTest::ClickUntilSeen()
 
 void ChatTrustTest::addressesReachTheDesktopOnlyFromTheService_data()
 {
-    QTest::addColumn<QString>("onde");
-    QTest::addColumn<QString>("endereco");
-    QTest::addColumn<QString>("alvo");
-    const QStringList enderecos{QStringLiteral("ftp://127.0.0.1/arquivo"),
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("target");
+    const QStringList addresses{QStringLiteral("ftp://127.0.0.1/arquivo"),
                                 QStringLiteral("smb://127.0.0.1/c$"),
                                 QStringLiteral("search-ms:query=senha&crumb=location:\\\\127.0.0.1\\c$"),
                                 QStringLiteral("ms-msdt:-id PCWDiagnostic"),
@@ -203,10 +203,10 @@ void ChatTrustTest::addressesReachTheDesktopOnlyFromTheService_data()
                                 QStringLiteral("tel:+5511999999999"),
                                 QStringLiteral("mailto:ana@example.com"),
                                 QStringLiteral("parvilon-inventado:abc")};
-    for (const char* onde : {"foreign page", "cross-origin frame", "service page"})
-        for (const QString& endereco : enderecos)
-            QTest::addRow("%s, %s", onde, qPrintable(endereco.section(u':', 0, 0)))
-                << QString::fromLatin1(onde) << endereco << QString();
+    for (const char* where : {"foreign page", "cross-origin frame", "service page"})
+        for (const QString& address : addresses)
+            QTest::addRow("%s, %s", where, qPrintable(address.section(u':', 0, 0)))
+                << QString::fromLatin1(where) << address << QString();
     // A link that asks for a new window opens in the default browser only from the service.
     QTest::newRow("foreign page, http in a new window") << "foreign page"
                                                         << "http://example.invalid/alheio"
@@ -221,26 +221,26 @@ void ChatTrustTest::addressesReachTheDesktopOnlyFromTheService_data()
 // would have come before it.
 void ChatTrustTest::addressesReachTheDesktopOnlyFromTheService()
 {
-    QFETCH(QString, onde);
-    QFETCH(QString, endereco);
-    QFETCH(QString, alvo);
+    QFETCH(QString, where);
+    QFETCH(QString, address);
+    QFETCH(QString, target);
     Open();
     const QString links =
-        QStringLiteral("/links?") + Query({{QStringLiteral("href"), endereco}, {QStringLiteral("target"), alvo}});
-    const QString sentinela = Query({{QStringLiteral("sentinela"), kSentinel}, {QStringLiteral("s"), QString()}});
-    const QString retorno = QStringLiteral("/links?href=%23&") + sentinela;
-    if (onde == QLatin1String("foreign page")) {
+        QStringLiteral("/links?") + Query({{QStringLiteral("href"), address}, {QStringLiteral("target"), target}});
+    const QString sentinel = Query({{QStringLiteral("sentinela"), kSentinel}, {QStringLiteral("s"), QString()}});
+    const QString back = QStringLiteral("/links?href=%23&") + sentinel;
+    if (where == QLatin1String("foreign page")) {
         Go(FForeignSite->Url(links));
-    } else if (onde == QLatin1String("cross-origin frame")) {
+    } else if (where == QLatin1String("cross-origin frame")) {
         Go(FServiceSite->Url(QStringLiteral("/quadro?")
                              + Query({{QStringLiteral("src"), FForeignSite->Url(links + QStringLiteral("&quadro=1"))}})
-                             + u'&' + sentinela));
+                             + u'&' + sentinel));
     } else {
-        Go(FServiceSite->Url(links + u'&' + sentinela));
+        Go(FServiceSite->Url(links + u'&' + sentinel));
     }
     ClickUntilSeen();
-    if (onde == QLatin1String("foreign page")) {
-        Go(FServiceSite->Url(retorno));
+    if (where == QLatin1String("foreign page")) {
+        Go(FServiceSite->Url(back));
         ClickUntilSeen();
     }
     Click(false);
@@ -249,8 +249,8 @@ void ChatTrustTest::addressesReachTheDesktopOnlyFromTheService()
 
 void ChatTrustTest::documentsNotTheServicesGetNoChannel_data()
 {
-    QTest::addColumn<QString>("caminho");
-    QTest::addColumn<bool>("alheio");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("foreign");
     QTest::newRow("sandboxed document at the service's address") << "/sandbox" << false;
     QTest::newRow("foreign top document") << "/script" << true;
 }
@@ -260,9 +260,9 @@ void ChatTrustTest::documentsNotTheServicesGetNoChannel_data()
 // nothing of the other document's has run.
 void ChatTrustTest::documentsNotTheServicesGetNoChannel()
 {
-    QFETCH(QString, caminho);
-    QFETCH(bool, alheio);
-    Site& site = alheio ? *FForeignSite : *FServiceSite;
+    QFETCH(QString, path);
+    QFETCH(bool, foreign);
+    Site& site = foreign ? *FForeignSite : *FServiceSite;
     const QString script =
         QStringLiteral("external.Notificar('RedirectToBrowserAndClose');"
                        "external.Notificar('ConnectRemoteAttendantListening|127.0.0.1:5500|real');"
@@ -273,22 +273,22 @@ void ChatTrustTest::documentsNotTheServicesGetNoChannel()
                        "record('origem ' + self.origin + ', qt ' + typeof qt + ', cefPost ' + typeof window.__cefPost);"
                        "document.title = 'feito';");
     ChatWindow& chat = Open();
-    const int antes = site.Records().size();
-    Go(site.Url(caminho + u'?' + Query({{QStringLiteral("script"), script}})), QStringLiteral("feito"));
-    QTRY_COMPARE_WITH_TIMEOUT(site.Records().size(), antes + 1, kTimeoutMs);
+    const int before = site.Records().size();
+    Go(site.Url(path + u'?' + Query({{QStringLiteral("script"), script}})), QStringLiteral("feito"));
+    QTRY_COMPARE_WITH_TIMEOUT(site.Records().size(), before + 1, kTimeoutMs);
     QCOMPARE(site.Records().last(),
              QStringLiteral("origem %1, qt undefined, cefPost undefined")
-                 .arg(alheio ? FForeignSite->Url() : QStringLiteral("null")));
+                 .arg(foreign ? FForeignSite->Url() : QStringLiteral("null")));
     TnParvilonUtils::ExecCommandJS(chat.Window->FChromiumWindow, QStringLiteral("record('script do launcher')"));
 
     Go(FServiceSite->Url(QStringLiteral("/script?")
                          + Query({{QStringLiteral("script"), QStringLiteral("document.title = 'servico';")}})),
        QStringLiteral("servico"));
     chat.Notify(QStringLiteral("CloseChatWindowWithQuery|Fechar?"));
-    auto nao = AnswerDialog(QStringLiteral("No"));
-    QTRY_VERIFY_WITH_TIMEOUT(nao->Seen, kTimeoutMs);
+    auto no = AnswerDialog(QStringLiteral("No"));
+    QTRY_VERIFY_WITH_TIMEOUT(no->Seen, kTimeoutMs);
     QCOMPARE(*chat.Received, QStringList{QStringLiteral("CloseChatWindowWithQuery|Fechar?")});
-    QCOMPARE(site.Records().size(), antes + 1);
+    QCOMPARE(site.Records().size(), before + 1);
     QVERIFY(chat.Window->isVisible());
     QVERIFY(!chat.Window->ConfirmarSair());
     QCOMPARE(FHandlers->Opened(), QStringList());
@@ -297,8 +297,8 @@ void ChatTrustTest::documentsNotTheServicesGetNoChannel()
 
 void ChatTrustTest::dialogsOfOtherDocumentsAreRefused_data()
 {
-    QTest::addColumn<QString>("dialogo");
-    QTest::addColumn<QString>("visto");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("shown");
     QTest::newRow("alert") << "alert('preso')"
                            << "undefined";
     QTest::newRow("confirm") << "confirm('preso')"
@@ -311,23 +311,23 @@ void ChatTrustTest::dialogsOfOtherDocumentsAreRefused_data()
 // the window closes at the first request. The service's own dialog still shows.
 void ChatTrustTest::dialogsOfOtherDocumentsAreRefused()
 {
-    QFETCH(QString, dialogo);
-    QFETCH(QString, visto);
+    QFETCH(QString, dialog);
+    QFETCH(QString, shown);
     ChatWindow& chat = Open();
-    auto proprio = AnswerDialog(QStringLiteral("OK"));
+    auto own = AnswerDialog(QStringLiteral("OK"));
     chat.RunScript(QStringLiteral("alert('do servico')"));
-    QTRY_VERIFY_WITH_TIMEOUT(proprio->Seen, kTimeoutMs);
-    QVERIFY(proprio->Text.contains(QStringLiteral("do servico")));
+    QTRY_VERIFY_WITH_TIMEOUT(own->Seen, kTimeoutMs);
+    QVERIFY(own->Text.contains(QStringLiteral("do servico")));
     QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, kTimeoutMs);
 
     const QString script = QStringLiteral("var vezes = 0; var laco = setInterval(function () { var r = %1;"
                                           " document.title = (++vezes) + ' ' + String(r);"
                                           " if (vezes === 20) clearInterval(laco); }, 0);")
-                               .arg(dialogo);
+                               .arg(dialog);
     chat.RunScript(QStringLiteral("location.href = %1;")
                        .arg(ChatWindow::Literal(FForeignSite->Url(QStringLiteral("/script?")
                                                                   + Query({{QStringLiteral("script"), script}})))));
-    QTRY_COMPARE_WITH_TIMEOUT(Title(), QStringLiteral("20 ") + visto, kTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Title(), QStringLiteral("20 ") + shown, kTimeoutMs);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(chat.Window->close());
     QVERIFY(!chat.Window->isVisible());
@@ -335,8 +335,8 @@ void ChatTrustTest::dialogsOfOtherDocumentsAreRefused()
 
 void ChatTrustTest::windowCloseOnlyForTheService_data()
 {
-    QTest::addColumn<QString>("onde");
-    QTest::addColumn<bool>("fecha");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("closes");
     QTest::newRow("foreign page") << "foreign page" << false;
     QTest::newRow("cross-origin frame the user clicked") << "cross-origin frame" << false;
     QTest::newRow("the service's page") << "service page" << true;
@@ -344,38 +344,38 @@ void ChatTrustTest::windowCloseOnlyForTheService_data()
 
 void ChatTrustTest::windowCloseOnlyForTheService()
 {
-    QFETCH(QString, onde);
-    QFETCH(bool, fecha);
+    QFETCH(QString, where);
+    QFETCH(bool, closes);
     ChatWindow& chat = Open();
-    const QString fechar = QStringLiteral("/links?")
+    const QString closeLink = QStringLiteral("/links?")
         + Query({{QStringLiteral("href"), QStringLiteral("#")},
                  {QStringLiteral("acao"), QStringLiteral("record('fechou'); window.top.close()")}});
-    if (onde == QLatin1String("foreign page")) {
-        Go(FForeignSite->Url(fechar));
-    } else if (onde == QLatin1String("cross-origin frame")) {
+    if (where == QLatin1String("foreign page")) {
+        Go(FForeignSite->Url(closeLink));
+    } else if (where == QLatin1String("cross-origin frame")) {
         Go(FServiceSite->Url(
             QStringLiteral("/quadro?")
-            + Query({{QStringLiteral("src"), FForeignSite->Url(fechar + QStringLiteral("&quadro=1"))}})));
+            + Query({{QStringLiteral("src"), FForeignSite->Url(closeLink + QStringLiteral("&quadro=1"))}})));
     } else {
-        Go(FServiceSite->Url(fechar));
+        Go(FServiceSite->Url(closeLink));
     }
-    Site& site = onde == QLatin1String("service page") ? *FServiceSite : *FForeignSite;
-    const int antes = site.Records().size();
-    if (fecha)
+    Site& site = where == QLatin1String("service page") ? *FServiceSite : *FForeignSite;
+    const int before = site.Records().size();
+    if (closes)
         Click(true);
     else
         ClickUntilSeen();
-    QTRY_VERIFY_WITH_TIMEOUT(site.Records().size() > antes, kTimeoutMs);
-    if (fecha) {
+    QTRY_VERIFY_WITH_TIMEOUT(site.Records().size() > before, kTimeoutMs);
+    if (closes) {
         QTRY_VERIFY_WITH_TIMEOUT(!chat.Window->FChromiumWindow->Initialized(), kTimeoutMs);
         return;
     }
     // The answer to the close request would have come before the launcher's next script runs.
-    if (onde == QLatin1String("foreign page"))
+    if (where == QLatin1String("foreign page"))
         Go(FServiceSite->Url(QStringLiteral("/links?s")), QStringLiteral("pronta"));
-    const int registros = FServiceSite->Records().size();
+    const int records = FServiceSite->Records().size();
     TnParvilonUtils::ExecCommandJS(chat.Window->FChromiumWindow, QStringLiteral("record('ainda aberto')"));
-    QTRY_COMPARE_WITH_TIMEOUT(FServiceSite->Records().size(), registros + 1, kTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(FServiceSite->Records().size(), records + 1, kTimeoutMs);
     QCOMPARE(FServiceSite->Records().last(), QStringLiteral("ainda aberto"));
     QVERIFY(chat.Window->FChromiumWindow->Initialized());
 }
@@ -385,18 +385,18 @@ void ChatTrustTest::windowCloseOnlyForTheService()
 // load-error question.
 void ChatTrustTest::stalledNavigationGivesTheBridgeBack()
 {
-    QTcpServer mudo;
-    QVERIFY(mudo.listen(QHostAddress::LocalHost, 0));
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
     ChatWindow& chat = Open();
     Go(FServiceSite->Url(QStringLiteral("/links?s")));
-    chat.RunScript(QStringLiteral("location.href = 'http://127.0.0.1:%1/nunca';").arg(mudo.serverPort()));
-    QTRY_VERIFY_WITH_TIMEOUT(mudo.hasPendingConnections(), kTimeoutMs);
+    chat.RunScript(QStringLiteral("location.href = 'http://127.0.0.1:%1/nunca';").arg(silent.serverPort()));
+    QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), kTimeoutMs);
     chat.Notify(QStringLiteral("OnReceiveMessage"));
-    QTimer repetir;
-    QObject::connect(&repetir, &QTimer::timeout, [&chat] { chat.Notify(QStringLiteral("CloseChatWindowWithQuery")); });
-    repetir.start(500);
+    QTimer repeater;
+    QObject::connect(&repeater, &QTimer::timeout, [&chat] { chat.Notify(QStringLiteral("CloseChatWindowWithQuery")); });
+    repeater.start(500);
     QTRY_VERIFY_WITH_TIMEOUT(!chat.Received->isEmpty(), TCefBridgeGate::CrossingLimitMs() + kTimeoutMs);
-    repetir.stop();
+    repeater.stop();
     QCOMPARE(chat.Received->first(), QStringLiteral("CloseChatWindowWithQuery"));
     QCOMPARE(chat.Window->FChromiumWindow->ChromiumBrowser()->Browser()->GetMainFrame()->GetUrl(),
              FServiceSite->Url(QStringLiteral("/links?s")));

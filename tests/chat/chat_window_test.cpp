@@ -70,9 +70,9 @@ struct SilentServer {
 void WaitForTicks(int AIntervalMs, int ATimes)
 {
     QTimer timer;
-    QSignalSpy tiques(&timer, &QTimer::timeout);
+    QSignalSpy ticks(&timer, &QTimer::timeout);
     timer.start(AIntervalMs);
-    QTRY_VERIFY_WITH_TIMEOUT(tiques.size() >= ATimes, kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= ATimes, kTimeoutMs);
 }
 
 } // namespace
@@ -151,7 +151,7 @@ void ChatWindowTest::pictureNeverPaintedStillGetsTheBrowser()
 void ChatWindowTest::urlRootGetsHttpsWhenSchemeMissing_data()
 {
     QTest::addColumn<QString>("url");
-    QTest::addColumn<QString>("raiz");
+    QTest::addColumn<QString>("root");
     QTest::newRow("no scheme") << "chat.example.com/base"
                                << "https://chat.example.com/base";
     QTest::newRow("capital HTTP with blanks around, case and slash kept") << " \tHTTP://Chat.Example.com/ "
@@ -165,15 +165,15 @@ void ChatWindowTest::urlRootGetsHttpsWhenSchemeMissing_data()
 void ChatWindowTest::urlRootGetsHttpsWhenSchemeMissing()
 {
     QFETCH(QString, url);
-    QFETCH(QString, raiz);
+    QFETCH(QString, root);
     TnParserParameters::SetarLinhaDeComando(QStringLiteral("\"PParvilonApp\" -Url \"%1\"").arg(url));
     TnFrmChatParvilonClient w;
-    QCOMPARE(w.GetUrlRoot(), raiz);
+    QCOMPARE(w.GetUrlRoot(), root);
 }
 
 void ChatWindowTest::tokenizers_data()
 {
-    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("sep");
     QTest::addColumn<QStringList>("tokens");
     QTest::newRow("three tokens") << "a|b|c"
@@ -190,46 +190,46 @@ void ChatWindowTest::tokenizers_data()
 
 void ChatWindowTest::tokenizers()
 {
-    QFETCH(QString, texto);
+    QFETCH(QString, text);
     QFETCH(QString, sep);
     QFETCH(QStringList, tokens);
-    QCOMPARE(TnFrmChatParvilonClient::PegarProximoTokenSomente(texto, sep), tokens.first());
-    QStringList lidos;
-    QString resto = texto;
+    QCOMPARE(TnFrmChatParvilonClient::PegarProximoTokenSomente(text, sep), tokens.first());
+    QStringList taken;
+    QString rest = text;
     do
-        lidos << TnFrmChatParvilonClient::PegarProximoToken(resto, sep);
-    while (!resto.isEmpty());
-    QCOMPARE(lidos, tokens);
+        taken << TnFrmChatParvilonClient::PegarProximoToken(rest, sep);
+    while (!rest.isEmpty());
+    QCOMPARE(taken, tokens);
 
     int pos = 1;
-    QCOMPARE(TnFrmChatParvilonClient::PegarProximoToken(texto, pos, sep), tokens.first());
+    QCOMPARE(TnFrmChatParvilonClient::PegarProximoToken(text, pos, sep), tokens.first());
     QCOMPARE(pos, int(tokens.first().size() + sep.size() + 1));
 }
 
 void ChatWindowTest::refreshArmsLoadErrorQuestionWithoutReloading()
 {
     ChatWindow& chat = OpenLoadedChat();
-    const QString semServidor = UnreachableUrl();
-    auto visto = AnswerDialog(QStringLiteral("Não"));
+    const QString unreachable = UnreachableUrl();
+    auto seen = AnswerDialog(QStringLiteral("Não"));
 
     // In chat mode a load error is ignored.
-    QSignalSpy cargas(chat.WebPage(), &QWebEnginePage::loadFinished);
-    chat.RunScript(QStringLiteral("location.href = '%1/primeira';").arg(semServidor));
-    QTRY_COMPARE_WITH_TIMEOUT(cargas.size(), 1, kTimeoutMs);
-    QCOMPARE(cargas.first().first().toBool(), false);
+    QSignalSpy loads(chat.WebPage(), &QWebEnginePage::loadFinished);
+    chat.RunScript(QStringLiteral("location.href = '%1/primeira';").arg(unreachable));
+    QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 1, kTimeoutMs);
+    QCOMPARE(loads.first().first().toBool(), false);
     chat.WebPage()->setUrl(QUrl(TnFrmChatParvilonClient::MontarUrl(true)));
     QTRY_COMPARE_WITH_TIMEOUT(FService->Loads().size(), 2, kTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(cargas.size(), 2, kTimeoutMs);
-    QVERIFY(!visto->Seen);
+    QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 2, kTimeoutMs);
+    QVERIFY(!seen->Seen);
 
     // "Refresh" arms the question without loading the page again.
     chat.Notify(QStringLiteral("Refresh"));
     QTRY_COMPARE_WITH_TIMEOUT(chat.Received->size(), 1, kTimeoutMs);
     QCoreApplication::processEvents();
     QVERIFY(chat.Window->isVisible());
-    chat.RunScript(QStringLiteral("location.href = '%1/segunda';").arg(semServidor));
-    QTRY_VERIFY_WITH_TIMEOUT(visto->Seen, kTimeoutMs);
-    QCOMPARE(visto->Text, kLoadErrorQuestion);
+    chat.RunScript(QStringLiteral("location.href = '%1/segunda';").arg(unreachable));
+    QTRY_VERIFY_WITH_TIMEOUT(seen->Seen, kTimeoutMs);
+    QCOMPARE(seen->Text, kLoadErrorQuestion);
     QCOMPARE(FService->Loads().size(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(!chat.Window->isVisible(), kTimeoutMs);
     QVERIFY(FDefaultBrowser->Opened().isEmpty());
@@ -237,28 +237,28 @@ void ChatWindowTest::refreshArmsLoadErrorQuestionWithoutReloading()
 
 void ChatWindowTest::loadErrorWhileWaiting_data()
 {
-    QTest::addColumn<QString>("resposta");
-    QTest::addColumn<bool>("abreNavegador");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("opensBrowser");
     QTest::newRow("Sim: default browser, closed without asking") << "Sim" << true;
     QTest::newRow("Não: closed, no browser") << "Não" << false;
 }
 
 void ChatWindowTest::loadErrorWhileWaiting()
 {
-    QFETCH(QString, resposta);
-    QFETCH(bool, abreNavegador);
+    QFETCH(QString, answer);
+    QFETCH(bool, opensBrowser);
     CreateScreenshotFile();
-    auto visto = AnswerDialog(resposta);
+    auto seen = AnswerDialog(answer);
     FChat = std::make_unique<ChatWindow>(UnreachableUrl());
-    FChat->Window->SetConfirmarSair(abreNavegador);
-    QTRY_VERIFY_WITH_TIMEOUT(visto->Seen, kTimeoutMs);
+    FChat->Window->SetConfirmarSair(opensBrowser);
+    QTRY_VERIFY_WITH_TIMEOUT(seen->Seen, kTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(!FChat->Window->isVisible(), kTimeoutMs);
-    QCOMPARE(visto->Title, QStringLiteral("Brenhal Parvilon"));
-    QCOMPARE(visto->Text, kLoadErrorQuestion);
-    QCOMPARE(visto->Icon, QMessageBox::Critical);
-    QCOMPARE(visto->Buttons, (QStringList{QStringLiteral("Sim"), QStringLiteral("Não")}));
+    QCOMPARE(seen->Title, QStringLiteral("Brenhal Parvilon"));
+    QCOMPARE(seen->Text, kLoadErrorQuestion);
+    QCOMPARE(seen->Icon, QMessageBox::Critical);
+    QCOMPARE(seen->Buttons, (QStringList{QStringLiteral("Sim"), QStringLiteral("Não")}));
     QVERIFY(!QDir(ScreenshotsFolder()).exists());
-    if (abreNavegador)
+    if (opensBrowser)
         QTRY_COMPARE_WITH_TIMEOUT(FDefaultBrowser->Opened(), QStringList{TnFrmChatParvilonClient::MontarUrl(false)},
                                   kTimeoutMs);
     else
@@ -268,11 +268,11 @@ void ChatWindowTest::loadErrorWhileWaiting()
 void ChatWindowTest::loadErrorHandOffWhoseLogFailsSaysSoAndCloses()
 {
     // The action log is switched on, but no "temp" folder stands under the current folder.
-    const QString chave = QCoreApplication::applicationDirPath() + QStringLiteral("/logar_Parvilon");
-    QVERIFY(QFile(chave).open(QIODevice::WriteOnly));
-    QTemporaryDir atual;
-    const QString anterior = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(atual.path()));
+    const QString logSwitch = QCoreApplication::applicationDirPath() + QStringLiteral("/logar_Parvilon");
+    QVERIFY(QFile(logSwitch).open(QIODevice::WriteOnly));
+    QTemporaryDir workDir;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(workDir.path()));
     struct Restore {
         QString Key, Current;
         ~Restore()
@@ -280,36 +280,36 @@ void ChatWindowTest::loadErrorHandOffWhoseLogFailsSaysSoAndCloses()
             QFile::remove(Key);
             QDir::setCurrent(Current);
         }
-    } restore{chave, anterior};
+    } restore{logSwitch, previous};
 
     // The error box opens inside the question's answer, so both answers are set up first.
-    auto pergunta = AnswerDialog(QStringLiteral("Sim"));
-    SeenDialog erro;
-    QTimer respostaErro;
-    connect(&respostaErro, &QTimer::timeout, this, [&erro] {
+    auto question = AnswerDialog(QStringLiteral("Sim"));
+    SeenDialog errorBox;
+    QTimer errorAnswerer;
+    connect(&errorAnswerer, &QTimer::timeout, this, [&errorBox] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box->text() == kLoadErrorQuestion || erro.Seen)
+        if (!box || !box->isVisible() || box->text() == kLoadErrorQuestion || errorBox.Seen)
             return;
-        erro.Seen = true;
-        erro.Text = box->text();
-        erro.Icon = box->icon();
+        errorBox.Seen = true;
+        errorBox.Text = box->text();
+        errorBox.Icon = box->icon();
         for (QAbstractButton* b : box->buttons())
-            erro.Buttons << WithoutMnemonic(b->text());
+            errorBox.Buttons << WithoutMnemonic(b->text());
         box->buttons().first()->click();
     });
-    respostaErro.start(10);
+    errorAnswerer.start(10);
     FChat = std::make_unique<ChatWindow>(UnreachableUrl());
     // Closing after the error asks nothing, as the hand-off would have closed.
     FChat->Window->SetConfirmarSair(true);
     QTRY_VERIFY_WITH_TIMEOUT(!FChat->Window->isVisible(), kTimeoutMs);
-    QCOMPARE(pergunta->Text, kLoadErrorQuestion);
-    QVERIFY(erro.Seen);
-    QCOMPARE(erro.Icon, QMessageBox::Critical);
-    QVERIFY2(erro.Text.contains(QStringLiteral("ParvilonLog.txt")), qPrintable(erro.Text));
-    QCOMPARE(erro.Buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(question->Text, kLoadErrorQuestion);
+    QVERIFY(errorBox.Seen);
+    QCOMPARE(errorBox.Icon, QMessageBox::Critical);
+    QVERIFY2(errorBox.Text.contains(QStringLiteral("ParvilonLog.txt")), qPrintable(errorBox.Text));
+    QCOMPARE(errorBox.Buttons, QStringList{QStringLiteral("OK")});
     // The log could not say it, so the address was not handed over.
     QVERIFY(FDefaultBrowser->Opened().isEmpty());
-    QVERIFY(QDir(atual.path()).isEmpty());
+    QVERIFY(QDir(workDir.path()).isEmpty());
 }
 
 void ChatWindowTest::failedParameterCheckSendsNothingToTheService()
@@ -317,50 +317,50 @@ void ChatWindowTest::failedParameterCheckSendsNothingToTheService()
     TnParserParameters::SetarLinhaDeComando(
         QStringLiteral("\"PParvilonApp\" -Url %1 -Name Maria").arg(FService->Url()));
     // Answered only once the hidden window's timer has had its first tick inside the box.
-    bool browserCriado = true;
-    auto visto = AnswerDialog(QStringLiteral("OK"), [&browserCriado] {
+    bool browserCreated = true;
+    auto seen = AnswerDialog(QStringLiteral("OK"), [&browserCreated] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* chat = qobject_cast<TnFrmChatParvilonClient*>(w)) {
                 if (chat->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive())
                     return false;
-                browserCriado = chat->FChromiumWindow->ChromiumBrowser()->Browser() != nullptr;
+                browserCreated = chat->FChromiumWindow->ChromiumBrowser()->Browser() != nullptr;
                 return true;
             }
         return false;
     });
     TnChatRequestHandler().Exec();
-    QVERIFY(visto->Seen);
-    QCOMPARE(visto->Text, QStringLiteral("Operação inválida"));
-    QVERIFY(!browserCriado);
+    QVERIFY(seen->Seen);
+    QCOMPARE(seen->Text, QStringLiteral("Operação inválida"));
+    QVERIFY(!browserCreated);
     QVERIFY(FService->Loads().isEmpty());
 }
 
 void ChatWindowTest::everyLoadErrorInARowAsks()
 {
     // While the first question is open a second load fails; its own question shows over it.
-    QSet<QMessageBox*> vistas;
-    QTimer respostas;
-    connect(&respostas, &QTimer::timeout, this, [&] {
+    QSet<QMessageBox*> seenBoxes;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, this, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        if (!vistas.contains(box)) {
-            vistas << box;
+        if (!seenBoxes.contains(box)) {
+            seenBoxes << box;
             QCOMPARE(box->text(), kLoadErrorQuestion);
-            if (vistas.size() == 1) {
+            if (seenBoxes.size() == 1) {
                 FChat->WebPage()->setUrl(QUrl(UnreachableUrl()));
                 return;
             }
         }
-        if (vistas.size() < 2)
+        if (seenBoxes.size() < 2)
             return;
         for (QAbstractButton* b : box->buttons())
             if (WithoutMnemonic(b->text()) == QStringLiteral("Não"))
                 b->click();
     });
-    respostas.start(10);
+    answerer.start(10);
     FChat = std::make_unique<ChatWindow>(UnreachableUrl());
-    QTRY_COMPARE_WITH_TIMEOUT(vistas.size(), 2, kTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(seenBoxes.size(), 2, kTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, kTimeoutMs);
     QVERIFY(!FChat->Window->isVisible());
     QVERIFY(FDefaultBrowser->Opened().isEmpty());
@@ -368,13 +368,13 @@ void ChatWindowTest::everyLoadErrorInARowAsks()
 
 void ChatWindowTest::loginPageThatNeverAnswersIsALoadError()
 {
-    ShortLoadLimit limite(1000);
-    SilentServer mudo;
-    auto visto = AnswerDialog(QStringLiteral("Não"));
-    FChat = std::make_unique<ChatWindow>(mudo.Url());
-    QTRY_VERIFY_WITH_TIMEOUT(visto->Seen, kTimeoutMs);
-    QCOMPARE(visto->Text, kLoadErrorQuestion);
-    QCOMPARE(visto->Title, QStringLiteral("Brenhal Parvilon"));
+    ShortLoadLimit limit(1000);
+    SilentServer silent;
+    auto seen = AnswerDialog(QStringLiteral("Não"));
+    FChat = std::make_unique<ChatWindow>(silent.Url());
+    QTRY_VERIFY_WITH_TIMEOUT(seen->Seen, kTimeoutMs);
+    QCOMPARE(seen->Text, kLoadErrorQuestion);
+    QCOMPARE(seen->Title, QStringLiteral("Brenhal Parvilon"));
     QTRY_VERIFY_WITH_TIMEOUT(!FChat->Window->isVisible(), kTimeoutMs);
     QVERIFY(FDefaultBrowser->Opened().isEmpty());
 }
@@ -382,9 +382,9 @@ void ChatWindowTest::loginPageThatNeverAnswersIsALoadError()
 void ChatWindowTest::laterLoadsOfTheLoadedPageAreNotCutShort()
 {
     ChatWindow& chat = OpenLoadedChat();
-    ShortLoadLimit limite(500);
-    SilentServer mudo;
-    chat.RunScript(QStringLiteral("location.href = '%1/lenta';").arg(mudo.Url()));
+    ShortLoadLimit limit(500);
+    SilentServer silent;
+    chat.RunScript(QStringLiteral("location.href = '%1/lenta';").arg(silent.Url()));
     QTRY_VERIFY_WITH_TIMEOUT(chat.WebPage()->isLoading(), kTimeoutMs);
     WaitForTicks(500, 3);
     QVERIFY(chat.WebPage()->isLoading());
@@ -435,57 +435,57 @@ void ChatWindowTest::closeRunsRatingConfirm()
 
 void ChatWindowTest::closeRemovesALinkedScreenshotsFolderNotWhatItPointsTo()
 {
-    QTemporaryDir alvo;
-    QVERIFY(alvo.isValid());
-    const QString guardado = alvo.filePath(QStringLiteral("guardado.jpg"));
-    QFile arquivo(guardado);
-    QVERIFY(arquivo.open(QIODevice::WriteOnly));
-    arquivo.close();
+    QTemporaryDir target;
+    QVERIFY(target.isValid());
+    const QString stored = target.filePath(QStringLiteral("guardado.jpg"));
+    QFile file(stored);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
     QDir().mkpath(QFileInfo(ScreenshotsFolder()).path());
-    QVERIFY(QFile::link(alvo.path(), ScreenshotsFolder()));
+    QVERIFY(QFile::link(target.path(), ScreenshotsFolder()));
 
     FChat = std::make_unique<ChatWindow>(FService->Url());
     QVERIFY(FChat->Window->close());
     QVERIFY(!QFileInfo(ScreenshotsFolder()).isSymLink());
     QVERIFY(!QFileInfo::exists(ScreenshotsFolder()));
-    QVERIFY(QFileInfo::exists(guardado));
+    QVERIFY(QFileInfo::exists(stored));
 }
 
 void ChatWindowTest::closeDuringTheRatingWaitRunsNothingQueued()
 {
     // The rating-confirm button asks for a screenshot and a file, then the page is held in a
     // synchronous request, so both requests reach the window while it waits for the click.
-    QString pagina = QString::fromUtf8(ChatPage());
-    pagina.replace(QStringLiteral("onclick=\"record('rating-confirm')\""),
-                   QStringLiteral("onclick=\"external.Notificar('PrintScreenClient'); "
-                                  "external.Notificar('FileUploadClient|txt'); record('slow'); "
-                                  "record('rating-confirm')\""));
-    ChatService servidor(pagina);
-    FChat = std::make_unique<ChatWindow>(servidor.Url());
+    QString page = QString::fromUtf8(ChatPage());
+    page.replace(QStringLiteral("onclick=\"record('rating-confirm')\""),
+                 QStringLiteral("onclick=\"external.Notificar('PrintScreenClient'); "
+                                "external.Notificar('FileUploadClient|txt'); record('slow'); "
+                                "record('rating-confirm')\""));
+    ChatService service(page);
+    FChat = std::make_unique<ChatWindow>(service.Url());
     QTRY_VERIFY_WITH_TIMEOUT(FChat->InChatMode(), kTimeoutMs);
-    TnFrmChatParvilonClient& janela = *FChat->Window;
+    TnFrmChatParvilonClient& window = *FChat->Window;
     // Any dialog shown from now on is counted and sent away.
-    int dialogos = 0;
-    QTimer vigia;
-    connect(&vigia, &QTimer::timeout, this, [&dialogos] {
+    int dialogs = 0;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&dialogs] {
         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            ++dialogos;
+            ++dialogs;
             d->reject();
         }
     });
-    vigia.start(10);
-    QVERIFY(janela.close());
+    watch.start(10);
+    QVERIFY(window.close());
     QCOMPARE(*FChat->Received,
              (QStringList{QStringLiteral("PrintScreenClient"), QStringLiteral("FileUploadClient|txt")}));
-    QCOMPARE(servidor.Records(), (QStringList{QStringLiteral("slow"), QStringLiteral("rating-confirm")}));
+    QCOMPARE(service.Records(), (QStringList{QStringLiteral("slow"), QStringLiteral("rating-confirm")}));
     // Had they been queued, they would have run before this.
-    bool marca = false;
+    bool marked = false;
     QMetaObject::invokeMethod(
-        &janela, [&marca] { marca = true; }, Qt::QueuedConnection);
-    QTRY_VERIFY_WITH_TIMEOUT(marca, kTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!janela.FChromiumWindow->ChromiumBrowser()->Browser(), kTimeoutMs);
-    QVERIFY(!janela.isVisible());
-    QCOMPARE(dialogos, 0);
+        &window, [&marked] { marked = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(marked, kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.FChromiumWindow->ChromiumBrowser()->Browser(), kTimeoutMs);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(dialogs, 0);
     QVERIFY(!QDir(ScreenshotsFolder()).exists());
 }
 

@@ -45,20 +45,20 @@ long ReadLong(WId AWindow, const char* AProperty, int AIndex)
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return -1;
-    Atom tipo = None;
-    int formato = 0;
-    unsigned long itens = 0, resto = 0;
-    unsigned char* dados = nullptr;
-    long valor = -1;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, rest = 0;
+    unsigned char* data = nullptr;
+    long value = -1;
     if (XGetWindowProperty(display, static_cast<Window>(AWindow), XInternAtom(display, AProperty, False), 0, 16, False,
-                           AnyPropertyType, &tipo, &formato, &itens, &resto, &dados)
+                           AnyPropertyType, &type, &format, &items, &rest, &data)
             == Success
-        && dados && formato == 32 && itens > unsigned(AIndex))
-        valor = reinterpret_cast<long*>(dados)[AIndex];
-    if (dados)
-        XFree(dados);
+        && data && format == 32 && items > unsigned(AIndex))
+        value = reinterpret_cast<long*>(data)[AIndex];
+    if (data)
+        XFree(data);
     XCloseDisplay(display);
-    return valor;
+    return value;
 }
 
 // The window manager's state of the client: NormalState (1) or IconicState (3).
@@ -67,12 +67,12 @@ long WmState(WId AWindow) { return ReadLong(AWindow, "WM_STATE", 0); }
 // Whether the title bar offers maximising: the Motif hints' functions (first long: flags).
 bool OffersMaximise(WId AWindow)
 {
-    constexpr long FUNCOES = 1L << 0, TODAS = 1L << 0, MAXIMIZAR = 1L << 4;
+    constexpr long kFunctionsGiven = 1L << 0, kAllFunctions = 1L << 0, kMaximize = 1L << 4;
     const long flags = ReadLong(AWindow, "_MOTIF_WM_HINTS", 0);
-    const long funcoes = ReadLong(AWindow, "_MOTIF_WM_HINTS", 1);
-    if (flags < 0 || !(flags & FUNCOES))
+    const long functions = ReadLong(AWindow, "_MOTIF_WM_HINTS", 1);
+    if (flags < 0 || !(flags & kFunctionsGiven))
         return true;
-    return (funcoes & TODAS) ? !(funcoes & MAXIMIZAR) : (funcoes & MAXIMIZAR) != 0;
+    return (functions & kAllFunctions) ? !(functions & kMaximize) : (functions & kMaximize) != 0;
 }
 
 void Minimise(WId AWindow)
@@ -114,9 +114,9 @@ private:
 
 QString PageWithPicture(const QString& APicture)
 {
-    QString pagina = QString::fromUtf8(ChatPage());
-    pagina.replace(QStringLiteral("<body>"), QStringLiteral("<body><img src=\"%1\">").arg(APicture));
-    return pagina;
+    QString page = QString::fromUtf8(ChatPage());
+    page.replace(QStringLiteral("<body>"), QStringLiteral("<body><img src=\"%1\">").arg(APicture));
+    return page;
 }
 
 } // namespace
@@ -133,35 +133,35 @@ void ChatWmTest::initTestCase() { StartRuntime(); }
 
 void ChatWmTest::minimisedWhileLoadingIsTheWindowASecondLaunchRestores()
 {
-    HeldPicture foto;
-    ChatService servidor(PageWithPicture(foto.Url()));
-    ChatWindow chat(servidor.Url());
+    HeldPicture picture;
+    ChatService service(PageWithPicture(picture.Url()));
+    ChatWindow chat(service.Url());
     // The page is loading: the browser is in the window, which has its native window for good.
-    QTRY_VERIFY_WITH_TIMEOUT(foto.Requested(), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(picture.Requested(), kTimeoutMs);
     QVERIFY(chat.InLoadingMode());
     QVERIFY(QTest::qWaitForWindowExposed(chat.Window.get(), kTimeoutMs));
-    const WId janela = chat.Window->winId();
-    QTRY_COMPARE_WITH_TIMEOUT(WmState(janela), 1L, kTimeoutMs);
-    QVERIFY(!OffersMaximise(janela));
+    const WId window = chat.Window->winId();
+    QTRY_COMPARE_WITH_TIMEOUT(WmState(window), 1L, kTimeoutMs);
+    QVERIFY(!OffersMaximise(window));
 
-    Minimise(janela);
-    QTRY_COMPARE_WITH_TIMEOUT(WmState(janela), 3L, kTimeoutMs);
+    Minimise(window);
+    QTRY_COMPARE_WITH_TIMEOUT(WmState(window), 3L, kTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(chat.Window->isMinimized(), kTimeoutMs);
 
-    WithdrawalWatch vigia(janela);
-    foto.Release();
+    WithdrawalWatch watch(window);
+    picture.Release();
     QTRY_VERIFY_WITH_TIMEOUT(chat.InChatMode(), kTimeoutMs);
     // Chat mode on the same native window, never let go by the window manager meanwhile, still
     // minimised as the user left it.
-    QCOMPARE(chat.Window->winId(), janela);
-    QVERIFY2(!vigia.Withdrawn(), "the window was unmapped to switch to chat mode");
-    QTRY_VERIFY_WITH_TIMEOUT(OffersMaximise(janela), kTimeoutMs);
-    QCOMPARE(WmState(janela), 3L);
+    QCOMPARE(chat.Window->winId(), window);
+    QVERIFY2(!watch.Withdrawn(), "the window was unmapped to switch to chat mode");
+    QTRY_VERIFY_WITH_TIMEOUT(OffersMaximise(window), kTimeoutMs);
+    QCOMPARE(WmState(window), 3L);
 
     QVERIFY(TnParvilonUtils::AchouProcessoJaExistente(L"Parvilon - Atendimento"));
-    QTRY_COMPARE_WITH_TIMEOUT(WmState(janela), 1L, kTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(WmState(window), 1L, kTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(!chat.Window->isMinimized(), kTimeoutMs);
-    QCOMPARE(chat.Window->winId(), janela);
+    QCOMPARE(chat.Window->winId(), window);
     QVERIFY(chat.Window->isVisible());
 }
 

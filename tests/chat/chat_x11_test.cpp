@@ -15,13 +15,13 @@ bool IsUrgent(WId AWindow)
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return false;
-    bool urgente = false;
+    bool urgent = false;
     if (XWMHints* hints = XGetWMHints(display, static_cast<Window>(AWindow))) {
-        urgente = (hints->flags & XUrgencyHint) != 0;
+        urgent = (hints->flags & XUrgencyHint) != 0;
         XFree(hints);
     }
     XCloseDisplay(display);
-    return urgente;
+    return urgent;
 }
 
 } // namespace
@@ -63,11 +63,11 @@ void ChatX11Test::comingToTheWindowEndsTheRequest()
     QTRY_VERIFY_WITH_TIMEOUT(chat.InChatMode(), kTimeoutMs);
     QVERIFY(QTest::qWaitForWindowExposed(chat.Window.get(), 30000));
     // The user is in another window when the message comes.
-    QWidget outra;
-    outra.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&outra, 30000));
-    outra.activateWindow();
-    QTRY_VERIFY_WITH_TIMEOUT(outra.isActiveWindow(), kTimeoutMs);
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other, 30000));
+    other.activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(other.isActiveWindow(), kTimeoutMs);
 
     chat.Notify(QStringLiteral("OnReceiveMessage"));
     QTRY_VERIFY_WITH_TIMEOUT(IsUrgent(chat.Window->winId()), kTimeoutMs);

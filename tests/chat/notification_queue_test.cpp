@@ -20,18 +20,18 @@ private slots:
 
 void NotificationQueueTest::oneAtATimeInArrivalOrder()
 {
-    QObject contexto;
-    TnFilaNotificacoes fila(&contexto);
-    QStringList feitas;
-    fila.Enfileirar([&] {
-        feitas << QStringLiteral("primeira início");
-        fila.Enfileirar([&] { feitas << QStringLiteral("segunda"); });
+    QObject context;
+    TnFilaNotificacoes queue(&context);
+    QStringList done;
+    queue.Enfileirar([&] {
+        done << QStringLiteral("primeira início");
+        queue.Enfileirar([&] { done << QStringLiteral("segunda"); });
         // A modal dialog's loop: what arrives meanwhile must wait for this action to end.
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
-        feitas << QStringLiteral("primeira fim");
+        done << QStringLiteral("primeira fim");
     });
-    QTRY_COMPARE_WITH_TIMEOUT(feitas, (QStringList{"primeira início", "primeira fim", "segunda"}), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(done, (QStringList{"primeira início", "primeira fim", "segunda"}), 30000);
 }
 
 void NotificationQueueTest::anyExceptionLeavesTheQueueWorking_data()
@@ -46,42 +46,42 @@ void NotificationQueueTest::anyExceptionLeavesTheQueueWorking()
 {
     QFETCH(int, kind);
     struct Unknown { };
-    QObject contexto;
-    TnFilaNotificacoes fila(&contexto);
-    QStringList feitas;
-    fila.Enfileirar([kind] {
+    QObject context;
+    TnFilaNotificacoes queue(&context);
+    QStringList done;
+    queue.Enfileirar([kind] {
         if (kind == 0)
             throw std::runtime_error("falhou");
         if (kind == 1)
             throw 42;
         throw Unknown{};
     });
-    fila.Enfileirar([&] { feitas << QStringLiteral("seguinte"); });
-    QTRY_COMPARE_WITH_TIMEOUT(feitas, QStringList{"seguinte"}, 30000);
+    queue.Enfileirar([&] { done << QStringLiteral("seguinte"); });
+    QTRY_COMPARE_WITH_TIMEOUT(done, QStringList{"seguinte"}, 30000);
     // A later run starts too: the running mark went back.
-    fila.Enfileirar([&] { feitas << QStringLiteral("depois"); });
-    QTRY_COMPARE_WITH_TIMEOUT(feitas, (QStringList{"seguinte", "depois"}), 30000);
+    queue.Enfileirar([&] { done << QStringLiteral("depois"); });
+    QTRY_COMPARE_WITH_TIMEOUT(done, (QStringList{"seguinte", "depois"}), 30000);
 }
 
 void NotificationQueueTest::closedQueueDropsWaitingAndLaterActions()
 {
-    QObject contexto;
-    TnFilaNotificacoes fila(&contexto);
-    QStringList feitas;
-    fila.Enfileirar([&] {
-        fila.Encerrar();
-        feitas << QStringLiteral("fechando");
+    QObject context;
+    TnFilaNotificacoes queue(&context);
+    QStringList done;
+    queue.Enfileirar([&] {
+        queue.Encerrar();
+        done << QStringLiteral("fechando");
     });
-    fila.Enfileirar([&] { feitas << QStringLiteral("esperava"); });
-    QTRY_COMPARE_WITH_TIMEOUT(feitas, QStringList{"fechando"}, 30000);
-    QVERIFY(fila.Encerrada());
-    fila.Enfileirar([&] { feitas << QStringLiteral("tarde"); });
-    bool marcador = false;
+    queue.Enfileirar([&] { done << QStringLiteral("esperava"); });
+    QTRY_COMPARE_WITH_TIMEOUT(done, QStringList{"fechando"}, 30000);
+    QVERIFY(queue.Encerrada());
+    queue.Enfileirar([&] { done << QStringLiteral("tarde"); });
+    bool marked = false;
     // Queued after what the closed queue would have run.
     QMetaObject::invokeMethod(
-        &contexto, [&] { marcador = true; }, Qt::QueuedConnection);
-    QTRY_VERIFY_WITH_TIMEOUT(marcador, 30000);
-    QCOMPARE(feitas, QStringList{"fechando"});
+        &context, [&] { marked = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(marked, 30000);
+    QCOMPARE(done, QStringList{"fechando"});
 }
 
 QTEST_GUILESS_MAIN(NotificationQueueTest)
