@@ -19,8 +19,8 @@ private slots:
 
 void CaixaTextoExternoTest::textIsBoundAndTheBoxFitsTheScreen_data()
 {
-    QTest::addColumn<QString>("texto");
-    QTest::addColumn<qsizetype>("mantidos"); // characters kept before the "…"; -1: the text whole
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("kept"); // characters kept before the "…"; -1: the text whole
 
     const QString emoji = QStringLiteral("\U0001F600");
     QTest::newRow("short text stays whole") << QStringLiteral("Deseja sair?") << qsizetype(-1);
@@ -37,41 +37,41 @@ void CaixaTextoExternoTest::textIsBoundAndTheBoxFitsTheScreen_data()
 
 void CaixaTextoExternoTest::textIsBoundAndTheBoxFitsTheScreen()
 {
-    QFETCH(QString, texto);
-    QFETCH(qsizetype, mantidos);
+    QFETCH(QString, text);
+    QFETCH(qsizetype, kept);
 
-    auto caixa = CriarCaixaTextoExterno(QMessageBox::Warning, QStringLiteral("Aviso"), texto,
-                                        QMessageBox::Yes | QMessageBox::No);
-    const QString mostrado = caixa->text();
-    if (mantidos < 0) {
-        QCOMPARE(mostrado, texto);
+    auto box =
+        CriarCaixaTextoExterno(QMessageBox::Warning, QStringLiteral("Aviso"), text, QMessageBox::Yes | QMessageBox::No);
+    const QString shown = box->text();
+    if (kept < 0) {
+        QCOMPARE(shown, text);
     } else {
-        QVERIFY(mostrado.endsWith(QStringLiteral("…")));
-        const QString inicio = mostrado.chopped(1);
-        QVERIFY(texto.startsWith(inicio));
-        if (mantidos > 0)
-            QCOMPARE(inicio.size(), mantidos);
+        QVERIFY(shown.endsWith(QStringLiteral("…")));
+        const QString head = shown.chopped(1);
+        QVERIFY(text.startsWith(head));
+        if (kept > 0)
+            QCOMPARE(head.size(), kept);
         else
-            QVERIFY2(inicio.size() < 2000 && inicio.size() > 10, qPrintable(QString::number(inicio.size())));
+            QVERIFY2(head.size() < 2000 && head.size() > 10, qPrintable(QString::number(head.size())));
     }
-    QCOMPARE(caixa->textFormat(), Qt::PlainText);
+    QCOMPARE(box->textFormat(), Qt::PlainText);
 
-    caixa->show();
-    QVERIFY(QTest::qWaitForWindowExposed(caixa.get()));
-    const QRect tela = caixa->screen()->availableGeometry();
-    QVERIFY2(caixa->frameGeometry().height() <= tela.height(),
-             qPrintable(QStringLiteral("%1 > %2").arg(caixa->frameGeometry().height()).arg(tela.height())));
-    caixa->move(tela.topLeft());
-    for (QAbstractButton* botao : caixa->buttons()) {
-        const QRect onde(botao->mapToGlobal(QPoint(0, 0)), botao->size());
-        QVERIFY2(tela.contains(onde), qPrintable(botao->text()));
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    const QRect available = box->screen()->availableGeometry();
+    QVERIFY2(box->frameGeometry().height() <= available.height(),
+             qPrintable(QStringLiteral("%1 > %2").arg(box->frameGeometry().height()).arg(available.height())));
+    box->move(available.topLeft());
+    for (QAbstractButton* button : box->buttons()) {
+        const QRect where(button->mapToGlobal(QPoint(0, 0)), button->size());
+        QVERIFY2(available.contains(where), qPrintable(button->text()));
     }
 }
 
 void CaixaTextoExternoTest::titleIsBound()
 {
-    auto caixa = CriarCaixaTextoExterno(QMessageBox::NoIcon, QString(5000, u't'), QStringLiteral("ok"));
-    QCOMPARE(caixa->windowTitle(), QString(2000, u't') + QStringLiteral("…"));
+    auto box = CriarCaixaTextoExterno(QMessageBox::NoIcon, QString(5000, u't'), QStringLiteral("ok"));
+    QCOMPARE(box->windowTitle(), QString(2000, u't') + QStringLiteral("…"));
 }
 
 QTEST_MAIN(CaixaTextoExternoTest)

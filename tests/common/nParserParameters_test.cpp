@@ -34,8 +34,8 @@ private slots:
 
 void TestParserParameters::cutsTheCommandLine_data()
 {
-    QTest::addColumn<QString>("linha");
-    QTest::addColumn<QStringList>("argumentos");
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QStringList>("arguments");
 
     QTest::newRow("empty text, no argument") << "" << QStringList{};
     QTest::newRow("blanks only") << " \t " << QStringList{};
@@ -57,17 +57,17 @@ void TestParserParameters::cutsTheCommandLine_data()
 
 void TestParserParameters::cutsTheCommandLine()
 {
-    QFETCH(QString, linha);
-    QFETCH(QStringList, argumentos);
-    TnParserParameters::SetarLinhaDeComando(linha);
-    QCOMPARE(TnParserParameters::Argumentos(), argumentos);
+    QFETCH(QString, commandLine);
+    QFETCH(QStringList, arguments);
+    TnParserParameters::SetarLinhaDeComando(commandLine);
+    QCOMPARE(TnParserParameters::Argumentos(), arguments);
 }
 
 void TestParserParameters::argvRebuiltIsCutBack_data()
 {
     QTest::addColumn<QStringList>("argv");
-    QTest::addColumn<QStringList>("argumentos");
-    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("name");
 
     QTest::newRow("blanks and tabs inside arguments survive")
         << QStringList{"/opt/p p/PParvilonApp", "-Name", "Maria da Silva", "-x\ty"}
@@ -86,26 +86,25 @@ void TestParserParameters::argvRebuiltIsCutBack_data()
 void TestParserParameters::argvRebuiltIsCutBack()
 {
     QFETCH(QStringList, argv);
-    QFETCH(QStringList, argumentos);
-    QFETCH(QString, nome);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, name);
     std::vector<QByteArray> utf8;
     for (const QString& a : argv)
         utf8.push_back(a.toUtf8());
-    std::vector<char*> ponteiros;
+    std::vector<char*> pointers;
     for (QByteArray& a : utf8)
-        ponteiros.push_back(a.data());
-    TnParserParameters::SetarLinhaDeComando(
-        nTextoOs::DeOs(os::commandLineText(int(ponteiros.size()), ponteiros.data())));
-    QCOMPARE(TnParserParameters::Argumentos(), argumentos);
-    QCOMPARE(TnParserParameters::GetValue("Name", "d"), nome);
+        pointers.push_back(a.data());
+    TnParserParameters::SetarLinhaDeComando(nTextoOs::DeOs(os::commandLineText(int(pointers.size()), pointers.data())));
+    QCOMPARE(TnParserParameters::Argumentos(), arguments);
+    QCOMPARE(TnParserParameters::GetValue("Name", "d"), name);
 }
 
 void TestParserParameters::getValue_data()
 {
-    QTest::addColumn<QString>("linha");
-    QTest::addColumn<QString>("nome");
-    QTest::addColumn<QString>("padrao");
-    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("fallback");
+    QTest::addColumn<QString>("value");
 
     QTest::newRow("key in another case, quoted value with a blank kept as given") << R"(p -URL "Http://Host/A B ")"
                                                                                   << "Url"
@@ -179,18 +178,18 @@ void TestParserParameters::getValue_data()
 
 void TestParserParameters::getValue()
 {
-    QFETCH(QString, linha);
-    QFETCH(QString, nome);
-    QFETCH(QString, padrao);
-    QFETCH(QString, valor);
-    TnParserParameters::SetarLinhaDeComando(linha);
-    QCOMPARE(TnParserParameters::GetValue(nome, padrao), valor);
+    QFETCH(QString, commandLine);
+    QFETCH(QString, name);
+    QFETCH(QString, fallback);
+    QFETCH(QString, value);
+    TnParserParameters::SetarLinhaDeComando(commandLine);
+    QCOMPARE(TnParserParameters::GetValue(name, fallback), value);
 }
 
 void TestParserParameters::getValueInteger_data()
 {
-    QTest::addColumn<QString>("linha");
-    QTest::addColumn<int>("valor");
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<int>("value");
 
     QTest::newRow("a number") << "p -VersaoIEMinima 9" << 9;
     QTest::newRow("absent gives the default") << "p" << 11;
@@ -202,20 +201,20 @@ void TestParserParameters::getValueInteger_data()
 
 void TestParserParameters::getValueInteger()
 {
-    QFETCH(QString, linha);
-    QFETCH(int, valor);
-    TnParserParameters::SetarLinhaDeComando(linha);
-    QCOMPARE(TnParserParameters::GetValueInteger("VersaoIEMinima", 11), valor);
+    QFETCH(QString, commandLine);
+    QFETCH(int, value);
+    TnParserParameters::SetarLinhaDeComando(commandLine);
+    QCOMPARE(TnParserParameters::GetValueInteger("VersaoIEMinima", 11), value);
 }
 
 void TestParserParameters::temValores_data()
 {
-    QTest::addColumn<QString>("linha");
-    QTest::addColumn<QString>("nomes");
-    QTest::addColumn<bool>("tem");
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<bool>("has");
 
-    const QString todos = "p -Url u -IDAplicativo i -Name n -Email e -OrganizationCodeReference o";
-    QTest::newRow("all five given") << todos << "Url;IDAplicativo;Name;Email;OrganizationCodeReference" << true;
+    const QString all = "p -Url u -IDAplicativo i -Name n -Email e -OrganizationCodeReference o";
+    QTest::newRow("all five given") << all << "Url;IDAplicativo;Name;Email;OrganizationCodeReference" << true;
     QTest::newRow("one missing") << "p -Url u"
                                  << "Url;Name" << false;
     QTest::newRow("a blank after the separator is part of the key") << "p -Url u -Name n"
@@ -228,18 +227,18 @@ void TestParserParameters::temValores_data()
 
 void TestParserParameters::temValores()
 {
-    QFETCH(QString, linha);
-    QFETCH(QString, nomes);
-    QFETCH(bool, tem);
-    TnParserParameters::SetarLinhaDeComando(linha);
-    QCOMPARE(TnParserParameters::TemValores(nomes), tem);
+    QFETCH(QString, commandLine);
+    QFETCH(QString, names);
+    QFETCH(bool, has);
+    TnParserParameters::SetarLinhaDeComando(commandLine);
+    QCOMPARE(TnParserParameters::TemValores(names), has);
 }
 
 void TestParserParameters::getValorParametro_data()
 {
-    QTest::addColumn<QString>("chave");
-    QTest::addColumn<QString>("dic");
-    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("dictionary");
+    QTest::addColumn<QString>("value");
 
     QTest::newRow("key trimmed and upper-cased, value kept with its blank") << "ip"
                                                                             << "IP = 10.0.0.1;x=y"
@@ -276,16 +275,16 @@ void TestParserParameters::getValorParametro_data()
 
 void TestParserParameters::getValorParametro()
 {
-    QFETCH(QString, chave);
-    QFETCH(QString, dic);
-    QFETCH(QString, valor);
-    QCOMPARE(TnParvilonUtils::GetValorParametro(chave, dic), valor);
+    QFETCH(QString, key);
+    QFETCH(QString, dictionary);
+    QFETCH(QString, value);
+    QCOMPARE(TnParvilonUtils::GetValorParametro(key, dictionary), value);
 }
 
 void TestParserParameters::strToStrArray_data()
 {
-    QTest::addColumn<QString>("texto");
-    QTest::addColumn<QStringList>("elementos");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("items");
 
     QTest::newRow("empty text gives no element") << "" << QStringList{};
     QTest::newRow("separator alone gives two empty elements") << ";" << QStringList{"", ""};
@@ -305,26 +304,26 @@ void TestParserParameters::strToStrArray_data()
 
 void TestParserParameters::strToStrArray()
 {
-    QFETCH(QString, texto);
-    QFETCH(QStringList, elementos);
-    QCOMPARE(TnParvilonUtils::StrToStrArray(texto, u';'), elementos);
+    QFETCH(QString, text);
+    QFETCH(QStringList, items);
+    QCOMPARE(TnParvilonUtils::StrToStrArray(text, u';'), items);
 }
 
 void TestParserParameters::readsFromManyThreads()
 {
     TnParserParameters::SetarLinhaDeComando(R"(p -Url "http://h/a b" -Name Maria)");
-    std::vector<std::thread> leitores;
-    std::atomic<int> erradas{0};
+    std::vector<std::thread> readers;
+    std::atomic<int> wrong{0};
     for (int t = 0; t < 4; ++t)
-        leitores.emplace_back([&] {
+        readers.emplace_back([&] {
             for (int i = 0; i < 2000; ++i)
                 if (TnParserParameters::GetValue("Url") != "http://h/a b"
                     || TnParserParameters::GetValue("name") != "Maria")
-                    ++erradas;
+                    ++wrong;
         });
-    for (auto& leitor : leitores)
-        leitor.join();
-    QCOMPARE(erradas.load(), 0);
+    for (auto& reader : readers)
+        reader.join();
+    QCOMPARE(wrong.load(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestParserParameters)

@@ -44,9 +44,9 @@ QByteArray Utf16(const QString& AText, bool ABigEndian)
 {
     QByteArray b;
     for (QChar c : AText) {
-        const char alto = char(c.unicode() >> 8), baixo = char(c.unicode() & 0xFF);
-        b += ABigEndian ? alto : baixo;
-        b += ABigEndian ? baixo : alto;
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        b += ABigEndian ? high : low;
+        b += ABigEndian ? low : high;
     }
     return b;
 }
@@ -54,7 +54,7 @@ QByteArray Utf16(const QString& AText, bool ABigEndian)
 const QByteArray Bom8("\xEF\xBB\xBF");
 const QByteArray BomLE("\xFF\xFE");
 const QByteArray BomBE("\xFE\xFF");
-const QByteArray Ausente; // a null array: no file before the call
+const QByteArray Absent; // a null array: no file before the call
 
 } // namespace
 
@@ -105,15 +105,15 @@ private slots:
 private:
     QTemporaryDir FFolder;
     QString FPreviousFolder;
-    QString PathOf(const QString& ANome) const { return FFolder.filePath(ANome); }
-    void LimparPastaDoPrograma();
+    QString PathOf(const QString& AName) const { return FFolder.filePath(AName); }
+    void ClearProgramFolder();
 };
 
-void TestArquivos::LimparPastaDoPrograma()
+void TestArquivos::ClearProgramFolder()
 {
-    const QString pasta = ProgramFolder();
-    for (const char* nome : {"temp", "logar_Parvilon", "t_dirs", "a"}) {
-        QFileInfo info(pasta + nome);
+    const QString folder = ProgramFolder();
+    for (const char* name : {"temp", "logar_Parvilon", "t_dirs", "a"}) {
+        QFileInfo info(folder + name);
         // A link goes as the link, never what it points to.
         if (info.isSymLink())
             QFile::remove(info.filePath());
@@ -126,7 +126,7 @@ void TestArquivos::LimparPastaDoPrograma()
 
 void TestArquivos::init()
 {
-    LimparPastaDoPrograma();
+    ClearProgramFolder();
     TnParserParameters::SetarLinhaDeComando("p");
     FPreviousFolder = QDir::currentPath();
     QVERIFY(FFolder.isValid());
@@ -135,7 +135,7 @@ void TestArquivos::init()
 void TestArquivos::cleanup()
 {
     QDir::setCurrent(FPreviousFolder);
-    LimparPastaDoPrograma();
+    ClearProgramFolder();
     QDir(FFolder.path()).removeRecursively();
     QDir().mkpath(FFolder.path());
 }
@@ -150,17 +150,17 @@ void TestArquivos::pegarDirTemp()
 
 void TestArquivos::pegarCriarPastaTemp()
 {
-    const QString esperado = ProgramFolder() + "temp/";
-    QCOMPARE(TnParvilonUtils::PegarCriarPastaTemp(), esperado);
-    QVERIFY(QFileInfo(esperado).isDir());
-    QCOMPARE(TnParvilonUtils::PegarCriarPastaTemp(), esperado);
+    const QString expected = ProgramFolder() + "temp/";
+    QCOMPARE(TnParvilonUtils::PegarCriarPastaTemp(), expected);
+    QVERIFY(QFileInfo(expected).isDir());
+    QCOMPARE(TnParvilonUtils::PegarCriarPastaTemp(), expected);
 }
 
 void TestArquivos::pegarCriarDiretorio_data()
 {
     QTest::addColumn<QString>("dir");
-    QTest::addColumn<QString>("sufixo");
-    QTest::addColumn<QStringList>("pastas");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QStringList>("folders");
 
     QTest::newRow("screenshots folder created level by level")
         << R"(temp\Parvilon_screenshots\)"
@@ -180,30 +180,30 @@ void TestArquivos::pegarCriarDiretorio_data()
 void TestArquivos::pegarCriarDiretorio()
 {
     QFETCH(QString, dir);
-    QFETCH(QString, sufixo);
-    QFETCH(QStringList, pastas);
-    const QStringList antes = QDir(ProgramFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    QCOMPARE(TnParvilonUtils::PegarCriarDiretorio(dir), ProgramFolder() + sufixo);
-    for (const QString& pasta : pastas)
-        QVERIFY2(QFileInfo(ProgramFolder() + pasta).isDir(), qPrintable(pasta));
-    if (pastas.isEmpty())
-        QCOMPARE(QDir(ProgramFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), antes);
+    QFETCH(QString, suffix);
+    QFETCH(QStringList, folders);
+    const QStringList before = QDir(ProgramFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QCOMPARE(TnParvilonUtils::PegarCriarDiretorio(dir), ProgramFolder() + suffix);
+    for (const QString& folder : folders)
+        QVERIFY2(QFileInfo(ProgramFolder() + folder).isDir(), qPrintable(folder));
+    if (folders.isEmpty())
+        QCOMPARE(QDir(ProgramFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 void TestArquivos::gravarArquivo_data()
 {
-    QTest::addColumn<QByteArray>("antes");
-    QTest::addColumn<QString>("conteudo");
-    QTest::addColumn<bool>("acrescentar");
-    QTest::addColumn<QByteArray>("depois");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QByteArray>("after");
 
-    QTest::newRow("empty text writes zero bytes") << Ausente << "" << false << QByteArray("");
-    QTest::newRow("LF becomes CR LF") << Ausente << "a\nb" << false << QByteArray("a\r\nb\r\n");
-    QTest::newRow("lone CR and a final break") << Ausente << "a\rb\r\n" << false << QByteArray("a\r\nb\r\n");
-    QTest::newRow("empty lines kept") << Ausente << "\n\na" << false << QByteArray("\r\n\r\na\r\n");
+    QTest::newRow("empty text writes zero bytes") << Absent << "" << false << QByteArray("");
+    QTest::newRow("LF becomes CR LF") << Absent << "a\nb" << false << QByteArray("a\r\nb\r\n");
+    QTest::newRow("lone CR and a final break") << Absent << "a\rb\r\n" << false << QByteArray("a\r\nb\r\n");
+    QTest::newRow("empty lines kept") << Absent << "\n\na" << false << QByteArray("\r\n\r\na\r\n");
     QTest::newRow("new file in the ANSI code page, '?' for what it cannot hold")
-        << Ausente << QString("é€Ł") << false << QByteArray("\xE9\x80?\r\n");
-    QTest::newRow("append on a missing file is a plain write") << Ausente << "x\ny" << true << QByteArray("x\r\ny\r\n");
+        << Absent << QString("é€Ł") << false << QByteArray("\xE9\x80?\r\n");
+    QTest::newRow("append on a missing file is a plain write") << Absent << "x\ny" << true << QByteArray("x\r\ny\r\n");
     QTest::newRow("append an empty line") << QByteArray("a\r\n") << "" << true << QByteArray("a\r\n\r\n");
     QTest::newRow("appended line keeps its inner breaks")
         << QByteArray("a\r\n") << "x\ny" << true << QByteArray("a\r\nx\ny\r\n");
@@ -229,15 +229,15 @@ void TestArquivos::gravarArquivo_data()
 
 void TestArquivos::gravarArquivo()
 {
-    QFETCH(QByteArray, antes);
-    QFETCH(QString, conteudo);
-    QFETCH(bool, acrescentar);
-    QFETCH(QByteArray, depois);
+    QFETCH(QByteArray, before);
+    QFETCH(QString, content);
+    QFETCH(bool, append);
+    QFETCH(QByteArray, after);
     const QString path = PathOf("f.txt");
-    if (!antes.isNull())
-        WriteBytes(path, antes);
-    TnParvilonUtils::GravarArquivo(conteudo, path, acrescentar);
-    QCOMPARE(ReadBytes(path), depois);
+    if (!before.isNull())
+        WriteBytes(path, before);
+    TnParvilonUtils::GravarArquivo(content, path, append);
+    QCOMPARE(ReadBytes(path), after);
     QCOMPARE(QDir(FFolder.path()).entryList(QDir::Files), QStringList{"f.txt"});
 }
 
@@ -251,8 +251,8 @@ void TestArquivos::writeThenAppendGivesSixBytes()
 
 void TestArquivos::appendAddsOnlyTheLineToAFileInItsOwnForm_data()
 {
-    QTest::addColumn<QByteArray>("antes");
-    QTest::addColumn<bool>("soAcrescenta");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("appendOnly");
 
     QTest::newRow("ANSI lines with CR LF") << QByteArray("a\r\n\xE9\r\n") << true;
     QTest::newRow("empty file") << QByteArray("") << true;
@@ -262,13 +262,14 @@ void TestArquivos::appendAddsOnlyTheLineToAFileInItsOwnForm_data()
     QTest::newRow("a lone LF") << QByteArray("a\nb\r\n") << false;
     QTest::newRow("a lone CR") << QByteArray("a\rb\r\n") << false;
     QTest::newRow("CR CR LF") << QByteArray("a\r\r\n") << false;
-    const QByteArray longas = QByteArray("15/02/2023 14:03:07 - AbrirUrlNoBrowser http://h/\xE7\xE3o\r\n").repeated(5);
-    QTest::newRow("long ANSI lines with accents") << longas << true;
-    QTest::newRow("a lone LF far into the file") << longas + "x\n" + longas << false;
-    QTest::newRow("a lone CR far into the file") << longas + "x\ry\r\n" + longas << false;
+    const QByteArray longLines =
+        QByteArray("15/02/2023 14:03:07 - AbrirUrlNoBrowser http://h/\xE7\xE3o\r\n").repeated(5);
+    QTest::newRow("long ANSI lines with accents") << longLines << true;
+    QTest::newRow("a lone LF far into the file") << longLines + "x\n" + longLines << false;
+    QTest::newRow("a lone CR far into the file") << longLines + "x\ry\r\n" + longLines << false;
     QTest::newRow("bytes the code page leaves undefined, far into the file")
-        << longas + "\x81\x8D\x8F\x90\x9D\r\n" + longas << true;
-    QTest::newRow("a lone LF among accented letters") << longas + "\xE7\xE3\n\xE9\r\n" + longas << false;
+        << longLines + "\x81\x8D\x8F\x90\x9D\r\n" + longLines << true;
+    QTest::newRow("a lone LF among accented letters") << longLines + "\xE7\xE3\n\xE9\r\n" + longLines << false;
     QTest::newRow("invalid UTF-8 after its mark") << Bom8 + QByteArray("\xC3(\r\n") << false;
     QTest::newRow("odd byte count in UTF-16") << BomLE + QByteArray("a\0\r\0\n\0b", 7) << false;
     QTest::newRow("LF lines in UTF-16 BE") << BomBE + Utf16("a\nbb\nccc\n", true) << false;
@@ -283,39 +284,39 @@ void TestArquivos::appendAddsOnlyTheLineToAFileInItsOwnForm_data()
 // which way was taken (an append is seen through it, a replaced file is not).
 void TestArquivos::appendAddsOnlyTheLineToAFileInItsOwnForm()
 {
-    QFETCH(QByteArray, antes);
-    QFETCH(bool, soAcrescenta);
+    QFETCH(QByteArray, before);
+    QFETCH(bool, appendOnly);
     const QString path = PathOf("log.txt");
-    const QString vista = PathOf("vista.txt");
-    WriteBytes(path, antes);
-    std::filesystem::create_hard_link(path.toStdString(), vista.toStdString());
+    const QString hardLink = PathOf("vista.txt");
+    WriteBytes(path, before);
+    std::filesystem::create_hard_link(path.toStdString(), hardLink.toStdString());
 
-    TnTextoLido lido = TnArquivoTexto::Decodificar(antes);
-    lido.Linhas.append(QString("linha nova ç"));
-    const QByteArray reescrita = TnArquivoTexto::Codificar(lido.Linhas, lido.Codificacao);
+    TnTextoLido decoded = TnArquivoTexto::Decodificar(before);
+    decoded.Linhas.append(QString("linha nova ç"));
+    const QByteArray rewritten = TnArquivoTexto::Codificar(decoded.Linhas, decoded.Codificacao);
 
-    QCOMPARE(TnArquivoTexto::EhCanonico(antes), soAcrescenta);
+    QCOMPARE(TnArquivoTexto::EhCanonico(before), appendOnly);
     TnParvilonUtils::GravarArquivo("linha nova ç", path, true);
-    QCOMPARE(ReadBytes(path), reescrita);
-    QCOMPARE(ReadBytes(vista), soAcrescenta ? reescrita : antes);
+    QCOMPARE(ReadBytes(path), rewritten);
+    QCOMPARE(ReadBytes(hardLink), appendOnly ? rewritten : before);
     // Rewritten once into the form that later lines are only appended to.
     QVERIFY(TnArquivoTexto::EhCanonico(ReadBytes(path)));
 
     // A big file is rewritten piece by piece: pieces of any size give the same bytes.
-    for (const qsizetype parte : {1, 2, 3, 7, 64}) {
-        TnArquivoTexto::SetTamanhoParteParaTestes(parte);
+    for (const qsizetype chunk : {1, 2, 3, 7, 64}) {
+        TnArquivoTexto::SetTamanhoParteParaTestes(chunk);
         QVERIFY(QFile::remove(path));
-        WriteBytes(path, antes);
+        WriteBytes(path, before);
         TnParvilonUtils::GravarArquivo("linha nova ç", path, true);
         TnArquivoTexto::SetTamanhoParteParaTestes(1 << 20);
-        QVERIFY2(ReadBytes(path) == reescrita, qPrintable(QString("pieces of %1 bytes").arg(parte)));
+        QVERIFY2(ReadBytes(path) == rewritten, qPrintable(QString("pieces of %1 bytes").arg(chunk)));
     }
 }
 
 void TestArquivos::fullDiskSaysSoAndKeepsTheFile_data()
 {
-    QTest::addColumn<QByteArray>("antes");
-    QTest::addColumn<bool>("acrescentar");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("append");
     QTest::newRow("new content") << QByteArray("antigo\r\n") << false;
     QTest::newRow("a line appended to a log in its own form") << QByteArray("antigo\r\n") << true;
     QTest::newRow("a log in another form rewritten") << QByteArray("antigo\nlinha\n") << true;
@@ -324,50 +325,50 @@ void TestArquivos::fullDiskSaysSoAndKeepsTheFile_data()
 // On a small file system of its own, filled up: the system's own text, and the file as it was.
 void TestArquivos::fullDiskSaysSoAndKeepsTheFile()
 {
-    QFETCH(QByteArray, antes);
-    QFETCH(bool, acrescentar);
-    const QString disco = PathOf("disco");
-    QVERIFY(QDir().mkpath(disco));
-    if (::mount("tmpfs", disco.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0)
+    QFETCH(QByteArray, before);
+    QFETCH(bool, append);
+    const QString disk = PathOf("disco");
+    QVERIFY(QDir().mkpath(disk));
+    if (::mount("tmpfs", disk.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0)
         QSKIP("a tmpfs cannot be mounted here");
-    const auto desmontar = qScopeGuard([&] { ::umount2(disco.toLocal8Bit().constData(), MNT_DETACH); });
-    const QString path = disco + "/log.txt";
-    WriteBytes(path, antes);
-    QFile cheio(disco + "/cheio");
-    QVERIFY(cheio.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    while (cheio.write(QByteArray(4096, 'z')) == 4096) { }
-    cheio.close();
+    const auto unmount = qScopeGuard([&] { ::umount2(disk.toLocal8Bit().constData(), MNT_DETACH); });
+    const QString path = disk + "/log.txt";
+    WriteBytes(path, before);
+    QFile filler(disk + "/cheio");
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    while (filler.write(QByteArray(4096, 'z')) == 4096) { }
+    filler.close();
 
-    const QString linha = QString(acrescentar ? 40000 : 200000, u'x');
+    const QString line = QString(append ? 40000 : 200000, u'x');
     try {
-        TnParvilonUtils::GravarArquivo(linha, path, acrescentar);
+        TnParvilonUtils::GravarArquivo(line, path, append);
         QFAIL("no error raised");
-    } catch (const EParvilonError& erro) {
-        const QString semEspaco = QString::fromLocal8Bit(std::strerror(ENOSPC));
-        QVERIFY2(erro.Message().contains(semEspaco), qPrintable(erro.Message()));
-        QVERIFY2(erro.Message().contains(path), qPrintable(erro.Message()));
+    } catch (const EParvilonError& error) {
+        const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        QVERIFY2(error.Message().contains(noSpace), qPrintable(error.Message()));
+        QVERIFY2(error.Message().contains(path), qPrintable(error.Message()));
     }
-    QCOMPARE(ReadBytes(path), antes);
-    QCOMPARE(QDir(disco).entryList(QDir::Files), (QStringList{"cheio", "log.txt"}));
+    QCOMPARE(ReadBytes(path), before);
+    QCOMPARE(QDir(disk).entryList(QDir::Files), (QStringList{"cheio", "log.txt"}));
 }
 
 void TestArquivos::rewriteReplacesTheOldFileWhole()
 {
     const QString path = PathOf("cache.txt");
     WriteBytes(path, "C:\\old\\path\r\n");
-    const QString vista = PathOf("vista.txt");
-    std::filesystem::create_hard_link(path.toStdString(), vista.toStdString());
+    const QString hardLink = PathOf("vista.txt");
+    std::filesystem::create_hard_link(path.toStdString(), hardLink.toStdString());
     TnParvilonUtils::GravarArquivo("C:\\new\\path", path, false);
     QCOMPARE(ReadBytes(path), QByteArray("C:\\new\\path\r\n"));
     // The old file was never truncated: the new content went to a file of its own.
-    QCOMPARE(ReadBytes(vista), QByteArray("C:\\old\\path\r\n"));
+    QCOMPARE(ReadBytes(hardLink), QByteArray("C:\\old\\path\r\n"));
     QCOMPARE(QDir(FFolder.path()).entryList(QDir::Files), (QStringList{"cache.txt", "vista.txt"}));
 }
 
 void TestArquivos::gravarArquivoErrors_data()
 {
-    QTest::addColumn<QString>("nome");
-    QTest::addColumn<bool>("acrescentar");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("append");
 
     QTest::newRow("missing folder") << "missing/f.txt" << false;
     QTest::newRow("missing folder, appending") << "missing/f.txt" << true;
@@ -377,22 +378,22 @@ void TestArquivos::gravarArquivoErrors_data()
 
 void TestArquivos::gravarArquivoErrors()
 {
-    QFETCH(QString, nome);
-    QFETCH(bool, acrescentar);
+    QFETCH(QString, name);
+    QFETCH(bool, append);
     QVERIFY(QDir(FFolder.path()).mkdir("pasta"));
-    const QString path = PathOf(nome);
+    const QString path = PathOf(name);
     try {
-        TnParvilonUtils::GravarArquivo("x", path, acrescentar);
+        TnParvilonUtils::GravarArquivo("x", path, append);
         QFAIL("no error raised");
-    } catch (const EParvilonError& erro) {
-        QVERIFY2(erro.Message().contains(path), qPrintable(erro.Message()));
+    } catch (const EParvilonError& error) {
+        QVERIFY2(error.Message().contains(path), qPrintable(error.Message()));
     }
     QVERIFY(QFileInfo(PathOf("pasta")).isDir());
 }
 
 void TestArquivos::unreadableFileRaisesAndStays_data()
 {
-    QTest::addColumn<bool>("acrescentar"); // else read with PegarConteudoArquivo
+    QTest::addColumn<bool>("append"); // else read with PegarConteudoArquivo
 
     QTest::newRow("appending") << true;
     QTest::newRow("reading") << false;
@@ -402,27 +403,27 @@ void TestArquivos::unreadableFileRaisesAndStays()
 {
     // A file that exists and that the system refuses to read, even to root: the memory of a
     // process reads as an input/output error at its start.
-    QFETCH(bool, acrescentar);
+    QFETCH(bool, append);
     const QString path = PathOf("ilegivel.txt");
     QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
     QVERIFY(os::fileExists(nTextoOs::ParaOs(path)));
     try {
-        if (acrescentar)
+        if (append)
             TnParvilonUtils::GravarArquivo("b", path, true);
         else
             TnParvilonUtils::PegarConteudoArquivo(path);
         QFAIL("no error raised");
-    } catch (const EParvilonError& erro) {
-        QVERIFY2(erro.Message().startsWith(QStringLiteral("Não foi possível ler o arquivo \"%1\": ").arg(path)),
-                 qPrintable(erro.Message()));
+    } catch (const EParvilonError& error) {
+        QVERIFY2(error.Message().startsWith(QStringLiteral("Não foi possível ler o arquivo \"%1\": ").arg(path)),
+                 qPrintable(error.Message()));
     }
     QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/proc/self/mem"));
 }
 
 void TestArquivos::readOnlyFileIsNotReplaced_data()
 {
-    QTest::addColumn<QByteArray>("antes");
-    QTest::addColumn<bool>("acrescentar");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("append");
     QTest::newRow("write") << QByteArray("a\r\n") << false;
     QTest::newRow("append in place") << QByteArray("a\r\n") << true;
     QTest::newRow("append by rewriting") << QByteArray("a\n") << true;
@@ -430,21 +431,21 @@ void TestArquivos::readOnlyFileIsNotReplaced_data()
 
 void TestArquivos::readOnlyFileIsNotReplaced()
 {
-    QFETCH(QByteArray, antes);
-    QFETCH(bool, acrescentar);
+    QFETCH(QByteArray, before);
+    QFETCH(bool, append);
     if (os::runningAsRoot())
         QSKIP("root may write any file");
     const QString path = PathOf("ro.txt");
-    WriteBytes(path, antes);
+    WriteBytes(path, before);
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser));
-    QVERIFY_THROWS_EXCEPTION(EParvilonError, TnParvilonUtils::GravarArquivo("b", path, acrescentar));
-    QCOMPARE(ReadBytes(path), antes);
+    QVERIFY_THROWS_EXCEPTION(EParvilonError, TnParvilonUtils::GravarArquivo("b", path, append));
+    QCOMPARE(ReadBytes(path), before);
 }
 
 void TestArquivos::pegarConteudoArquivo_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("text");
 
     QTest::newRow("LF lines and no final break") << QByteArray("a\nb") << "a\r\nb\r\n";
     QTest::newRow("empty file") << QByteArray("") << "";
@@ -460,10 +461,10 @@ void TestArquivos::pegarConteudoArquivo_data()
 void TestArquivos::pegarConteudoArquivo()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(QString, texto);
+    QFETCH(QString, text);
     const QString path = PathOf("r.txt");
     WriteBytes(path, bytes);
-    QCOMPARE(TnParvilonUtils::PegarConteudoArquivo(path), texto);
+    QCOMPARE(TnParvilonUtils::PegarConteudoArquivo(path), text);
 }
 
 void TestArquivos::pegarConteudoArquivoMissingFileRaises()
@@ -472,8 +473,8 @@ void TestArquivos::pegarConteudoArquivoMissingFileRaises()
     try {
         TnParvilonUtils::PegarConteudoArquivo(path);
         QFAIL("no error raised");
-    } catch (const EParvilonError& erro) {
-        QVERIFY2(erro.Message().contains(path), qPrintable(erro.Message()));
+    } catch (const EParvilonError& error) {
+        QVERIFY2(error.Message().contains(path), qPrintable(error.Message()));
     }
 }
 
@@ -482,12 +483,12 @@ void TestArquivos::deleteFolder()
     TnParvilonUtils::DeleteFolder(PathOf("nao_existe/"));
     QVERIFY(!QFileInfo::exists(PathOf("nao_existe")));
 
-    const QString arvore = TnParvilonUtils::PegarCriarDiretorio(R"(temp\Parvilon_screenshots\)");
-    QVERIFY(QDir().mkpath(arvore + "sub"));
-    WriteBytes(arvore + "sub/ScreenShot_1.jpg", "jpg");
-    WriteBytes(arvore + "ro.txt", "x");
-    QVERIFY(QFile::setPermissions(arvore + "ro.txt", QFileDevice::ReadOwner | QFileDevice::ReadUser));
-    TnParvilonUtils::DeleteFolder(arvore);
+    const QString tree = TnParvilonUtils::PegarCriarDiretorio(R"(temp\Parvilon_screenshots\)");
+    QVERIFY(QDir().mkpath(tree + "sub"));
+    WriteBytes(tree + "sub/ScreenShot_1.jpg", "jpg");
+    WriteBytes(tree + "ro.txt", "x");
+    QVERIFY(QFile::setPermissions(tree + "ro.txt", QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    TnParvilonUtils::DeleteFolder(tree);
     QVERIFY(!QFileInfo::exists(ProgramFolder() + "temp/Parvilon_screenshots"));
     QVERIFY(QFileInfo(ProgramFolder() + "temp").isDir());
 }
@@ -509,7 +510,7 @@ void TestArquivos::logSwitchedOff()
 void TestArquivos::logLines_data()
 {
     QTest::addColumn<QString>("local");
-    QTest::addColumn<QByteArray>("linha");
+    QTest::addColumn<QByteArray>("prefix");
 
     QTest::newRow("Brazilian settings") << "pt_BR" << QByteArray("05/03/2023 09:04:07 - ");
     QTest::newRow("dot as date separator") << "de_DE" << QByteArray("05.03.2023 09:04:07 - ");
@@ -520,14 +521,15 @@ void TestArquivos::logLines_data()
 void TestArquivos::logLines()
 {
     QFETCH(QString, local);
-    QFETCH(QByteArray, linha);
+    QFETCH(QByteArray, prefix);
     WriteBytes(ProgramFolder() + "logar_Parvilon", "");
     QVERIFY(QDir(FFolder.path()).mkdir("temp"));
     QVERIFY(QDir::setCurrent(FFolder.path()));
-    const QDateTime momento(QDate(2023, 3, 5), QTime(9, 4, 7));
-    TnParvilonUtils::LogarAcoesParvilon("AbrirUrlNoBrowser http://h/á", momento, QLocale(local));
-    TnParvilonUtils::LogarAcoesParvilon("", momento, QLocale(local));
-    QCOMPARE(ReadBytes(PathOf("temp/ParvilonLog.txt")), linha + "AbrirUrlNoBrowser http://h/\xE1\r\n" + linha + "\r\n");
+    const QDateTime moment(QDate(2023, 3, 5), QTime(9, 4, 7));
+    TnParvilonUtils::LogarAcoesParvilon("AbrirUrlNoBrowser http://h/á", moment, QLocale(local));
+    TnParvilonUtils::LogarAcoesParvilon("", moment, QLocale(local));
+    QCOMPARE(ReadBytes(PathOf("temp/ParvilonLog.txt")),
+             prefix + "AbrirUrlNoBrowser http://h/\xE1\r\n" + prefix + "\r\n");
 }
 
 void TestArquivos::logSwitchIsTestedOnEveryCall()
@@ -542,13 +544,12 @@ void TestArquivos::logSwitchIsTestedOnEveryCall()
     TnParvilonUtils::LogarAcoesParvilon("tres");
     QVERIFY(QFile::remove(ProgramFolder() + "logar_Parvilon"));
     TnParvilonUtils::LogarAcoesParvilon("quatro");
-    const QList<QByteArray> linhas = ReadBytes(log).split('\n');
-    QCOMPARE(linhas.size(), 3);
-    QVERIFY(linhas[0].endsWith(" - dois\r"));
-    QVERIFY(linhas[1].endsWith(" - tres\r"));
-    QCOMPARE(linhas[2], QByteArray());
-    QVERIFY(
-        QRegularExpression(R"(^\d\d\D\d\d\D\d{4} \d\d\D\d\d\D\d\d - dois\r$)").match(QString(linhas[0])).hasMatch());
+    const QList<QByteArray> lines = ReadBytes(log).split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].endsWith(" - dois\r"));
+    QVERIFY(lines[1].endsWith(" - tres\r"));
+    QCOMPARE(lines[2], QByteArray());
+    QVERIFY(QRegularExpression(R"(^\d\d\D\d\d\D\d{4} \d\d\D\d\d\D\d\d - dois\r$)").match(QString(lines[0])).hasMatch());
 }
 
 void TestArquivos::logWithoutTempFolderRaises()
@@ -558,8 +559,8 @@ void TestArquivos::logWithoutTempFolderRaises()
     try {
         TnParvilonUtils::LogarAcoesParvilon("AbrirUrlNoBrowser http://x");
         QFAIL("no error raised");
-    } catch (const EParvilonError& erro) {
-        QVERIFY2(erro.Message().contains("ParvilonLog.txt"), qPrintable(erro.Message()));
+    } catch (const EParvilonError& error) {
+        QVERIFY2(error.Message().contains("ParvilonLog.txt"), qPrintable(error.Message()));
     }
     // The log never creates its folder.
     QVERIFY(QDir(FFolder.path()).isEmpty());
@@ -567,7 +568,7 @@ void TestArquivos::logWithoutTempFolderRaises()
 
 void TestArquivos::logIsNeverWrittenThroughALink_data()
 {
-    QTest::addColumn<QString>("ligado"); // what is a link: "log", "dangling log" or "temp"
+    QTest::addColumn<QString>("linked"); // what is a link: "log", "dangling log" or "temp"
     QTest::newRow("the log is a link to another file") << "log";
     QTest::newRow("the log is a link to nothing yet") << "dangling log";
     QTest::newRow("the temp folder is a link") << "temp";
@@ -575,56 +576,56 @@ void TestArquivos::logIsNeverWrittenThroughALink_data()
 
 void TestArquivos::logIsNeverWrittenThroughALink()
 {
-    QFETCH(QString, ligado);
+    QFETCH(QString, linked);
     WriteBytes(ProgramFolder() + "logar_Parvilon", "");
     // Another user's file, already in the form an append only adds to.
     QVERIFY(QDir(FFolder.path()).mkdir("alheia"));
-    const QString alheio = PathOf("alheia/ParvilonLog.txt");
-    WriteBytes(alheio, "alheio\r\n");
-    if (ligado == u"temp") {
+    const QString foreign = PathOf("alheia/ParvilonLog.txt");
+    WriteBytes(foreign, "alheio\r\n");
+    if (linked == u"temp") {
         QVERIFY(QFile::link(PathOf("alheia"), PathOf("temp")));
     } else {
         QVERIFY(QDir(FFolder.path()).mkdir("temp"));
-        QVERIFY(QFile::link(ligado == u"log" ? alheio : PathOf("alheia/novo.txt"), PathOf("temp/ParvilonLog.txt")));
+        QVERIFY(QFile::link(linked == u"log" ? foreign : PathOf("alheia/novo.txt"), PathOf("temp/ParvilonLog.txt")));
     }
     QVERIFY(QDir::setCurrent(FFolder.path()));
     try {
         TnParvilonUtils::LogarAcoesParvilon("AbrirUrlNoBrowser http://x");
         QFAIL("no error raised");
-    } catch (const EParvilonError& erro) {
-        QVERIFY2(erro.Message().startsWith("Não foi possível gravar o arquivo \"temp/ParvilonLog.txt\": "),
-                 qPrintable(erro.Message()));
-        QVERIFY2(erro.Message().endsWith(nTextoOs::DeOs(os::symbolicLinkRefusal())), qPrintable(erro.Message()));
+    } catch (const EParvilonError& error) {
+        QVERIFY2(error.Message().startsWith("Não foi possível gravar o arquivo \"temp/ParvilonLog.txt\": "),
+                 qPrintable(error.Message()));
+        QVERIFY2(error.Message().endsWith(nTextoOs::DeOs(os::symbolicLinkRefusal())), qPrintable(error.Message()));
     }
-    QCOMPARE(ReadBytes(alheio), QByteArray("alheio\r\n"));
+    QCOMPARE(ReadBytes(foreign), QByteArray("alheio\r\n"));
     QCOMPARE(QDir(PathOf("alheia")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"ParvilonLog.txt"});
 }
 
 void TestArquivos::logIsCreatedForTheUserOnly_data()
 {
-    QTest::addColumn<QByteArray>("antes"); // the log's bytes before; empty: no log yet
-    QTest::addColumn<QByteArray>("depois");
+    QTest::addColumn<QByteArray>("before"); // the log's bytes before; empty: no log yet
+    QTest::addColumn<QByteArray>("after");
     QTest::newRow("created") << QByteArray() << QByteArray(" - um\r\n");
     QTest::newRow("rewritten from another form") << QByteArray("a\n") << QByteArray("a\r\n");
 }
 
 void TestArquivos::logIsCreatedForTheUserOnly()
 {
-    QFETCH(QByteArray, antes);
-    QFETCH(QByteArray, depois);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
     WriteBytes(ProgramFolder() + "logar_Parvilon", "");
     QVERIFY(QDir(FFolder.path()).mkdir("temp"));
     const QString log = PathOf("temp/ParvilonLog.txt");
-    if (!antes.isEmpty()) {
-        WriteBytes(log, antes);
+    if (!before.isEmpty()) {
+        WriteBytes(log, before);
         QVERIFY(QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     }
     QVERIFY(QDir::setCurrent(FFolder.path()));
     TnParvilonUtils::LogarAcoesParvilon("um");
-    const QByteArray escrito = ReadBytes(log);
-    QVERIFY2(antes.isEmpty() ? escrito.endsWith(depois) : escrito.startsWith(depois), escrito.constData());
-    if (antes.isEmpty())
+    const QByteArray written = ReadBytes(log);
+    QVERIFY2(before.isEmpty() ? written.endsWith(after) : written.startsWith(after), written.constData());
+    if (before.isEmpty())
         QCOMPARE(QFileInfo(log).permissions()
                      & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
                  QFile::Permissions());
@@ -636,7 +637,7 @@ void TestArquivos::logIsCreatedForTheUserOnly()
 
 void TestArquivos::screenshotFolderAndFileAreTheUsersAndNeverLinked_data()
 {
-    QTest::addColumn<QString>("ligado"); // "", "Parvilon_screenshots", "temp" or the file
+    QTest::addColumn<QString>("linked"); // "", "Parvilon_screenshots", "temp" or the file
     QTest::newRow("no link: the user's alone") << "";
     QTest::newRow("the screenshots folder is a link") << "Parvilon_screenshots";
     QTest::newRow("the temp folder is a link") << "temp";
@@ -645,36 +646,37 @@ void TestArquivos::screenshotFolderAndFileAreTheUsersAndNeverLinked_data()
 
 void TestArquivos::screenshotFolderAndFileAreTheUsersAndNeverLinked()
 {
-    QFETCH(QString, ligado);
-    const QString dados = TnParvilonUtils::PegarPastaDados();
+    QFETCH(QString, linked);
+    const QString dataFolder = TnParvilonUtils::PegarPastaDados();
     QVERIFY(QDir(FFolder.path()).mkdir("alheia"));
-    if (ligado == u"temp") {
-        QVERIFY(QFile::link(PathOf("alheia"), dados + "temp"));
-    } else if (ligado == u"Parvilon_screenshots") {
-        QVERIFY(QDir(dados).mkdir("temp"));
-        QVERIFY(QFile::link(PathOf("alheia"), dados + "temp/Parvilon_screenshots"));
+    if (linked == u"temp") {
+        QVERIFY(QFile::link(PathOf("alheia"), dataFolder + "temp"));
+    } else if (linked == u"Parvilon_screenshots") {
+        QVERIFY(QDir(dataFolder).mkdir("temp"));
+        QVERIFY(QFile::link(PathOf("alheia"), dataFolder + "temp/Parvilon_screenshots"));
     }
-    const QString pasta = TnParvilonUtils::PegarCriarDiretorioPrivado("temp\\Parvilon_screenshots\\");
-    const QString arquivo = pasta + "ScreenShot_15022023140307.jpg";
-    if (ligado == u"file")
-        QVERIFY(QFile::link(PathOf("alheia/alheio.jpg"), arquivo));
+    const QString folder = TnParvilonUtils::PegarCriarDiretorioPrivado("temp\\Parvilon_screenshots\\");
+    const QString file = folder + "ScreenShot_15022023140307.jpg";
+    if (linked == u"file")
+        QVERIFY(QFile::link(PathOf("alheia/alheio.jpg"), file));
     try {
-        TnParvilonUtils::GravarBytesPrivado("jpeg", arquivo, dados);
-        QVERIFY2(ligado.isEmpty(), "no error raised");
-    } catch (const EParvilonError& erro) {
-        QVERIFY2(!ligado.isEmpty(), qPrintable(erro.Message()));
-        QVERIFY2(erro.Message().contains("ScreenShot_15022023140307.jpg"), qPrintable(erro.Message()));
-        QVERIFY2(erro.Message().endsWith(nTextoOs::DeOs(os::symbolicLinkRefusal())), qPrintable(erro.Message()));
+        TnParvilonUtils::GravarBytesPrivado("jpeg", file, dataFolder);
+        QVERIFY2(linked.isEmpty(), "no error raised");
+    } catch (const EParvilonError& error) {
+        QVERIFY2(!linked.isEmpty(), qPrintable(error.Message()));
+        QVERIFY2(error.Message().contains("ScreenShot_15022023140307.jpg"), qPrintable(error.Message()));
+        QVERIFY2(error.Message().endsWith(nTextoOs::DeOs(os::symbolicLinkRefusal())), qPrintable(error.Message()));
     }
     QCOMPARE(QDir(PathOf("alheia")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-    if (!ligado.isEmpty())
+    if (!linked.isEmpty())
         return;
-    const QFile::Permissions alheios =
+    const QFile::Permissions othersPermissions =
         QFile::ReadOther | QFile::WriteOther | QFile::ExeOther | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup;
-    QCOMPARE(ReadBytes(arquivo), QByteArray("jpeg"));
-    QCOMPARE(QFileInfo(arquivo).permissions() & alheios, QFile::Permissions());
-    QCOMPARE(QFileInfo(dados + "temp").permissions() & alheios, QFile::Permissions());
-    QCOMPARE(QFileInfo(dados + "temp/Parvilon_screenshots").permissions() & alheios, QFile::Permissions());
+    QCOMPARE(ReadBytes(file), QByteArray("jpeg"));
+    QCOMPARE(QFileInfo(file).permissions() & othersPermissions, QFile::Permissions());
+    QCOMPARE(QFileInfo(dataFolder + "temp").permissions() & othersPermissions, QFile::Permissions());
+    QCOMPARE(QFileInfo(dataFolder + "temp/Parvilon_screenshots").permissions() & othersPermissions,
+             QFile::Permissions());
 }
 
 void TestArquivos::emptyAddressHandOffIsStillLogged()
@@ -683,24 +685,24 @@ void TestArquivos::emptyAddressHandOffIsStillLogged()
     QVERIFY(QDir(FFolder.path()).mkdir("temp"));
     QVERIFY(QDir::setCurrent(FFolder.path()));
     TnParvilonUtils::AbrirUrlNoBrowser(QString());
-    const QByteArray linha = ReadBytes(PathOf("temp/ParvilonLog.txt"));
+    const QByteArray line = ReadBytes(PathOf("temp/ParvilonLog.txt"));
     QVERIFY2(QRegularExpression(R"(^\d\d\D\d\d\D\d{4} \d\d\D\d\d\D\d\d - AbrirUrlNoBrowser \r\n$)")
-                 .match(QString::fromLatin1(linha))
+                 .match(QString::fromLatin1(line))
                  .hasMatch(),
-             linha.constData());
+             line.constData());
 }
 
 void TestArquivos::logMasksAccessTokens_data()
 {
-    QTest::addColumn<QString>("linha");
+    QTest::addColumn<QString>("commandLine");
     QTest::addColumn<QString>("msg");
-    QTest::addColumn<QString>("registrada");
+    QTest::addColumn<QString>("logged");
 
-    const QString fim = "&StayConnected=false&EmptySubject=false&StartChat=false";
+    const QString tail = "&StayConnected=false&EmptySubject=false&StartChat=false";
     QTest::newRow("ready-made token in the chat address")
         << "p -Url h -token S3cr3t+/="
-        << "AbrirUrlNoBrowser http://h/ChatWidget/Login/S3cr3t+/=" + fim
-        << "AbrirUrlNoBrowser http://h/ChatWidget/Login/***" + fim;
+        << "AbrirUrlNoBrowser http://h/ChatWidget/Login/S3cr3t+/=" + tail
+        << "AbrirUrlNoBrowser http://h/ChatWidget/Login/***" + tail;
     QTest::newRow("generated token in a service address")
         << "p -Url h"
         << "AbrirUrlNoBrowser http://h/api/servicos/novo?token=MDUv+/x=="
@@ -710,8 +712,8 @@ void TestArquivos::logMasksAccessTokens_data()
                                                     << "AbrirUrlNoBrowser http://h/x?a=1&TOKEN=***&b=2";
     QTest::newRow("a short token is masked in its path segment only")
         << "p -Url help.example.com -token o"
-        << "AbrirUrlNoBrowser http://help.example.com/ChatWidget/Login/o" + fim
-        << "AbrirUrlNoBrowser http://help.example.com/ChatWidget/Login/***" + fim;
+        << "AbrirUrlNoBrowser http://help.example.com/ChatWidget/Login/o" + tail
+        << "AbrirUrlNoBrowser http://help.example.com/ChatWidget/Login/***" + tail;
     QTest::newRow("a short token is masked in its query value only")
         << "p -Url help.example.com -token o"
         << "AbrirUrlNoBrowser http://help.example.com/api/servicos/novo?token=o"
@@ -721,26 +723,26 @@ void TestArquivos::logMasksAccessTokens_data()
                                                        << "AbrirUrlNoBrowser http://h/api/servicos/listar?token=***";
     QTest::newRow("the token's text elsewhere in the address stays")
         << "p -Url h -token Login"
-        << "AbrirUrlNoBrowser http://h/Login/ChatWidget/Login/Login" + fim
-        << "AbrirUrlNoBrowser http://h/Login/ChatWidget/Login/***" + fim;
+        << "AbrirUrlNoBrowser http://h/Login/ChatWidget/Login/Login" + tail
+        << "AbrirUrlNoBrowser http://h/Login/ChatWidget/Login/***" + tail;
     QTest::newRow("an address without token is logged as given")
         << "p -Url h"
-        << "AbrirUrlNoBrowser http://h/ChatWidget/Login/app?Name=Ana&Email=a@b" + fim
-        << "AbrirUrlNoBrowser http://h/ChatWidget/Login/app?Name=Ana&Email=a@b" + fim;
+        << "AbrirUrlNoBrowser http://h/ChatWidget/Login/app?Name=Ana&Email=a@b" + tail
+        << "AbrirUrlNoBrowser http://h/ChatWidget/Login/app?Name=Ana&Email=a@b" + tail;
 }
 
 void TestArquivos::logMasksAccessTokens()
 {
-    QFETCH(QString, linha);
+    QFETCH(QString, commandLine);
     QFETCH(QString, msg);
-    QFETCH(QString, registrada);
-    TnParserParameters::SetarLinhaDeComando(linha);
+    QFETCH(QString, logged);
+    TnParserParameters::SetarLinhaDeComando(commandLine);
     WriteBytes(ProgramFolder() + "logar_Parvilon", "");
     QVERIFY(QDir(FFolder.path()).mkdir("temp"));
     QVERIFY(QDir::setCurrent(FFolder.path()));
     TnParvilonUtils::LogarAcoesParvilon(msg, QDateTime(QDate(2023, 2, 15), QTime(14, 3, 7)), QLocale("pt_BR"));
     QCOMPARE(QString::fromLatin1(ReadBytes(PathOf("temp/ParvilonLog.txt"))),
-             "15/02/2023 14:03:07 - " + registrada + "\r\n");
+             "15/02/2023 14:03:07 - " + logged + "\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestArquivos)

@@ -18,15 +18,15 @@ private slots:
 void TestParvilonClasses::mensagemDaExcecao_data()
 {
     QTest::addColumn<std::function<void()>>("lancar");
-    QTest::addColumn<QString>("esperada");
+    QTest::addColumn<QString>("expected");
 
-    const QString acentuada = QStringLiteral("Não foi possível gravar \"relatório\"");
+    const QString accented = QStringLiteral("Não foi possível gravar \"relatório\"");
     QTest::newRow("the system's error keeps its own text, accents included")
-        << std::function<void()>([acentuada] { throw EParvilonError(acentuada); }) << acentuada;
+        << std::function<void()>([accented] { throw EParvilonError(accented); }) << accented;
     // An unpaired surrogate survives only in the error's own text, not in its what().
-    const QString soltaSurrogate = QStringLiteral("antes ") + QChar(0xD800) + QStringLiteral(" depois");
+    const QString loneSurrogate = QStringLiteral("antes ") + QChar(0xD800) + QStringLiteral(" depois");
     QTest::newRow("the system's error is not read back from its narrow text")
-        << std::function<void()>([soltaSurrogate] { throw EParvilonError(soltaSurrogate); }) << soltaSurrogate;
+        << std::function<void()>([loneSurrogate] { throw EParvilonError(loneSurrogate); }) << loneSurrogate;
     QTest::newRow("a library's error gives its text")
         << std::function<void()>([] { throw std::runtime_error("out of range"); }) << QStringLiteral("out of range");
     QTest::newRow("a library's text in the local encoding")
@@ -37,16 +37,16 @@ void TestParvilonClasses::mensagemDaExcecao_data()
 void TestParvilonClasses::mensagemDaExcecao()
 {
     QFETCH(std::function<void()>, lancar);
-    QFETCH(QString, esperada);
+    QFETCH(QString, expected);
 
-    QString mensagem;
+    QString message;
     try {
         lancar();
         QFAIL("nothing was thrown");
     } catch (const std::exception& e) {
-        mensagem = TnParvilonUtils::MensagemDaExcecao(e);
+        message = TnParvilonUtils::MensagemDaExcecao(e);
     }
-    QCOMPARE(mensagem, esperada);
+    QCOMPARE(message, expected);
 }
 
 QTEST_GUILESS_MAIN(TestParvilonClasses)

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString Todos = "p -Url h -IDAplicativo i -Name n -Email e -OrganizationCodeReference o";
+const QString All = "p -Url h -IDAplicativo i -Name n -Email e -OrganizationCodeReference o";
 
 // The seven fields of a generated token's plain text.
 QStringList TokenFields(const QString& AToken)
@@ -74,7 +74,7 @@ private slots:
 void TestEnderecos::ajustarUrlHttp_data()
 {
     QTest::addColumn<QString>("url");
-    QTest::addColumn<QString>("ajustada");
+    QTest::addColumn<QString>("adjusted");
 
     QTest::newRow("blanks trimmed, scheme added") << " \thost/x \r\n"
                                                   << "http://host/x";
@@ -93,42 +93,42 @@ void TestEnderecos::ajustarUrlHttp_data()
 void TestEnderecos::ajustarUrlHttp()
 {
     QFETCH(QString, url);
-    QFETCH(QString, ajustada);
-    QCOMPARE(TnParvilonUtils::AjustarUrlHttp(url), ajustada);
+    QFETCH(QString, adjusted);
+    QCOMPARE(TnParvilonUtils::AjustarUrlHttp(url), adjusted);
 }
 
 void TestEnderecos::montarUrlChat_data()
 {
-    QTest::addColumn<QString>("linha");
-    QTest::addColumn<QString>("endereco");
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("address");
 
-    const QString fim = "&StayConnected=false&EmptySubject=false&StartChat=false";
+    const QString tail = "&StayConnected=false&EmptySubject=false&StartChat=false";
     QTest::newRow("login path from the four values, inserted as given")
         << R"(p -Url " srv.example/" -IDAplicativo app -Name "Ana Maria" -Email a@b -OrganizationCodeReference 7&x)"
-        << "http://srv.example//ChatWidget/Login/app?Name=Ana Maria&Email=a@b&OrganizationCodeReference=7&x" + fim;
+        << "http://srv.example//ChatWidget/Login/app?Name=Ana Maria&Email=a@b&OrganizationCodeReference=7&x" + tail;
     QTest::newRow("token replaces the four values, no question mark")
         << "p -Url https://s -IDAplicativo app -Name n -token T0k+/="
-        << "https://s/ChatWidget/Login/T0k+/=" + fim;
+        << "https://s/ChatWidget/Login/T0k+/=" + tail;
     QTest::newRow("nothing given leaves empty places")
         << "p"
-        << "http:///ChatWidget/Login/?Name=&Email=&OrganizationCodeReference=" + fim;
+        << "http:///ChatWidget/Login/?Name=&Email=&OrganizationCodeReference=" + tail;
     QTest::newRow("percent signs are not format places") << "p -Url h -token %1%s"
-                                                         << "http://h/ChatWidget/Login/%1%s" + fim;
+                                                         << "http://h/ChatWidget/Login/%1%s" + tail;
 }
 
 void TestEnderecos::montarUrlChat()
 {
-    QFETCH(QString, linha);
-    QFETCH(QString, endereco);
-    TnParserParameters::SetarLinhaDeComando(linha);
-    QCOMPARE(TnParvilonUtils::MontarUrlChat(true), endereco);
-    QCOMPARE(TnParvilonUtils::MontarUrlChat(false), endereco);
+    QFETCH(QString, commandLine);
+    QFETCH(QString, address);
+    TnParserParameters::SetarLinhaDeComando(commandLine);
+    QCOMPARE(TnParvilonUtils::MontarUrlChat(true), address);
+    QCOMPARE(TnParvilonUtils::MontarUrlChat(false), address);
 }
 
 void TestEnderecos::origensDoServico_data()
 {
-    QTest::addColumn<QString>("linha");
-    QTest::addColumn<QStringList>("enderecos");
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QStringList>("addresses");
 
     QTest::newRow("bare host: http, and https on the same host")
         << "p -Url srv.example/base" << QStringList{"http://srv.example/base", "https://srv.example/base"};
@@ -142,70 +142,70 @@ void TestEnderecos::origensDoServico_data()
 
 void TestEnderecos::origensDoServico()
 {
-    QFETCH(QString, linha);
-    QFETCH(QStringList, enderecos);
-    TnParserParameters::SetarLinhaDeComando(linha);
-    QStringList obtidos;
+    QFETCH(QString, commandLine);
+    QFETCH(QStringList, addresses);
+    TnParserParameters::SetarLinhaDeComando(commandLine);
+    QStringList got;
     for (const QUrl& url : TnParvilonUtils::OrigensDoServico())
-        obtidos << url.toString();
-    QCOMPARE(obtidos, enderecos);
+        got << url.toString();
+    QCOMPARE(got, addresses);
 }
 
 void TestEnderecos::servicoShowsKindThenBuildsAddress_data()
 {
-    QTest::addColumn<QString>("servico");
+    QTest::addColumn<QString>("service");
     QTest::newRow("service request page") << "novo";
     QTest::newRow("service list page") << "listar";
 }
 
 void TestEnderecos::servicoShowsKindThenBuildsAddress()
 {
-    QFETCH(QString, servico);
-    TnParserParameters::SetarLinhaDeComando(Todos + " -token abc+/=");
-    TSeenBox vista;
-    AnswerBoxWithOk(vista);
-    const QString endereco = TnParvilonUtils::ValidarMontarUrlParvilonServico(servico);
-    QVERIFY(vista.Seen);
-    QCOMPARE(vista.Text, servico);
-    QCOMPARE(vista.Buttons, QStringList{"OK"});
-    QCOMPARE(endereco, "http://h/api/servicos/" + servico + "?token=abc+/=");
+    QFETCH(QString, service);
+    TnParserParameters::SetarLinhaDeComando(All + " -token abc+/=");
+    TSeenBox seen;
+    AnswerBoxWithOk(seen);
+    const QString address = TnParvilonUtils::ValidarMontarUrlParvilonServico(service);
+    QVERIFY(seen.Seen);
+    QCOMPARE(seen.Text, service);
+    QCOMPARE(seen.Buttons, QStringList{"OK"});
+    QCOMPARE(address, "http://h/api/servicos/" + service + "?token=abc+/=");
 
-    TnParserParameters::SetarLinhaDeComando(Todos + " -CodigoProduto 42");
-    TSeenBox outra;
-    AnswerBoxWithOk(outra);
-    const QString antes = TnParvilonUtils::FormatarDataToken(QDateTime::currentDateTime());
-    const QString gerado = TnParvilonUtils::ValidarMontarUrlParvilonServico(servico);
-    const QString depois = TnParvilonUtils::FormatarDataToken(QDateTime::currentDateTime());
-    const QString prefixo = "http://h/api/servicos/" + servico + "?token=";
-    QVERIFY(gerado.startsWith(prefixo));
-    const QStringList campos = TokenFields(gerado.mid(prefixo.size()));
-    QCOMPARE(campos.size(), 7);
-    QVERIFY(campos[0] == antes || campos[0] == depois);
-    QCOMPARE(campos.mid(1), (QStringList{"42", "", "", "", "", "10"}));
+    TnParserParameters::SetarLinhaDeComando(All + " -CodigoProduto 42");
+    TSeenBox other;
+    AnswerBoxWithOk(other);
+    const QString before = TnParvilonUtils::FormatarDataToken(QDateTime::currentDateTime());
+    const QString generated = TnParvilonUtils::ValidarMontarUrlParvilonServico(service);
+    const QString after = TnParvilonUtils::FormatarDataToken(QDateTime::currentDateTime());
+    const QString prefix = "http://h/api/servicos/" + service + "?token=";
+    QVERIFY(generated.startsWith(prefix));
+    const QStringList fields = TokenFields(generated.mid(prefix.size()));
+    QCOMPARE(fields.size(), 7);
+    QVERIFY(fields[0] == before || fields[0] == after);
+    QCOMPARE(fields.mid(1), (QStringList{"42", "", "", "", "", "10"}));
 }
 
 void TestEnderecos::servicoWithoutRequiredKeysRaises()
 {
     // The token alone does not satisfy the service page's check.
     TnParserParameters::SetarLinhaDeComando("p -Url h -IDAplicativo i -Name n -Email e -token t");
-    TSeenBox vista;
-    AnswerBoxWithOk(vista);
+    TSeenBox seen;
+    AnswerBoxWithOk(seen);
     try {
         TnParvilonUtils::ValidarMontarUrlParvilonServico("novo");
         QFAIL("no error raised");
-    } catch (const EParvilonError& erro) {
-        QCOMPARE(erro.Message(), QString("Operação inválida"));
+    } catch (const EParvilonError& error) {
+        QCOMPARE(error.Message(), QString("Operação inválida"));
     }
-    QVERIFY(vista.Seen);
-    QCOMPARE(vista.Text, QString("novo"));
+    QVERIFY(seen.Seen);
+    QCOMPARE(seen.Text, QString("novo"));
 }
 
 void TestEnderecos::generatedTokenFields_data()
 {
-    QTest::addColumn<QString>("linha");
-    QTest::addColumn<QStringList>("campos");
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QStringList>("fields");
 
-    const QDateTime dia(QDate(2023, 3, 5), QTime(23, 59, 58));
+    const QDateTime moment(QDate(2023, 3, 5), QTime(23, 59, 58));
     QTest::newRow("all six values")
         << R"(p -CodigoProduto 12 -NomeProdutoEVersao "Brenhal 5.1" -CnpjCliente 11.222.333/0001-81 )"
            R"(-EmailUsuario u@x.com -NomeUsuario "José Ação" -NroSegundosExpira 30)"
@@ -220,18 +220,18 @@ void TestEnderecos::generatedTokenFields_data()
 
 void TestEnderecos::generatedTokenFields()
 {
-    QFETCH(QString, linha);
-    QFETCH(QStringList, campos);
-    TnParserParameters::SetarLinhaDeComando(linha);
-    const QDateTime dia(QDate(2023, 3, 5), QTime(23, 59, 58));
-    QCOMPARE(TokenFields(TnParvilonUtils::ResolverToken(dia, "dd/MM/yyyy")), campos);
+    QFETCH(QString, commandLine);
+    QFETCH(QStringList, fields);
+    TnParserParameters::SetarLinhaDeComando(commandLine);
+    const QDateTime moment(QDate(2023, 3, 5), QTime(23, 59, 58));
+    QCOMPARE(TokenFields(TnParvilonUtils::ResolverToken(moment, "dd/MM/yyyy")), fields);
 }
 
 void TestEnderecos::formatarDataToken_data()
 {
     QTest::addColumn<QDate>("data");
-    QTest::addColumn<QString>("formato");
-    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("text");
 
     const QDate d(2023, 3, 5);
     QTest::newRow("dd/MM/yyyy") << d << "dd/MM/yyyy"
@@ -255,17 +255,17 @@ void TestEnderecos::formatarDataToken_data()
 void TestEnderecos::formatarDataToken()
 {
     QFETCH(QDate, data);
-    QFETCH(QString, formato);
-    QFETCH(QString, texto);
-    QCOMPARE(TnParvilonUtils::FormatarDataToken(QDateTime(data, QTime(12, 0)), formato), texto);
+    QFETCH(QString, format);
+    QFETCH(QString, text);
+    QCOMPARE(TnParvilonUtils::FormatarDataToken(QDateTime(data, QTime(12, 0)), format), text);
 }
 
 void TestEnderecos::preencherAEsquerda_data()
 {
-    QTest::addColumn<QString>("texto");
-    QTest::addColumn<int>("largura");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
     QTest::addColumn<QString>("pad");
-    QTest::addColumn<QString>("resultado");
+    QTest::addColumn<QString>("result");
 
     QTest::newRow("padded to the width") << "5" << 2 << "0"
                                          << "05";
@@ -283,19 +283,19 @@ void TestEnderecos::preencherAEsquerda_data()
 
 void TestEnderecos::preencherAEsquerda()
 {
-    QFETCH(QString, texto);
-    QFETCH(int, largura);
+    QFETCH(QString, text);
+    QFETCH(int, width);
     QFETCH(QString, pad);
-    QFETCH(QString, resultado);
-    QCOMPARE(TnParvilonUtils::PreencherAEsquerda(texto, largura, pad), resultado);
+    QFETCH(QString, result);
+    QCOMPARE(TnParvilonUtils::PreencherAEsquerda(text, width, pad), result);
 }
 
 void TestEnderecos::encodeUsesAnsiBytesAndStandardBase64()
 {
-    const QDateTime dia(QDate(2023, 3, 5), QTime(8, 0));
-    QCOMPARE(TnParvilonUtils::ParvilonEncode("abc", dia, "dd/MM/yyyy"), QString("MDUvMDMvMjAyM3xhYmM="));
+    const QDateTime moment(QDate(2023, 3, 5), QTime(8, 0));
+    QCOMPARE(TnParvilonUtils::ParvilonEncode("abc", moment, "dd/MM/yyyy"), QString("MDUvMDMvMjAyM3xhYmM="));
     // "é" is the one byte E9 in the code page.
-    QCOMPARE(TnParvilonUtils::ParvilonEncode(QString::fromUtf8("é?>?"), dia, "dd/MM/yyyy"),
+    QCOMPARE(TnParvilonUtils::ParvilonEncode(QString::fromUtf8("é?>?"), moment, "dd/MM/yyyy"),
              QString::fromLatin1(QByteArray("05/03/2023|\xE9?>?").toBase64()));
 }
 

@@ -75,7 +75,7 @@ void TestPastaDados::cleanup()
 void TestPastaDados::pastaDadosUsuario_data()
 {
     QTest::addColumn<QString>("xdg"); // "-" leaves it unset; "<raiz>" stands for the test's folder
-    QTest::addColumn<QString>("esperada"); // relative to the test's folder
+    QTest::addColumn<QString>("expected"); // relative to the test's folder
     QTest::newRow("unset") << "-"
                            << "home/.local/share/Parvilon";
     QTest::newRow("empty") << ""
@@ -94,22 +94,22 @@ void TestPastaDados::pastaDadosUsuario()
     QSKIP("Windows takes LOCALAPPDATA");
 #endif
     QFETCH(QString, xdg);
-    QFETCH(QString, esperada);
+    QFETCH(QString, expected);
     if (xdg != u"-")
         qputenv("XDG_DATA_HOME", QFile::encodeName(xdg.replace(QStringLiteral("<raiz>"), FRoot->path())));
-    QCOMPARE(TnParvilonUtils::PegarPastaDadosUsuario(), WithSeparator(FRoot->filePath(esperada)));
+    QCOMPARE(TnParvilonUtils::PegarPastaDadosUsuario(), WithSeparator(FRoot->filePath(expected)));
     // Only named: nothing is made until the choice falls on it.
-    QVERIFY(!QFileInfo::exists(FRoot->filePath(esperada)));
+    QVERIFY(!QFileInfo::exists(FRoot->filePath(expected)));
 }
 
 void TestPastaDados::writableProgramFolderIsKept()
 {
-    const QString programa = FRoot->filePath(QStringLiteral("programa"));
-    QVERIFY(QDir().mkpath(programa));
-    QCOMPARE(TnParvilonUtils::EscolherPastaDados(programa), WithSeparator(programa));
-    QCOMPARE(TnParvilonUtils::EscolherPastaDados(WithSeparator(programa)), WithSeparator(programa));
+    const QString programFolder = FRoot->filePath(QStringLiteral("programa"));
+    QVERIFY(QDir().mkpath(programFolder));
+    QCOMPARE(TnParvilonUtils::EscolherPastaDados(programFolder), WithSeparator(programFolder));
+    QCOMPARE(TnParvilonUtils::EscolherPastaDados(WithSeparator(programFolder)), WithSeparator(programFolder));
     // The test of the folder leaves nothing behind, and the user's folder is not made.
-    QCOMPARE(QDir(programa).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(programFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     QVERIFY(!QFileInfo::exists(FRoot->filePath(QStringLiteral("home/.local/share/Parvilon"))));
 }
 
@@ -117,32 +117,32 @@ void TestPastaDados::unwritableProgramFolderGivesTheUserFolderCreated()
 {
     // A folder below a plain file: no one can write there, not even the system's administrator.
     MakeFile(FRoot->filePath(QStringLiteral("arquivo")));
-    const QString programa = FRoot->filePath(QStringLiteral("arquivo/bin"));
+    const QString programFolder = FRoot->filePath(QStringLiteral("arquivo/bin"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(FRoot->filePath(QStringLiteral("xdg/fundo"))));
-    const QString escolhida = TnParvilonUtils::EscolherPastaDados(programa);
-    QCOMPARE(escolhida, WithSeparator(FRoot->filePath(QStringLiteral("xdg/fundo/Parvilon"))));
-    QVERIFY(QFileInfo(escolhida).isDir());
+    const QString chosen = TnParvilonUtils::EscolherPastaDados(programFolder);
+    QCOMPARE(chosen, WithSeparator(FRoot->filePath(QStringLiteral("xdg/fundo/Parvilon"))));
+    QVERIFY(QFileInfo(chosen).isDir());
     // The working folders follow it.
-    TnParvilonUtils::GravarArquivo(QStringLiteral("x"), escolhida + QStringLiteral("pathvnc.txt"), false);
-    QCOMPARE(QFileInfo(escolhida + QStringLiteral("pathvnc.txt")).size(), 3);
+    TnParvilonUtils::GravarArquivo(QStringLiteral("x"), chosen + QStringLiteral("pathvnc.txt"), false);
+    QCOMPARE(QFileInfo(chosen + QStringLiteral("pathvnc.txt")).size(), 3);
 }
 
 void TestPastaDados::choiceIsMadeOnceForTheRun()
 {
-    const QString programa = nTextoOs::DeOs(os::executableDir());
-    QCOMPARE(TnParvilonUtils::PegarPastaDados(), programa);
-    QCOMPARE(TnParvilonUtils::PegarCriarPastaTemp(), programa + QStringLiteral("temp") + QDir::separator());
+    const QString programFolder = nTextoOs::DeOs(os::executableDir());
+    QCOMPARE(TnParvilonUtils::PegarPastaDados(), programFolder);
+    QCOMPARE(TnParvilonUtils::PegarCriarPastaTemp(), programFolder + QStringLiteral("temp") + QDir::separator());
     // A later change of the environment does not move the files in the middle of a run.
     qputenv("XDG_DATA_HOME", QFile::encodeName(FRoot->filePath(QStringLiteral("outra"))));
-    QCOMPARE(TnParvilonUtils::PegarPastaDados(), programa);
-    QDir(programa + QStringLiteral("temp")).removeRecursively();
+    QCOMPARE(TnParvilonUtils::PegarPastaDados(), programFolder);
+    QDir(programFolder + QStringLiteral("temp")).removeRecursively();
 }
 
 void TestPastaDados::mensagemFalhaGravacao_data()
 {
-    QTest::addColumn<QString>("arquivo"); // relative to the test's folder
-    QTest::addColumn<QString>("pasta"); // the folder named, empty when none
-    QTest::addColumn<QString>("motivo");
+    QTest::addColumn<QString>("file"); // relative to the test's folder
+    QTest::addColumn<QString>("folder"); // the folder named, empty when none
+    QTest::addColumn<QString>("reason");
     QTest::newRow("folder below a plain file") << "arquivo/bin/temp/a.jpg"
                                                << "arquivo/bin/temp" << Reason(std::errc::not_a_directory);
     QTest::newRow("folder is a plain file") << "arquivo/a.jpg"
@@ -156,19 +156,19 @@ void TestPastaDados::mensagemFalhaGravacao_data()
 
 void TestPastaDados::mensagemFalhaGravacao()
 {
-    QFETCH(QString, arquivo);
-    QFETCH(QString, pasta);
-    QFETCH(QString, motivo);
+    QFETCH(QString, file);
+    QFETCH(QString, folder);
+    QFETCH(QString, reason);
     MakeFile(FRoot->filePath(QStringLiteral("arquivo")));
-    const QString path = QDir::toNativeSeparators(FRoot->filePath(arquivo));
-    const QString mensagem = TnParvilonUtils::MensagemFalhaGravacao(path, QStringLiteral("motivo do arquivo"));
-    if (pasta.isEmpty())
-        QCOMPARE(mensagem, QStringLiteral("Não foi possível gravar o arquivo \"%1\": motivo do arquivo").arg(path));
+    const QString path = QDir::toNativeSeparators(FRoot->filePath(file));
+    const QString message = TnParvilonUtils::MensagemFalhaGravacao(path, QStringLiteral("motivo do arquivo"));
+    if (folder.isEmpty())
+        QCOMPARE(message, QStringLiteral("Não foi possível gravar o arquivo \"%1\": motivo do arquivo").arg(path));
     else
-        QCOMPARE(mensagem,
+        QCOMPARE(message,
                  QStringLiteral("Não foi possível gravar o arquivo \"%1\": não é possível gravar na pasta "
                                 "\"%2\": %3")
-                     .arg(path, QDir::toNativeSeparators(FRoot->filePath(pasta)), motivo));
+                     .arg(path, QDir::toNativeSeparators(FRoot->filePath(folder)), reason));
     // Judging the folder makes nothing.
     QVERIFY(!QFileInfo::exists(FRoot->filePath(QStringLiteral("falta"))));
 }
@@ -176,13 +176,13 @@ void TestPastaDados::mensagemFalhaGravacao()
 void TestPastaDados::failedWriteNamesTheFolder()
 {
     MakeFile(FRoot->filePath(QStringLiteral("arquivo")));
-    const QString pasta = QDir::toNativeSeparators(FRoot->filePath(QStringLiteral("arquivo/temp")));
-    const QString path = pasta + QDir::separator() + QStringLiteral("logvnc.txt");
+    const QString folder = QDir::toNativeSeparators(FRoot->filePath(QStringLiteral("arquivo/temp")));
+    const QString path = folder + QDir::separator() + QStringLiteral("logvnc.txt");
     try {
         TnParvilonUtils::GravarArquivo(QStringLiteral("x"), path, false);
         QFAIL("the write did not fail");
     } catch (const EParvilonError& e) {
-        QVERIFY2(e.Message().contains(QStringLiteral("não é possível gravar na pasta \"%1\"").arg(pasta)),
+        QVERIFY2(e.Message().contains(QStringLiteral("não é possível gravar na pasta \"%1\"").arg(folder)),
                  qPrintable(e.Message()));
     }
 }

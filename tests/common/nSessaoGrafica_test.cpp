@@ -52,9 +52,9 @@ void SessaoGraficaTest::platformChoice()
     QFETCH(QByteArray, display);
     QFETCH(bool, wayland);
     QFETCH(QByteArray, platform);
-    const TnSessaoGrafica::TnAmbiente ambiente{qpa, waylandDisplay, sessionType, display};
-    QCOMPARE(TnSessaoGrafica::EhSessaoWayland(ambiente), wayland);
-    QCOMPARE(TnSessaoGrafica::PlataformaQt(ambiente), platform);
+    const TnSessaoGrafica::TnAmbiente environment{qpa, waylandDisplay, sessionType, display};
+    QCOMPARE(TnSessaoGrafica::EhSessaoWayland(environment), wayland);
+    QCOMPARE(TnSessaoGrafica::PlataformaQt(environment), platform);
 }
 
 QTEST_GUILESS_MAIN(SessaoGraficaTest)

@@ -40,36 +40,35 @@ void TestTraducoes::initTestCase()
 
 void TestTraducoes::questionBoxSaysSimNao()
 {
-    QMessageBox caixa(QMessageBox::Question, QString(), QStringLiteral("Continuar?"),
-                      QMessageBox::Yes | QMessageBox::No);
-    caixa.show(); // the labels are set when the box is laid out
-    QStringList textos;
+    QMessageBox box(QMessageBox::Question, QString(), QStringLiteral("Continuar?"), QMessageBox::Yes | QMessageBox::No);
+    box.show(); // the labels are set when the box is laid out
+    QStringList labels;
     for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No})
-        textos << caixa.button(b)->text().remove(u'&');
-    QCOMPARE(textos, (QStringList{QStringLiteral("Sim"), QStringLiteral("Não")}));
+        labels << box.button(b)->text().remove(u'&');
+    QCOMPARE(labels, (QStringList{QStringLiteral("Sim"), QStringLiteral("Não")}));
 }
 
 void TestTraducoes::fileDialogSaysAbrirCancelar()
 {
-    QFileDialog dialogo;
-    dialogo.setOption(QFileDialog::DontUseNativeDialog);
-    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
-    dialogo.setFileMode(QFileDialog::ExistingFile);
-    dialogo.show();
-    auto* botoes = dialogo.findChild<QDialogButtonBox*>();
-    QVERIFY(botoes);
-    QStringList textos;
-    for (QAbstractButton* b : botoes->buttons())
-        textos << b->text().remove(u'&');
-    textos.sort();
-    QCOMPARE(textos, (QStringList{QStringLiteral("Abrir"), QStringLiteral("Cancelar")}));
-    dialogo.reject();
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.show();
+    auto* buttonBox = dialog.findChild<QDialogButtonBox*>();
+    QVERIFY(buttonBox);
+    QStringList labels;
+    for (QAbstractButton* b : buttonBox->buttons())
+        labels << b->text().remove(u'&');
+    labels.sort();
+    QCOMPARE(labels, (QStringList{QStringLiteral("Abrir"), QStringLiteral("Cancelar")}));
+    dialog.reject();
 }
 
 void TestTraducoes::pageContextMenu_data()
 {
-    QTest::addColumn<int>("acao");
-    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("text");
     QTest::newRow("back") << int(QWebEnginePage::Back) << "Voltar";
     QTest::newRow("reload") << int(QWebEnginePage::Reload) << "Recarregar";
     QTest::newRow("cut") << int(QWebEnginePage::Cut) << "Recortar";
@@ -82,11 +81,11 @@ void TestTraducoes::pageContextMenu_data()
 
 void TestTraducoes::pageContextMenu()
 {
-    QFETCH(int, acao);
-    QFETCH(QString, texto);
+    QFETCH(int, action);
+    QFETCH(QString, text);
     // The engine's menu entries are the page's actions, named by the engine's catalogue.
-    QWebEnginePage pagina;
-    QCOMPARE(pagina.action(QWebEnginePage::WebAction(acao))->text(), texto);
+    QWebEnginePage page;
+    QCOMPARE(page.action(QWebEnginePage::WebAction(action))->text(), text);
 }
 
 void TestTraducoes::systemErrorTextsFollowTheLanguage()
