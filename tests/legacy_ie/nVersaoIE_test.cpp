@@ -26,7 +26,7 @@ private slots:
     {
         QTest::addColumn<QString>("svcVersion");
         QTest::addColumn<QString>("version");
-        QTest::addColumn<QString>("esperado");
+        QTest::addColumn<QString>("expected");
         QTest::newRow("svcVersion wins") << "11.0.19041.1"
                                          << "9.11.19041.1"
                                          << "11.0.19041.1";
@@ -53,14 +53,14 @@ private slots:
     {
         QFETCH(QString, svcVersion);
         QFETCH(QString, version);
-        QFETCH(QString, esperado);
-        QCOMPARE(TnParvilonUtils::EscolherVersaoIE(svcVersion, version), esperado);
+        QFETCH(QString, expected);
+        QCOMPARE(TnParvilonUtils::EscolherVersaoIE(svcVersion, version), expected);
     }
 
     void versaoPrincipal_data()
     {
-        QTest::addColumn<QString>("versao");
-        QTest::addColumn<int>("principal");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("major");
         QTest::newRow("IE 11") << "11.0.19041.1" << 11;
         QTest::newRow("IE 9") << "9.0.8112.16421" << 9;
         QTest::newRow("no dot") << "10" << 10;
@@ -71,9 +71,9 @@ private slots:
     }
     void versaoPrincipal()
     {
-        QFETCH(QString, versao);
-        QFETCH(int, principal);
-        QCOMPARE(TnParvilonUtils::GetIEVersionPrincipal(versao), principal);
+        QFETCH(QString, version);
+        QFETCH(int, major);
+        QCOMPARE(TnParvilonUtils::GetIEVersionPrincipal(version), major);
     }
 
     void semRegistroNaoHaVersao()
@@ -84,47 +84,47 @@ private slots:
 
     void versaoMinima_data()
     {
-        QTest::addColumn<QString>("parametro");
-        QTest::addColumn<int>("minima");
-        QTest::addColumn<bool>("inferior");
+        QTest::addColumn<QString>("parameter");
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<bool>("below");
 #ifdef _WIN32
-        const bool semIE = true; // a missing Internet Explorer is below every minimum above 0
+        const bool noIE = true; // a missing Internet Explorer is below every minimum above 0
 #else
-        const bool semIE = false; // where Internet Explorer does not exist the gate never refuses
+        const bool noIE = false; // where Internet Explorer does not exist the gate never refuses
 #endif
-        QTest::newRow("absent: 11") << QString() << 11 << semIE;
-        QTest::newRow("empty value: 11") << "" << 11 << semIE;
+        QTest::newRow("absent: 11") << QString() << 11 << noIE;
+        QTest::newRow("empty value: 11") << "" << 11 << noIE;
         QTest::newRow("0 lets every computer pass") << "0" << 0 << false;
-        QTest::newRow("1") << "1" << 1 << semIE;
-        QTest::newRow("8") << "8" << 8 << semIE;
-        QTest::newRow("above any version") << "99" << 99 << semIE;
+        QTest::newRow("1") << "1" << 1 << noIE;
+        QTest::newRow("8") << "8" << 8 << noIE;
+        QTest::newRow("above any version") << "99" << 99 << noIE;
     }
     void versaoMinima()
     {
-        QFETCH(QString, parametro);
-        QFETCH(int, minima);
-        QFETCH(bool, inferior);
-        TnParserParameters::SetarLinhaDeComando(CommandLineWith(parametro));
-        QCOMPARE(TnParvilonUtils::GetVersaoIEMinima(), minima);
-        QCOMPARE(TnParvilonUtils::EhNavegadorInternetExplorerVersaoInferior(), inferior);
+        QFETCH(QString, parameter);
+        QFETCH(int, minimum);
+        QFETCH(bool, below);
+        TnParserParameters::SetarLinhaDeComando(CommandLineWith(parameter));
+        QCOMPARE(TnParvilonUtils::GetVersaoIEMinima(), minimum);
+        QCOMPARE(TnParvilonUtils::EhNavegadorInternetExplorerVersaoInferior(), below);
     }
 
     void versaoMinimaQueNaoEhInteiroEhErro_data()
     {
-        QTest::addColumn<QString>("parametro");
+        QTest::addColumn<QString>("parameter");
         QTest::newRow("letters") << "onze";
         QTest::newRow("fraction") << "8.5";
         QTest::newRow("beyond int") << "99999999999";
     }
     void versaoMinimaQueNaoEhInteiroEhErro()
     {
-        QFETCH(QString, parametro);
-        TnParserParameters::SetarLinhaDeComando(CommandLineWith(parametro));
+        QFETCH(QString, parameter);
+        TnParserParameters::SetarLinhaDeComando(CommandLineWith(parameter));
         try {
             TnParvilonUtils::GetVersaoIEMinima();
             QFAIL("no conversion error");
         } catch (const EParvilonError& e) {
-            QVERIFY2(e.Message().contains(QStringLiteral("'%1'").arg(parametro)), qPrintable(e.Message()));
+            QVERIFY2(e.Message().contains(QStringLiteral("'%1'").arg(parameter)), qPrintable(e.Message()));
             QVERIFY(e.Message().contains(QStringLiteral("VersaoIEMinima")));
         }
         QVERIFY_THROWS_EXCEPTION(EParvilonError, TnParvilonUtils::EhNavegadorInternetExplorerVersaoInferior());
@@ -132,65 +132,65 @@ private slots:
 
     void mensagem_data()
     {
-        QTest::addColumn<int>("minima");
-        QTest::addColumn<int>("principal");
-        QTest::addColumn<QString>("versao");
-        QTest::addColumn<QString>("esperada");
-        const QString inicio = QStringLiteral(
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("major");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("expected");
+        const QString head = QStringLiteral(
             "Este aplicativo não pode ser executado pois necessita do software Internet Explorer (versão %1 ou "
             "superior).\r\nDeseja abrir o atendimento diretamente em seu navegador padrão?\r\n");
         QTest::newRow("IE 9 below 11: current version line")
-            << 11 << 9 << "9.0.8112.16421" << inicio.arg(11) + "Versão IE atual: 9.0.8112.16421";
-        QTest::newRow("no IE: no current version line") << 11 << 0 << "0" << inicio.arg(11);
-        QTest::newRow("unreadable major: no line") << 8 << 0 << "x.1" << inicio.arg(8);
+            << 11 << 9 << "9.0.8112.16421" << head.arg(11) + "Versão IE atual: 9.0.8112.16421";
+        QTest::newRow("no IE: no current version line") << 11 << 0 << "0" << head.arg(11);
+        QTest::newRow("unreadable major: no line") << 8 << 0 << "x.1" << head.arg(8);
     }
     void mensagem()
     {
-        QFETCH(int, minima);
-        QFETCH(int, principal);
-        QFETCH(QString, versao);
-        QFETCH(QString, esperada);
-        QCOMPARE(TnParvilonUtils::MontarMensagemIEVersaoInferior(minima, principal, versao), esperada);
+        QFETCH(int, minimum);
+        QFETCH(int, major);
+        QFETCH(QString, version);
+        QFETCH(QString, expected);
+        QCOMPARE(TnParvilonUtils::MontarMensagemIEVersaoInferior(minimum, major, version), expected);
     }
 
     void avisoRespondidoPeloUsuario_data()
     {
-        QTest::addColumn<QString>("resposta");
-        QTest::addColumn<int>("resultado");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("result");
         QTest::newRow("Yes") << "Yes" << 6;
         QTest::newRow("No") << "No" << 7;
         QTest::newRow("closed with Escape") << "Escape" << 7;
     }
     void avisoRespondidoPeloUsuario()
     {
-        QFETCH(QString, resposta);
-        QFETCH(int, resultado);
+        QFETCH(QString, answer);
+        QFETCH(int, result);
         TnParserParameters::SetarLinhaDeComando(CommandLineWith("12"));
-        QString texto;
-        QMessageBox::Icon icone = QMessageBox::NoIcon;
-        bool respondido = false;
-        QTimer atendente;
-        atendente.setInterval(20);
-        connect(&atendente, &QTimer::timeout, this, [&] {
-            auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!caixa || respondido)
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        bool answered = false;
+        QTimer answerer;
+        answerer.setInterval(20);
+        connect(&answerer, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || answered)
                 return;
-            respondido = true;
-            texto = caixa->text();
-            icone = caixa->icon();
-            if (resposta == "Escape") {
-                QTest::keyClick(caixa, Qt::Key_Escape);
+            answered = true;
+            text = box->text();
+            icon = box->icon();
+            if (answer == "Escape") {
+                QTest::keyClick(box, Qt::Key_Escape);
                 return;
             }
-            for (QAbstractButton* b : caixa->buttons())
-                if (caixa->standardButton(b) == (resposta == "Yes" ? QMessageBox::Yes : QMessageBox::No))
+            for (QAbstractButton* b : box->buttons())
+                if (box->standardButton(b) == (answer == "Yes" ? QMessageBox::Yes : QMessageBox::No))
                     b->click();
         });
-        atendente.start();
-        QCOMPARE(TnParvilonUtils::PromptIEVersaoInferior(), resultado);
-        QVERIFY(respondido);
-        QCOMPARE(icone, QMessageBox::Warning);
-        QCOMPARE(texto, TnParvilonUtils::MontarMensagemIEVersaoInferior(12, 0, "0"));
+        answerer.start();
+        QCOMPARE(TnParvilonUtils::PromptIEVersaoInferior(), result);
+        QVERIFY(answered);
+        QCOMPARE(icon, QMessageBox::Warning);
+        QCOMPARE(text, TnParvilonUtils::MontarMensagemIEVersaoInferior(12, 0, "0"));
     }
 };
 

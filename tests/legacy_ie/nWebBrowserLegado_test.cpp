@@ -63,8 +63,8 @@ public:
 
     void ParaCadaEntrada(const std::function<void(const QString&)>& AVisitar) override
     {
-        const QStringList entradas = FEntries;
-        for (const QString& e : entradas)
+        const QStringList entries = FEntries;
+        for (const QString& e : entries)
             AVisitar(e);
     }
     bool ExcluirEntrada(const QString& AEnderecoOrigem) override
@@ -86,18 +86,18 @@ class TestWebBrowserLegado : public QObject {
 private slots:
     void setHtml_data()
     {
-        QTest::addColumn<bool>("temDocumento");
-        QTest::addColumn<QString>("antes");
+        QTest::addColumn<bool>("hasDocument");
+        QTest::addColumn<QString>("before");
         QTest::newRow("no document: a blank one receives the HTML") << false << QString();
         QTest::newRow("a finished document is replaced") << true << QStringLiteral("<p>velho</p>");
     }
     void setHtml()
     {
-        QFETCH(bool, temDocumento);
-        QFETCH(QString, antes);
+        QFETCH(bool, hasDocument);
+        QFETCH(QString, before);
         TFakeWebBrowser browser;
-        browser.FHasDocument = temDocumento;
-        browser.FContent = antes;
+        browser.FHasDocument = hasDocument;
+        browser.FContent = before;
         TnParvilonUtils::SetHtmlWebBrowser(&browser, QStringLiteral("<p>Olá</p>"));
         QCOMPARE(browser.FContent, QStringLiteral("<p>Olá</p>"));
         QVERIFY(!browser.FWriting);
@@ -117,9 +117,9 @@ private slots:
 
     void execCommandJS_data()
     {
-        QTest::addColumn<bool>("janelaHtml");
+        QTest::addColumn<bool>("htmlWindow");
         QTest::addColumn<QString>("script");
-        QTest::addColumn<QString>("resultado");
+        QTest::addColumn<QString>("result");
         QTest::newRow("HTML document with a window: the script runs there") << true << "resultado = 'fechado';"
                                                                             << "fechado";
         QTest::newRow("a failing script is ignored") << true << "resultado = 'antes'; throw new Error('x');"
@@ -129,15 +129,15 @@ private slots:
     }
     void execCommandJS()
     {
-        QFETCH(bool, janelaHtml);
+        QFETCH(bool, htmlWindow);
         QFETCH(QString, script);
-        QFETCH(QString, resultado);
+        QFETCH(QString, result);
         TFakeWebBrowser browser;
         browser.FHasDocument = true;
-        browser.FHtmlWindow = janelaHtml;
+        browser.FHtmlWindow = htmlWindow;
         browser.FWindow.globalObject().setProperty(QStringLiteral("resultado"), QStringLiteral("nada"));
         TnParvilonUtils::ExecCommandJS(&browser, script);
-        QCOMPARE(browser.FWindow.globalObject().property(QStringLiteral("resultado")).toString(), resultado);
+        QCOMPARE(browser.FWindow.globalObject().property(QStringLiteral("resultado")).toString(), result);
         TnParvilonUtils::ExecCommandJS(static_cast<TnWebBrowser*>(nullptr), script);
     }
 
@@ -162,9 +162,9 @@ private slots:
     void cacheDoSistemaSemWinInetNaoTemEntradas()
     {
         TnCacheInternetSistema cache;
-        int entradas = 0;
-        cache.ParaCadaEntrada([&](const QString&) { ++entradas; });
-        QCOMPARE(entradas, 0);
+        int entries = 0;
+        cache.ParaCadaEntrada([&](const QString&) { ++entries; });
+        QCOMPARE(entries, 0);
         QVERIFY(!cache.ExcluirEntrada(QStringLiteral("http://a/1.js")));
         TnParvilonUtils::DeleteIECache();
     }

@@ -270,22 +270,22 @@ void TestRemoteAnyDesk::typedProgramNameIsTakenAsItIs()
     QVERIFY(anydesk.ok());
     QTemporaryDir cacheDir;
     const QString cache = cacheDir.filePath(QStringLiteral("pathanydesk.txt"));
-    QString filtro;
+    QString filter;
     // The program's own name typed without an extension; a dialog that refuses it is closed.
-    const DialogAnswerer::Action digitar = [&](QWidget* w) {
-        filtro = static_cast<QFileDialog*>(w)->nameFilters().value(0);
+    const DialogAnswerer::Action typeTheName = [&](QWidget* w) {
+        filter = static_cast<QFileDialog*>(w)->nameFilters().value(0);
         DialogAnswerer::chooseFile(anydesk.exePath())(w);
         if (w->isVisible())
             static_cast<QDialog*>(w)->reject();
     };
-    DialogAnswerer answerer({DialogAnswerer::pressOk(), digitar});
+    DialogAnswerer answerer({DialogAnswerer::pressOk(), typeTheName});
 
-    const QString pasta =
+    const QString folder =
         TnParvilonUtils::PegarPathPasta({}, cache, QStringLiteral("AnyDesk"), QStringLiteral("anydesk"));
 
     QCOMPARE(answerer.shown.size(), 2);
-    QCOMPARE(filtro, QStringLiteral("anydesk (*)"));
-    QCOMPARE(pasta, anydesk.folder());
+    QCOMPARE(filter, QStringLiteral("anydesk (*)"));
+    QCOMPARE(folder, anydesk.folder());
     QCOMPARE(readAll(cache), anydesk.folder().toUtf8() + "\r\n");
 }
 

@@ -170,8 +170,8 @@ private slots:
     // connection after the command has ended, and that is what the user and the attendant hear.
     void realVncServerThatDidNotStart_data()
     {
-        QTest::addColumn<QString>("tipo");
-        QTest::addColumn<bool>("outroPrograma"); // something listens there, but not a viewer
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("otherProgram"); // something listens there, but not a viewer
         QTest::newRow("kind real") << "real" << false;
         QTest::newRow("kind tight") << "tight" << false;
         QTest::newRow("two fields") << "" << false;
@@ -180,12 +180,12 @@ private slots:
     // First of the cases: no other case's answerer still waits for a box here.
     void realVncServerThatDidNotStart()
     {
-        QFETCH(QString, tipo);
-        QFETCH(bool, outroPrograma);
+        QFETCH(QString, kind);
+        QFETCH(bool, otherProgram);
         FNoPrograms.reset();
         for (const char* f : {"pathvnc.txt", "pathtightvnc.txt"})
             QFile::remove(remote_test::launcherDir() + QLatin1String(f));
-        QString porta = QString::number(test_support::FreePort());
+        QString port = QString::number(test_support::FreePort());
         // On its own thread: the chat's thread waits for the server meanwhile.
         std::optional<test_support::LoopbackListener> listener;
         std::thread answerOnce;
@@ -195,10 +195,10 @@ private slots:
             if (answerOnce.joinable())
                 answerOnce.join();
         });
-        if (outroPrograma) {
+        if (otherProgram) {
             listener.emplace(1);
             QVERIFY(listener->Listening());
-            porta = QString::number(listener->Port());
+            port = QString::number(listener->Port());
             answerOnce = std::thread([fd = listener->Fd()] {
                 const int connection = ::accept(fd, nullptr, nullptr);
                 if (connection < 0)
@@ -209,9 +209,9 @@ private slots:
             });
         }
         // The consent is given; every other box is recorded and closed with its OK.
-        QStringList caixas;
-        QTimer responder;
-        QObject::connect(&responder, &QTimer::timeout, [&] {
+        QStringList boxTexts;
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible())
                 return;
@@ -220,30 +220,30 @@ private slots:
                     b->click();
                     return;
                 }
-            caixas << box->text();
+            boxTexts << box->text();
             box->button(QMessageBox::Ok)->click();
         });
-        responder.start(10);
+        answerer.start(10);
 
-        QString notificacao = QStringLiteral("ConnectRemoteAttendantListening|127.0.0.1:%1").arg(porta);
-        if (!tipo.isEmpty())
-            notificacao += u'|' + tipo;
-        FChat->Notify(notificacao);
-        const QString avisado = QStringLiteral("page-call sendInteractionToAttendant(\"%1\")")
-                                    .arg(TnParvilonVNC::CServidorNaoIniciadoAtendente);
-        QVERIFY(FService->WaitForEventStarting(avisado, kTimeoutMs));
+        QString notification = QStringLiteral("ConnectRemoteAttendantListening|127.0.0.1:%1").arg(port);
+        if (!kind.isEmpty())
+            notification += u'|' + kind;
+        FChat->Notify(notification);
+        const QString told = QStringLiteral("page-call sendInteractionToAttendant(\"%1\")")
+                                 .arg(TnParvilonVNC::CServidorNaoIniciadoAtendente);
+        QVERIFY(FService->WaitForEventStarting(told, kTimeoutMs));
         WaitForEarlierNotifications();
-        QCOMPARE(caixas, QStringList{TnParvilonVNC::CServidorNaoIniciadoUsuario});
+        QCOMPARE(boxTexts, QStringList{TnParvilonVNC::CServidorNaoIniciadoUsuario});
         // Only the failure: no "trying to connect" for a server that is not there.
-        QCOMPARE(PageCalls(), QStringList{avisado});
+        QCOMPARE(PageCalls(), QStringList{told});
         QVERIFY(!RemoteBar()->isVisible());
         QCOMPARE(FChat->Window->TipoServidorRemoto(), QString());
-        QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith("-connect_or_exit 127.0.0.1:" + porta.toUtf8()).isEmpty(), kTimeoutMs);
-        if (tipo != u"tight") {
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith("-connect_or_exit 127.0.0.1:" + port.toUtf8()).isEmpty(), kTimeoutMs);
+        if (kind != u"tight") {
             const QByteArray log = remote_test::readAll(remote_test::launcherDir() + QStringLiteral("logvnc.txt"));
-            const QByteArray motivo =
-                outroPrograma ? "client progressed=0" : "reverse_connect: 127.0.0.1:" + porta.toUtf8() + " failed";
-            QVERIFY2(log.contains(motivo), log.constData());
+            const QByteArray reason =
+                otherProgram ? "client progressed=0" : "reverse_connect: 127.0.0.1:" + port.toUtf8() + " failed";
+            QVERIFY2(log.contains(reason), log.constData());
         }
         QFile::remove(remote_test::launcherDir() + QStringLiteral("pathvnc.txt"));
         QFile::remove(remote_test::launcherDir() + QStringLiteral("pathtightvnc.txt"));
@@ -251,65 +251,65 @@ private slots:
 
     void connectRequests_data()
     {
-        QTest::addColumn<QString>("notificacao");
+        QTest::addColumn<QString>("notification");
         QTest::addColumn<QStringList>("real");
         QTest::addColumn<QStringList>("tight");
-        QTest::addColumn<QStringList>("chamadas");
-        QTest::addColumn<bool>("perguntado"); // the user is asked and allows it
+        QTest::addColumn<QStringList>("pageCalls");
+        QTest::addColumn<bool>("asked"); // the user is asked and allows it
 
-        const QString nome = QStringLiteral("ConnectRemoteAttendantListening");
+        const QString name = QStringLiteral("ConnectRemoteAttendantListening");
         QTest::newRow("two fields: RealVNC, the page hears nothing")
-            << nome + "|10.1.2.3:5500" << QStringList{X11vncCall("10.1.2.3:5500")} << QStringList() << QStringList()
+            << name + "|10.1.2.3:5500" << QStringList{X11vncCall("10.1.2.3:5500")} << QStringList() << QStringList()
             << true;
         QTest::newRow("kind real: RealVNC, then the user and the attendant are told")
-            << nome + "|10.1.2.3:5500|real" << QStringList{X11vncCall("10.1.2.3:5500")} << QStringList()
+            << name + "|10.1.2.3:5500|real" << QStringList{X11vncCall("10.1.2.3:5500")} << QStringList()
             << QStringList{kNotify, kTold} << true;
-        QTest::newRow("kind real, bracketed IPv6") << nome + "|[::1]:5500|real" << QStringList{X11vncCall("[::1]:5500")}
+        QTest::newRow("kind real, bracketed IPv6") << name + "|[::1]:5500|real" << QStringList{X11vncCall("[::1]:5500")}
                                                    << QStringList() << QStringList{kNotify, kTold} << true;
         QTest::newRow("kind tight: TightVNC, the page hears nothing")
-            << nome + "|10.0.0.5|tight" << QStringList() << QStringList{X11vncCall("10.0.0.5")} << QStringList()
+            << name + "|10.0.0.5|tight" << QStringList() << QStringList{X11vncCall("10.0.0.5")} << QStringList()
             << true;
         QTest::newRow("kind Real: nothing, nothing asked")
-            << nome + "|10.0.0.5|Real" << QStringList() << QStringList() << QStringList() << false;
+            << name + "|10.0.0.5|Real" << QStringList() << QStringList() << QStringList() << false;
         QTest::newRow("name alone: nothing, nothing asked")
-            << nome << QStringList() << QStringList() << QStringList() << false;
+            << name << QStringList() << QStringList() << QStringList() << false;
     }
     void connectRequests()
     {
-        QFETCH(QString, notificacao);
+        QFETCH(QString, notification);
         QFETCH(QStringList, real);
         QFETCH(QStringList, tight);
-        QFETCH(QStringList, chamadas);
-        QFETCH(bool, perguntado);
+        QFETCH(QStringList, pageCalls);
+        QFETCH(bool, asked);
         // Where nothing is asked, a box would hold the marker back and fail the wait.
-        std::shared_ptr<SeenDialog> visto = perguntado ? AnswerDialog(QStringLiteral("Permitir")) : nullptr;
-        FChat->Notify(notificacao);
+        std::shared_ptr<SeenDialog> seen = asked ? AnswerDialog(QStringLiteral("Permitir")) : nullptr;
+        FChat->Notify(notification);
         WaitForEarlierNotifications();
-        if (visto) {
-            QVERIFY(visto->Seen);
-            QCOMPARE(visto->Text, TnAssistenciaRemota::CPerguntaAcessoRemoto);
+        if (seen) {
+            QVERIFY(seen->Seen);
+            QCOMPARE(seen->Text, TnAssistenciaRemota::CPerguntaAcessoRemoto);
         }
-        QCOMPARE(FBarShows->Count > 0, perguntado);
-        QStringList esperadoReal, esperadoTight;
+        QCOMPARE(FBarShows->Count > 0, asked);
+        QStringList expectedReal, expectedTight;
         for (const QString& a : real)
-            esperadoReal << FReal->call(a);
+            expectedReal << FReal->call(a);
         for (const QString& a : tight)
-            esperadoTight << FTight->call(a);
-        QCOMPARE(FReal->calls(), esperadoReal);
-        QCOMPARE(FTight->calls(), esperadoTight);
+            expectedTight << FTight->call(a);
+        QCOMPARE(FReal->calls(), expectedReal);
+        QCOMPARE(FTight->calls(), expectedTight);
         QCOMPARE(FReal->strayFiles(), QStringList());
         QCOMPARE(FTight->strayFiles(), QStringList());
         QVERIFY(!QFile::exists(QDir::currentPath() + QStringLiteral("/pwned")));
-        QCOMPARE(PageCalls(), chamadas);
+        QCOMPARE(PageCalls(), pageCalls);
     }
 
     void hostileAddressesFromThePageRunNothing()
     {
         // Refused before the user is asked anything: a box would hold the marker back.
         // All in one window: each request is done before the next is taken.
-        for (const auto& [que, endereco] : remote_test::hostileAddresses())
-            for (const char* tipo : {"", "|real", "|tight"})
-                FChat->Notify(QStringLiteral("ConnectRemoteAttendantListening|") + endereco + QLatin1String(tipo));
+        for (const auto& [what, address] : remote_test::hostileAddresses())
+            for (const char* kind : {"", "|real", "|tight"})
+                FChat->Notify(QStringLiteral("ConnectRemoteAttendantListening|") + address + QLatin1String(kind));
         WaitForEarlierNotifications();
         QCOMPARE(FReal->calls(), QStringList());
         QCOMPARE(FTight->calls(), QStringList());
@@ -324,8 +324,8 @@ private slots:
     // The box, and every way of answering it: only an explicit Permitir starts the server.
     void consentBoxDecides_data()
     {
-        QTest::addColumn<QString>("resposta");
-        QTest::addColumn<bool>("permitido");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("allowed");
         QTest::newRow("Recusar clicked") << "clicar Recusar" << false;
         QTest::newRow("Escape") << "Escape" << false;
         QTest::newRow("Return takes the default") << "Return" << false;
@@ -335,39 +335,39 @@ private slots:
     }
     void consentBoxDecides()
     {
-        QFETCH(QString, resposta);
-        QFETCH(bool, permitido);
+        QFETCH(QString, answer);
+        QFETCH(bool, allowed);
         struct ConsentBox {
             QString Title, Text, Default, Escape;
             QStringList Buttons;
             bool Seen = false;
         };
-        auto caixa = std::make_shared<ConsentBox>();
-        QTimer responder;
-        QObject::connect(&responder, &QTimer::timeout, [&] {
+        auto consent = std::make_shared<ConsentBox>();
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
             QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible())
                 return;
             // One box per case: it is answered here, inside its own loop.
-            responder.stop();
+            answerer.stop();
             auto button = [box](const char* ALabel) {
                 for (QAbstractButton* b : box->buttons())
                     if (b->text() == QLatin1String(ALabel))
                         return b;
                 return static_cast<QAbstractButton*>(nullptr);
             };
-            caixa->Seen = true;
-            caixa->Title = box->windowTitle();
-            caixa->Text = box->text();
+            consent->Seen = true;
+            consent->Title = box->windowTitle();
+            consent->Text = box->text();
             for (QAbstractButton* b : box->buttons())
-                caixa->Buttons << b->text();
-            caixa->Default = box->defaultButton() ? box->defaultButton()->text() : QString();
-            caixa->Escape = box->escapeButton() ? box->escapeButton()->text() : QString();
-            if (resposta == u"clicar Recusar") {
+                consent->Buttons << b->text();
+            consent->Default = box->defaultButton() ? box->defaultButton()->text() : QString();
+            consent->Escape = box->escapeButton() ? box->escapeButton()->text() : QString();
+            if (answer == u"clicar Recusar") {
                 button("&Recusar")->click();
                 return;
             }
-            if (resposta == u"clicar Permitir") {
+            if (answer == u"clicar Permitir") {
                 button("&Permitir")->click();
                 return;
             }
@@ -380,39 +380,39 @@ private slots:
                         return false;
                     }
                     // Through the window system's path, where mnemonics are looked up.
-                    QWindow* janela = box->windowHandle();
-                    if (resposta == u"Escape")
-                        QTest::keyClick(janela, Qt::Key_Escape);
-                    else if (resposta == u"Return")
-                        QTest::keyClick(janela, Qt::Key_Return);
-                    else if (resposta == u"Alt+R")
-                        QTest::keyClick(janela, Qt::Key_R, Qt::AltModifier);
+                    QWindow* window = box->windowHandle();
+                    if (answer == u"Escape")
+                        QTest::keyClick(window, Qt::Key_Escape);
+                    else if (answer == u"Return")
+                        QTest::keyClick(window, Qt::Key_Return);
+                    else if (answer == u"Alt+R")
+                        QTest::keyClick(window, Qt::Key_R, Qt::AltModifier);
                     else
-                        QTest::keyClick(janela, Qt::Key_P, Qt::AltModifier);
+                        QTest::keyClick(window, Qt::Key_P, Qt::AltModifier);
                     return !box || !box->isVisible();
                 },
                 10000);
             if (!closed) {
                 // The keys never reached the box: end it so the test fails on its checks.
-                caixa->Text = QStringLiteral("the keys did not reach the box");
+                consent->Text = QStringLiteral("the keys did not reach the box");
                 button("&Recusar")->click();
             }
         });
-        responder.start(10);
+        answerer.start(10);
 
         FChat->Notify(QStringLiteral("ConnectRemoteAttendantListening|10.1.2.3:5500|real"));
         WaitForEarlierNotifications();
-        QVERIFY(caixa->Seen);
-        QCOMPARE(caixa->Title, QGuiApplication::applicationDisplayName());
-        QCOMPARE(caixa->Text,
+        QVERIFY(consent->Seen);
+        QCOMPARE(consent->Title, QGuiApplication::applicationDisplayName());
+        QCOMPARE(consent->Text,
                  QStringLiteral("O atendente solicitou acesso remoto a este computador: ele poderá ver e "
                                 "controlar a sua tela. Permitir?"));
-        QCOMPARE(caixa->Buttons.size(), 2);
-        QVERIFY(caixa->Buttons.contains(QStringLiteral("&Permitir")));
-        QVERIFY(caixa->Buttons.contains(QStringLiteral("&Recusar")));
-        QCOMPARE(caixa->Default, QStringLiteral("&Recusar"));
-        QCOMPARE(caixa->Escape, QStringLiteral("&Recusar"));
-        if (permitido) {
+        QCOMPARE(consent->Buttons.size(), 2);
+        QVERIFY(consent->Buttons.contains(QStringLiteral("&Permitir")));
+        QVERIFY(consent->Buttons.contains(QStringLiteral("&Recusar")));
+        QCOMPARE(consent->Default, QStringLiteral("&Recusar"));
+        QCOMPARE(consent->Escape, QStringLiteral("&Recusar"));
+        if (allowed) {
             QCOMPARE(FReal->calls(), QStringList{FReal->call(X11vncCall("10.1.2.3:5500"))});
             QCOMPARE(PageCalls(), (QStringList{kNotify, kTold}));
             QVERIFY(FBarShows->Count > 0);
@@ -441,10 +441,10 @@ private slots:
     void anyDeskStartFailureIsShown()
     {
         FakeAnyDesk("123", false);
-        auto visto = AnswerDialog(QStringLiteral("OK"));
+        auto seen = AnswerDialog(QStringLiteral("OK"));
         FChat->Notify(QStringLiteral("ConnectRemoteAttendantListening|ignored|anydesk"));
-        QTRY_VERIFY_WITH_TIMEOUT(visto->Seen, kTimeoutMs);
-        QCOMPARE(visto->Text, QStringLiteral("Não foi possível iniciar o Any Desk."));
+        QTRY_VERIFY_WITH_TIMEOUT(seen->Seen, kTimeoutMs);
+        QCOMPARE(seen->Text, QStringLiteral("Não foi possível iniciar o Any Desk."));
         WaitForEarlierNotifications();
         QCOMPARE(PageCalls(), QStringList());
     }
@@ -460,40 +460,40 @@ private slots:
 
     void waylandSessionSaysWhyVncCannotRun_data()
     {
-        QTest::addColumn<QString>("notificacao");
-        QTest::addColumn<bool>("recusado");
-        const QString nome = QStringLiteral("ConnectRemoteAttendantListening");
-        QTest::newRow("two fields") << nome + "|10.1.2.3:5500" << true;
-        QTest::newRow("kind real") << nome + "|10.1.2.3:5500|real" << true;
-        QTest::newRow("kind tight") << nome + "|10.1.2.3|tight" << true;
+        QTest::addColumn<QString>("notification");
+        QTest::addColumn<bool>("refused");
+        const QString name = QStringLiteral("ConnectRemoteAttendantListening");
+        QTest::newRow("two fields") << name + "|10.1.2.3:5500" << true;
+        QTest::newRow("kind real") << name + "|10.1.2.3:5500|real" << true;
+        QTest::newRow("kind tight") << name + "|10.1.2.3|tight" << true;
         QTest::newRow("disconnect: nothing to end, nothing asked") << QStringLiteral("CloseVNCConnection") << false;
     }
     void waylandSessionSaysWhyVncCannotRun()
     {
-        QFETCH(QString, notificacao);
-        QFETCH(bool, recusado);
-        const QByteArray antes = qgetenv("WAYLAND_DISPLAY");
+        QFETCH(QString, notification);
+        QFETCH(bool, refused);
+        const QByteArray before = qgetenv("WAYLAND_DISPLAY");
         qputenv("WAYLAND_DISPLAY", "wayland-0");
-        const auto restaurar = qScopeGuard([&] {
-            if (antes.isNull())
+        const auto restore = qScopeGuard([&] {
+            if (before.isNull())
                 qunsetenv("WAYLAND_DISPLAY");
             else
-                qputenv("WAYLAND_DISPLAY", antes);
+                qputenv("WAYLAND_DISPLAY", before);
         });
-        auto visto = AnswerDialog(QStringLiteral("OK"));
-        FChat->Notify(notificacao);
+        auto seen = AnswerDialog(QStringLiteral("OK"));
+        FChat->Notify(notification);
         WaitForEarlierNotifications();
         QCOMPARE(FReal->calls(), QStringList());
         QCOMPARE(FTight->calls(), QStringList());
         QVERIFY(!QFile::exists(remote_test::launcherDir() + QStringLiteral("logvnc.txt")));
-        QCOMPARE(visto->Seen, recusado);
-        if (!recusado) {
+        QCOMPARE(seen->Seen, refused);
+        if (!refused) {
             QCOMPARE(PageCalls(), QStringList());
             return;
         }
-        QVERIFY2(visto->Text.startsWith(QStringLiteral("O acesso remoto por VNC precisa de uma sessão X11.")),
-                 qPrintable(visto->Text));
-        QCOMPARE(visto->Buttons, QStringList{QStringLiteral("OK")});
+        QVERIFY2(seen->Text.startsWith(QStringLiteral("O acesso remoto por VNC precisa de uma sessão X11.")),
+                 qPrintable(seen->Text));
+        QCOMPARE(seen->Buttons, QStringList{QStringLiteral("OK")});
         QCOMPARE(PageCalls(),
                  (QStringList{kNotify,
                               QStringLiteral("page-call sendInteractionToAttendant(\"Cliente não "
@@ -506,7 +506,7 @@ private slots:
     // listens as the attendant's would; the session ends each way the chat can end it.
     void realReverseVncSession_data()
     {
-        QTest::addColumn<QString>("fim");
+        QTest::addColumn<QString>("ending");
         QTest::newRow("the bar's Encerrar") << "Encerrar";
         QTest::newRow("the attendant's CloseVNCConnection") << "CloseVNCConnection";
         QTest::newRow("a normal close of the chat") << "fechar";
@@ -516,62 +516,62 @@ private slots:
     }
     void realReverseVncSession()
     {
-        QFETCH(QString, fim);
+        QFETCH(QString, ending);
         FNoPrograms.reset();
         for (const char* f : {"pathvnc.txt", "pathtightvnc.txt"})
             QFile::remove(remote_test::launcherDir() + QLatin1String(f));
-        const QString porta = QString::number(test_support::FreePort());
-        QProcess visualizador;
-        test_support::EndWithTheTest(visualizador);
-        visualizador.setProcessChannelMode(QProcess::MergedChannels);
-        visualizador.start(QStringLiteral("vncviewer"), {QStringLiteral("-listen"), porta});
-        QByteArray saida;
+        const QString port = QString::number(test_support::FreePort());
+        QProcess viewer;
+        test_support::EndWithTheTest(viewer);
+        viewer.setProcessChannelMode(QProcess::MergedChannels);
+        viewer.start(QStringLiteral("vncviewer"), {QStringLiteral("-listen"), port});
+        QByteArray output;
         // Until the viewer has printed one of the texts.
         auto waitForOutput = [&](const QList<QByteArray>& ATexts) {
             // The window's notifications need the event loop meanwhile, which the wait runs.
             return QTest::qWaitFor(
                 [&] {
-                    saida += visualizador.readAll();
+                    output += viewer.readAll();
                     for (const QByteArray& t : ATexts)
-                        if (saida.contains(t))
+                        if (output.contains(t))
                             return true;
                     return false;
                 },
                 kTimeoutMs);
         };
-        QVERIFY2(waitForOutput({"Listening on port " + porta.toUtf8()}), saida.constData());
+        QVERIFY2(waitForOutput({"Listening on port " + port.toUtf8()}), output.constData());
 
-        const QByteArray servidor = "-connect_or_exit 127.0.0.1:" + porta.toUtf8();
-        auto pergunta = AnswerDialog(QStringLiteral("Permitir"));
-        FChat->Notify(QStringLiteral("ConnectRemoteAttendantListening|127.0.0.1:%1|real").arg(porta));
+        const QByteArray connectArgument = "-connect_or_exit 127.0.0.1:" + port.toUtf8();
+        auto question = AnswerDialog(QStringLiteral("Permitir"));
+        FChat->Notify(QStringLiteral("ConnectRemoteAttendantListening|127.0.0.1:%1|real").arg(port));
         QVERIFY(FService->WaitForEventStarting(kTold, kTimeoutMs));
-        QVERIFY(pergunta->Seen);
+        QVERIFY(question->Seen);
         QCOMPARE(PageCalls(), (QStringList{kNotify, kTold}));
         // The session is up: the viewer has agreed on a picture format with the server.
-        QVERIFY2(waitForOutput({"Using pixel format"}), saida.constData());
-        QCOMPARE(ProcessesWith(servidor).size(), 1);
+        QVERIFY2(waitForOutput({"Using pixel format"}), output.constData());
+        QCOMPARE(ProcessesWith(connectArgument).size(), 1);
         const QByteArray log = remote_test::readAll(remote_test::launcherDir() + QStringLiteral("logvnc.txt"));
-        QVERIFY2(log.startsWith("\r\nx11vnc " + X11vncCommandLine("127.0.0.1:" + porta).toUtf8() + "\r\n"),
+        QVERIFY2(log.startsWith("\r\nx11vnc " + X11vncCommandLine("127.0.0.1:" + port).toUtf8() + "\r\n"),
                  log.constData());
         // x11vnc's own log follows, with the connection it made.
-        QVERIFY2(log.contains("reverse_connect: 127.0.0.1:" + porta.toUtf8()), log.constData());
+        QVERIFY2(log.contains("reverse_connect: 127.0.0.1:" + port.toUtf8()), log.constData());
         QTRY_VERIFY_WITH_TIMEOUT(RemoteBar()->isVisible(), kTimeoutMs);
         QCOMPARE(RemoteBar()->findChild<QLabel*>()->text(), QStringLiteral("Acesso remoto ativo"));
-        auto* encerrar = RemoteBar()->findChild<QPushButton*>(QStringLiteral("btnEncerrarAcessoRemoto"));
-        QCOMPARE(encerrar->text(), QStringLiteral("Encerrar"));
+        auto* endButton = RemoteBar()->findChild<QPushButton*>(QStringLiteral("btnEncerrarAcessoRemoto"));
+        QCOMPARE(endButton->text(), QStringLiteral("Encerrar"));
         // The page gives up the bar's room, it is not hidden under it.
         QCOMPARE(FChat->Window->FChromiumWindow->geometry().top(), RemoteBar()->geometry().bottom() + 1);
 
-        if (fim == u"Encerrar")
-            QTest::mouseClick(encerrar, Qt::LeftButton);
-        else if (fim == u"CloseVNCConnection")
+        if (ending == u"Encerrar")
+            QTest::mouseClick(endButton, Qt::LeftButton);
+        else if (ending == u"CloseVNCConnection")
             FChat->Notify(QStringLiteral("CloseVNCConnection"));
-        else if (fim == u"fechar")
+        else if (ending == u"fechar")
             QVERIFY(FChat->Window->close());
-        else if (fim == u"visualizador") {
-            visualizador.kill();
-            visualizador.waitForFinished();
-            QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith(servidor).isEmpty(), kTimeoutMs);
+        else if (ending == u"visualizador") {
+            viewer.kill();
+            viewer.waitForFinished();
+            QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith(connectArgument).isEmpty(), kTimeoutMs);
             QTRY_VERIFY_WITH_TIMEOUT(!RemoteBar()->isVisible(), kTimeoutMs);
             QCOMPARE(FChat->Window->TipoServidorRemoto(), QString());
             QCOMPARE(FChat->Window->FChromiumWindow->geometry(), FChat->Window->rect());
@@ -583,16 +583,16 @@ private slots:
         }
         // The server's end reaches the viewer as the end of the stream or, when the connection is
         // torn down before the viewer read everything, as a reset.
-        QVERIFY2(waitForOutput({"End of stream", "Connection reset by peer"}), saida.constData());
-        QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith(servidor).isEmpty(), kTimeoutMs);
-        if (fim == u"Encerrar" || fim == u"CloseVNCConnection") {
+        QVERIFY2(waitForOutput({"End of stream", "Connection reset by peer"}), output.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith(connectArgument).isEmpty(), kTimeoutMs);
+        if (ending == u"Encerrar" || ending == u"CloseVNCConnection") {
             QVERIFY(!RemoteBar()->isVisible());
             QCOMPARE(FChat->Window->FChromiumWindow->geometry(), FChat->Window->rect());
         }
         QCOMPARE(FChat->Window->TipoServidorRemoto(), QString());
         QFile::remove(remote_test::launcherDir() + QStringLiteral("pathvnc.txt"));
-        visualizador.kill();
-        visualizador.waitForFinished();
+        viewer.kill();
+        viewer.waitForFinished();
     }
 };
 

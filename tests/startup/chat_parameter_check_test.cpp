@@ -19,48 +19,48 @@ private slots:
 
 void ChatParameterCheckTest::missingKeysShowOneMessageAndNoWindow_data()
 {
-    QTest::addColumn<QString>("linha");
-    QTest::addColumn<QString>("texto");
-    const QString semChaves = QStringLiteral("\"prog\" -Url 127.0.0.1:9 -Name Maria");
-    QTest::newRow("plain check") << semChaves << "Operação inválida";
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("text");
+    const QString withoutKeys = QStringLiteral("\"prog\" -Url 127.0.0.1:9 -Name Maria");
+    QTest::newRow("plain check") << withoutKeys << "Operação inválida";
     QTest::newRow("debug mode in any letter case")
-        << semChaves + QStringLiteral(" -MODO_DEBUG TrUe")
+        << withoutKeys + QStringLiteral(" -MODO_DEBUG TrUe")
         << "Verifique parâmetros obrigatórios: Url;IDAplicativo;Name;Email;OrganizationCodeReference";
-    QTest::newRow("debug mode off") << semChaves + QStringLiteral(" -MODO_DEBUG false") << "Operação inválida";
+    QTest::newRow("debug mode off") << withoutKeys + QStringLiteral(" -MODO_DEBUG false") << "Operação inválida";
 }
 
 void ChatParameterCheckTest::missingKeysShowOneMessageAndNoWindow()
 {
-    QFETCH(QString, linha);
-    QFETCH(QString, texto);
-    TnParserParameters::SetarLinhaDeComando(linha);
+    QFETCH(QString, commandLine);
+    QFETCH(QString, text);
+    TnParserParameters::SetarLinhaDeComando(commandLine);
 
-    QStringList vistos;
-    QMessageBox::Icon icone = QMessageBox::Critical;
-    QStringList botoes;
-    bool janelaVisivel = false;
-    QTimer responder;
-    connect(&responder, &QTimer::timeout, this, [&] {
+    QStringList shownTexts;
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    QStringList buttons;
+    bool windowVisible = false;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, this, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
         for (QWidget* w : QApplication::topLevelWidgets())
-            janelaVisivel = janelaVisivel || (w != box && w->isVisible());
-        vistos << box->text();
-        icone = box->icon();
-        botoes.clear();
+            windowVisible = windowVisible || (w != box && w->isVisible());
+        shownTexts << box->text();
+        icon = box->icon();
+        buttons.clear();
         for (QAbstractButton* b : box->buttons())
-            botoes << b->text();
+            buttons << b->text();
         box->buttons().first()->click();
     });
-    responder.start(10);
+    answerer.start(10);
 
     TnChatRequestHandler handler;
     handler.Exec();
-    QCOMPARE(vistos, QStringList{texto});
-    QCOMPARE(icone, QMessageBox::NoIcon);
-    QCOMPARE(botoes, QStringList{QStringLiteral("OK")});
-    QVERIFY(!janelaVisivel);
+    QCOMPARE(shownTexts, QStringList{text});
+    QCOMPARE(icon, QMessageBox::NoIcon);
+    QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
+    QVERIFY(!windowVisible);
 }
 
 QTEST_MAIN(ChatParameterCheckTest)

@@ -95,11 +95,11 @@ void DesktopHelpersTest::labelsGoByStandardOrder_data()
     QTest::addColumn<QString>("press");
     QTest::addColumn<int>("expectedResult");
 
-    const QStringList simNao{"Sim", "Não"};
+    const QStringList yesNo{"Sim", "Não"};
     QTest::newRow("Yes and No labelled, Sim chosen gives Yes")
-        << Buttons{TnParvilonUtils::mbYes, TnParvilonUtils::mbNo} << simNao << simNao << "Sim" << 6;
+        << Buttons{TnParvilonUtils::mbYes, TnParvilonUtils::mbNo} << yesNo << yesNo << "Sim" << 6;
     QTest::newRow("Yes and No labelled, the second label chosen gives No")
-        << Buttons{TnParvilonUtils::mbYes, TnParvilonUtils::mbNo} << simNao << simNao << "Não" << 7;
+        << Buttons{TnParvilonUtils::mbYes, TnParvilonUtils::mbNo} << yesNo << yesNo << "Não" << 7;
     QTest::newRow("the set's own order does not matter, Yes comes first")
         << Buttons{TnParvilonUtils::mbNo, TnParvilonUtils::mbYes} << QStringList{"primeiro", "segundo"}
         << QStringList{"primeiro", "segundo"} << "segundo" << 7;
@@ -145,9 +145,9 @@ void DesktopHelpersTest::keysTakeTheStandardButtons_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("expectedResult");
 
-    const Buttons simNao{TnParvilonUtils::mbYes, TnParvilonUtils::mbNo};
-    QTest::newRow("Return on Yes and No takes Yes") << simNao << int(Qt::Key_Return) << 6;
-    QTest::newRow("Escape on Yes and No takes No") << simNao << int(Qt::Key_Escape) << 7;
+    const Buttons yesNo{TnParvilonUtils::mbYes, TnParvilonUtils::mbNo};
+    QTest::newRow("Return on Yes and No takes Yes") << yesNo << int(Qt::Key_Return) << 6;
+    QTest::newRow("Escape on Yes and No takes No") << yesNo << int(Qt::Key_Escape) << 7;
     const Buttons okCancel{TnParvilonUtils::mbOK, TnParvilonUtils::mbCancel};
     QTest::newRow("Return on OK and Cancel takes OK") << okCancel << int(Qt::Key_Return) << 1;
     QTest::newRow("Escape on OK and Cancel takes Cancel") << okCancel << int(Qt::Key_Escape) << 2;

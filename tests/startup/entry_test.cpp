@@ -30,8 +30,8 @@ private slots:
 
 void EntryTest::testEhVersaoWindowsSuportada_data()
 {
-    QTest::addColumn<QString>("nome");
-    QTest::addColumn<bool>("suportada");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("supported");
 
     const auto windows = [](unsigned major, unsigned minor, bool workstation, bool x64) {
         os::WindowsVersion v;
@@ -59,9 +59,9 @@ void EntryTest::testEhVersaoWindowsSuportada_data()
 
 void EntryTest::testEhVersaoWindowsSuportada()
 {
-    QFETCH(QString, nome);
-    QFETCH(bool, suportada);
-    QCOMPARE(EhVersaoWindowsSuportada(nome), suportada);
+    QFETCH(QString, name);
+    QFETCH(bool, supported);
+    QCOMPARE(EhVersaoWindowsSuportada(name), supported);
 }
 
 void EntryTest::testRefusalWarning()
@@ -69,29 +69,29 @@ void EntryTest::testRefusalWarning()
     // The tests' stand-in for an old system's name; No opens nothing, so no opener is needed.
     qputenv("PARVILON_TEST_PRODUCT_NAME", "Microsoft Windows XP");
     const auto restore = qScopeGuard([] { qunsetenv("PARVILON_TEST_PRODUCT_NAME"); });
-    QString texto;
-    QMessageBox::Icon icone = QMessageBox::NoIcon;
-    QTimer responder;
-    connect(&responder, &QTimer::timeout, this, [&] {
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, this, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        texto = box->text();
-        icone = box->icon();
+        text = box->text();
+        icon = box->icon();
         box->button(QMessageBox::No)->click();
     });
-    responder.start(10);
+    answerer.start(10);
     QVERIFY(!ValidarVersaoWindows());
-    QCOMPARE(texto,
+    QCOMPARE(text,
              QStringLiteral("Este aplicativo não pode ser executado pois necessita do Windows 7 ou superior.\n"
                             "Deseja abrir o atendimento diretamente em seu navegador padrão?"));
-    QCOMPARE(icone, QMessageBox::Warning);
+    QCOMPARE(icon, QMessageBox::Warning);
 }
 
 void EntryTest::testAbrirNoNavegadorPadrao_data()
 {
-    QTest::addColumn<QString>("linha");
-    QTest::addColumn<QString>("endereco");
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("address");
 
     const QString chat =
         QStringLiteral("\"prog\" \"-Url\" \"atendimento.example.com\" \"-IDAplicativo\" \"12\" \"-Name\" \"Ana\" "
@@ -108,20 +108,20 @@ void EntryTest::testAbrirNoNavegadorPadrao_data()
 
 void EntryTest::testAbrirNoNavegadorPadrao()
 {
-    QFETCH(QString, linha);
-    QFETCH(QString, endereco);
+    QFETCH(QString, commandLine);
+    QFETCH(QString, address);
 
     const test_support::FakeDefaultBrowser browser;
 
-    TnParserParameters::SetarLinhaDeComando(linha);
-    if (endereco == QLatin1String("chat")) {
-        endereco = TnParvilonUtils::MontarUrlChat(true);
-        QVERIFY(endereco.startsWith(QLatin1String("http://atendimento.example.com")));
-        QVERIFY(endereco.contains(QLatin1String("Name=Ana")));
+    TnParserParameters::SetarLinhaDeComando(commandLine);
+    if (address == QLatin1String("chat")) {
+        address = TnParvilonUtils::MontarUrlChat(true);
+        QVERIFY(address.startsWith(QLatin1String("http://atendimento.example.com")));
+        QVERIFY(address.contains(QLatin1String("Name=Ana")));
     }
 
     AbrirNoNavegadorPadrao();
-    QTRY_COMPARE_WITH_TIMEOUT(browser.Opened(), QStringList{endereco}, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(browser.Opened(), QStringList{address}, 30000);
 }
 
 QTEST_MAIN(EntryTest)

@@ -278,15 +278,15 @@ void LauncherWindowE2ETest::listarBesideAnOpenNovoOpensASecondWindow()
 {
     DevServer server;
     QVERIFY(server.Start());
-    Launcher novo;
-    const QString first = OpenServicePage(novo, Keys(server.Address()), "novo", launcher::kNovoTitle);
+    Launcher novoLauncher;
+    const QString first = OpenServicePage(novoLauncher, Keys(server.Address()), "novo", launcher::kNovoTitle);
     QVERIFY2(!first.isEmpty(), "the service request window did not show");
 
-    Launcher listar;
-    const QString second = OpenServicePage(listar, Keys(server.Address()), "listar", launcher::kListarTitle);
+    Launcher listarLauncher;
+    const QString second = OpenServicePage(listarLauncher, Keys(server.Address()), "listar", launcher::kListarTitle);
     QVERIFY2(!second.isEmpty(), "the service list window did not open beside the other");
     QVERIFY(server.WaitForEvent("request GET /api/servicos/listar?token=TK123&isBrenhal=true/"));
-    QVERIFY(novo.Running());
+    QVERIFY(novoLauncher.Running());
     QCOMPARE(launcher::WindowsTitled(launcher::kNovoTitle).size(), 1);
     QCOMPARE(launcher::WindowsTitled(launcher::kListarTitle).size(), 1);
 }
