@@ -59,8 +59,9 @@ struct TFinalizacao {
 
 // Everything once the start-up callback exists: the Windows version gate, the hand-off to a
 // launcher already running on the same engine folder, the browser runtime configured, its files
-// checked and the runtime readied, the request dispatch, and the runtime's global reference
-// cleared (the runtime itself is never shut down).
+// checked and the runtime readied, the request dispatch, the cookies written once the last
+// window has closed, and the runtime's global reference cleared (the runtime itself is never
+// shut down).
 void IniciarAplicativo()
 {
     if (!ValidarVersaoWindows())
@@ -94,6 +95,7 @@ void IniciarAplicativo()
         TnRequestHandler::Iniciar();
         dono->DeixarDeServir();
         TnRequestHandler::AtenderRestantes();
+        GlobalCEFApp->FlushCookies();
     }
 
     // The runtime object is never destroyed: the process ends without the runtime's shutdown.
@@ -169,10 +171,10 @@ int main(int argc, char** argv)
     // Ended on the system's request: the windows closed as usual, the code still says why.
     if (nEncerramento::CodigoDeSaida() != 0)
         codigo = nEncerramento::CodigoDeSaida();
-    // QApplication's destructor shuts the browser engine down, which writes what it still holds
-    // (by itself it writes its cookie store only every 30 s). In one process that shutdown also
-    // waits for the page's thread, which never comes back when the page was in a synchronous
-    // request: past a bounded wait the process ends anyway, with the same code.
+    // QApplication's destructor shuts the browser engine down, which writes the stores it still
+    // holds (the cookies are already written). In one process that shutdown also waits for the
+    // page's thread, which never comes back when the page was in a synchronous request: past a
+    // bounded wait the process ends anyway, with the same code.
     std::fflush(nullptr);
     std::thread([codigo] {
         std::this_thread::sleep_for(CEsperaEncerramentoEngine);

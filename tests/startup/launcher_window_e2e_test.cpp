@@ -35,30 +35,44 @@ private:
     QTcpServer FServer;
 };
 
-// A chat service whose page, while loading, makes a synchronous request that gets no answer.
+// A chat service whose page sets a cookie kept for a day and, while loading, makes a
+// synchronous request that gets no answer; it notes the cookies each page request brings.
 class HoldingService {
 public:
     QString Address() const { return FService.Address(); }
     bool Holding() const { return FHolding; }
+    // The Cookie header of each page request, empty when it had none.
+    QStringList Cookies() const { return FCookies; }
+    // The same for the held request, which the page makes once the browser has its cookie.
+    QStringList HeldCookies() const { return FHeldCookies; }
 
 private:
     void Answer(QTcpSocket* s)
     {
         const QByteArray request = s->readAll();
+        QString cookie;
+        for (const QByteArray& line : request.split('\n'))
+            if (line.toLower().startsWith("cookie:"))
+                cookie = QString::fromLatin1(line.mid(7).trimmed());
         if (request.startsWith("GET /retem")) {
+            FHeldCookies << cookie;
             FHolding = true; // never answered
             return;
         }
+        FCookies << cookie;
         const QByteArray page = "<!doctype html><html><body><script>"
                                 "var x = new XMLHttpRequest(); x.open('GET', '/retem', false); x.send();"
                                 "</script></body></html>";
-        s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: "
+        s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
+                 "Set-Cookie: sessao=guardada; Max-Age=86400; Path=/\r\nContent-Length: "
                  + QByteArray::number(page.size()) + "\r\n\r\n" + page);
         s->disconnectFromHost();
     }
 
     LocalService FService{[this](QTcpSocket* s) { Answer(s); }};
     bool FHolding = false;
+    QStringList FCookies;
+    QStringList FHeldCookies;
 };
 
 // A chat service whose login page sets a cookie kept for a day; it notes the cookies each page
@@ -213,7 +227,14 @@ void LauncherWindowE2ETest::chatClosedWhileItsPageWaitsOnARequestEnds()
     QVERIFY2(QTest::qWaitFor([&] { return service.Holding() || !app.Running(); }, 30000),
              "the page did not make its request");
     QVERIFY2(!WaitForChatWindow(app).isEmpty(), "the chat window did not show");
+    QCOMPARE(service.HeldCookies(), QStringList{QStringLiteral("sessao=guardada")});
 
+    // The engine's own end never comes while the page waits: its cookie is written before.
+    QCOMPARE(app.CloseAndWaitForExit(launcher::kChatTitle), 0);
+    app.Start({"-Url", service.Address(), "-token", "TK123"});
+    QTRY_COMPARE_WITH_TIMEOUT(service.Cookies().size(), 2, 30000);
+    QCOMPARE(service.Cookies().last(), QStringLiteral("sessao=guardada"));
+    QTRY_COMPARE_WITH_TIMEOUT(service.HeldCookies().size(), 2, 30000);
     QCOMPARE(app.CloseAndWaitForExit(launcher::kChatTitle), 0);
 }
 

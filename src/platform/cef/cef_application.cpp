@@ -5,10 +5,16 @@
 #include "os.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QNetworkCookie>
 #include <QNetworkProxyFactory>
+#include <QTimer>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
 TCefApplication* GlobalCEFApp = nullptr;
@@ -43,6 +49,18 @@ QByteArray ChromiumFlags(bool singleProcess, bool enableGpu)
     if (!enableGpu)
         flags += " --disable-gpu";
     return flags.trimmed();
+}
+
+// When the cookie store was last written whole; invalid while a write is under way or before
+// the first. The store may be a link into the cookies folder: its journal stands beside the file
+// itself, and is emptied once a write is whole.
+QDateTime CookieStoreWrittenAt(const QString& store)
+{
+    const QFileInfo file(store);
+    const QFileInfo journal((file.exists() ? file.canonicalFilePath() : store) + QStringLiteral("-journal"));
+    if (journal.exists() && journal.size() > 0)
+        return {};
+    return file.lastModified();
 }
 
 void ShowEngineError(const QString& problem)
@@ -100,6 +118,12 @@ bool TCefApplication::StartEngine()
     profile->setCachePath(Cache);
     profile->setPersistentStoragePath(UserDataPath);
     FProfile = profile;
+    const auto noteChange = [this](const QNetworkCookie& cookie) {
+        if (!cookie.isSessionCookie())
+            FCookiesChangedAt = QDateTime::currentDateTimeUtc();
+    };
+    QObject::connect(profile->cookieStore(), &QWebEngineCookieStore::cookieAdded, noteChange);
+    QObject::connect(profile->cookieStore(), &QWebEngineCookieStore::cookieRemoved, noteChange);
 
     if (OnWebKitInitialized && *OnWebKitInitialized)
         (*OnWebKitInitialized)();
@@ -110,4 +134,25 @@ QWebEngineProfile* TCefApplication::Profile()
 {
     StartEngine();
     return FProfile;
+}
+
+void TCefApplication::FlushCookies()
+{
+    const QString store = UserDataPath + QStringLiteral("/Cookies");
+    const QDateTime before = CookieStoreWrittenAt(store);
+    if (!FProfile || FCookiesChangedAt.isNull() || (before.isValid() && before >= FCookiesChangedAt))
+        return;
+    // Qt WebEngine has no call that writes the cookie store; a new cookie policy closes the
+    // store, which writes it, and leaves an empty one in memory for the rest of the run.
+    FProfile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    const QDeadlineTimer deadline(CookieFlushTimeoutMs);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        const QDateTime written = CookieStoreWrittenAt(store);
+        if ((written.isValid() && written != before) || deadline.hasExpired())
+            loop.quit();
+    });
+    poll.start(10);
+    loop.exec();
 }

@@ -2,6 +2,7 @@
 
 // The browser runtime of the process: its settings and its start. Qt WebEngine stands behind it.
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -48,9 +49,19 @@ public:
     // StartMainProcess has succeeded.
     QWebEngineProfile* Profile();
 
+    // Writes the cookies the engine holds and waits, within a bound, until they are on disk:
+    // by itself the engine writes them only every 30 s and in its own shutdown, which a page in
+    // a synchronous request keeps from ending. Call once the last window has closed; the rest
+    // of the run keeps cookies in memory only.
+    void FlushCookies();
+
 private:
+    static constexpr int CookieFlushTimeoutMs = 5000;
+
     bool FReady = false;
     QWebEngineProfile* FProfile = nullptr;
+    // When a cookie that outlives the run last changed; null while none has.
+    QDateTime FCookiesChangedAt;
 };
 
 // The one runtime object of the process (null when none is set).
