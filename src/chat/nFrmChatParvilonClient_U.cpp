@@ -175,6 +175,8 @@ void TnFrmChatParvilonClient::Abrir()
     // (a window opened covered or minimised) waits the usual interval.
     FAguardandoPrimeiraPintura = true;
     Timer1->start(CIntervaloRetentativaMs);
+    if (FChromiumWindow)
+        FChromiumWindow->PrepareWindow();
     show();
     SetarModoLoading();
     if (FChromiumWindow)

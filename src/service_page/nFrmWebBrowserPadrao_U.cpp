@@ -52,6 +52,7 @@ QString TnFrmWebBrowserPadrao::UrlParaNavegador(const QString& AUrl)
 void TnFrmWebBrowserPadrao::Abrir(const QString& AUrl)
 {
     FUrl = AUrl;
+    FChromiumWindow->PrepareWindow();
     Timer1->start(0);
     TChromium* browser = FChromiumWindow->ChromiumBrowser();
     browser->DefaultUrl = PaginaInicial(AUrl);

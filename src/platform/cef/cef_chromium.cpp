@@ -4,10 +4,10 @@
 #include "cef_bridge.h"
 #include "cef_bridge_gate.h"
 
+#include <QBackingStore>
 #include <QEvent>
 #include <QEventLoop>
 #include <QOpenGLContext>
-#include <QOpenGLWidget>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,6 +19,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWindow>
+#include <qpa/qplatformbackingstore.h>
 
 namespace {
 
@@ -188,16 +190,8 @@ TChromiumWindow::TChromiumWindow(QWidget* parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // Where the engine has OpenGL, a page view draws its window through it, and a window already
-    // on the screen is made anew for that when the view comes (it vanishes and comes back). This
-    // hidden widget makes the window an OpenGL one from its first show, so the browser may come
-    // after the window's first paint.
     const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
-    if (shared && shared->isValid()) {
-        auto* placeholder = new QOpenGLWidget(this);
-        placeholder->setObjectName(QStringLiteral("openGLPlaceholder"));
-        placeholder->hide();
-    }
+    FOpenGL = shared && shared->isValid();
 }
 
 TChromiumWindow::~TChromiumWindow()
@@ -318,8 +312,11 @@ bool TChromiumWindow::CreateBrowser()
     const QUrl address(FChromium.DefaultUrl);
     if (address.isValid()) {
         page->load(address);
+        // After the load has been asked for: the engine's threads go on meanwhile.
+        PrepareOpenGLDrawing();
         return true;
     }
+    PrepareOpenGLDrawing();
     // The engine would show about:blank and never report a load: an address that cannot be
     // read (a port typo, a blank in the host) fails like any other load, once the caller is done.
     const QString problem = address.errorString();
@@ -350,4 +347,35 @@ bool TChromiumWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
+}
+
+// Where the engine has OpenGL, a page view draws its window through it, and a window already on
+// the screen is made anew for that when the view comes (it vanishes and comes back). Made an
+// OpenGL one while nobody sees it, the window takes the view later as it is; until then it is
+// drawn the plain way, without the cost of starting OpenGL drawing for its first paint.
+void TChromiumWindow::PrepareWindow()
+{
+    QWidget* top = window();
+    if (!FOpenGL || top == this || top->isVisible())
+        return;
+    top->winId();
+    QWindow* native = top->windowHandle();
+    if (!native || native->surfaceType() == QSurface::OpenGLSurface)
+        return;
+    native->destroy();
+    native->setSurfaceType(QSurface::OpenGLSurface);
+    native->create();
+}
+
+// Once a page view is in it, the window is drawn through OpenGL, on the native window it already
+// has; the toolkit only readies that drawing itself when it makes a native window, so it is
+// readied here, before the next paint.
+void TChromiumWindow::PrepareOpenGLDrawing()
+{
+    QWindow* native = window()->windowHandle();
+    QBackingStore* store = window()->backingStore();
+    if (!FOpenGL || !native || native->surfaceType() != QSurface::OpenGLSurface || !store || !store->handle()
+        || store->handle()->rhi())
+        return;
+    store->handle()->setRhiConfig(QPlatformBackingStoreRhiConfig(QPlatformBackingStoreRhiConfig::OpenGL));
 }

@@ -136,10 +136,17 @@ public:
 
     // Keeps this control over the whole of its parent's client area.
     void AlignClient();
+    // Readies the window for the page view to come after its first show, without the window
+    // being made anew then. Call once its size and place are set, before it first shows.
+    void PrepareWindow();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void PrepareOpenGLDrawing();
+
     TChromium FChromium;
+    // The engine draws through OpenGL: the window must be an OpenGL one before the page comes.
+    bool FOpenGL = false;
 };
