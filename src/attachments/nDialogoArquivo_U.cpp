@@ -3,7 +3,9 @@
 #include "nTextoOs_U.h"
 #include "os.h"
 
+#include <QAbstractButton>
 #include <QAbstractFileIconProvider>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
+#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -27,42 +30,68 @@
 
 namespace {
 
-// A file whose name Qt cannot decode.
+// A file or folder whose name Qt cannot decode, or any entry of a folder Qt cannot reach.
 struct TnEntradaGuardada {
     QString Nome; // with the kept bytes: what the OS layer opens
     QString Legivel;
+    bool Pasta = false;
     qint64 Tamanho = 0;
     QDateTime Modificado;
 };
 
-// A folder shown by a view, with its files of that kind, placed after the files Qt lists.
+// A folder shown by a view with the rows Qt cannot give it: in a folder Qt reads, those of the
+// names it cannot decode, after its own rows; in a folder it cannot reach (its name, or that of a
+// folder above it, is not UTF-8), every row.
 struct TnPastaGuardada {
-    QPersistentModelIndex Fonte;
+    QPersistentModelIndex Fonte; // Qt's folder; none for one it cannot reach
+    TnPastaGuardada* Pai = nullptr; // for a folder Qt cannot reach: the folder that lists it
+    QString Nome; // for a folder Qt cannot reach: its name in Pai, kept bytes and all
     QString Caminho;
     std::vector<TnEntradaGuardada> Entradas;
 };
 
-std::vector<TnEntradaGuardada> ListarGuardados(const QString& APasta)
+// ATodas: every entry, not only the names Qt leaves out.
+std::vector<TnEntradaGuardada> ListarGuardados(const QString& APasta, bool ATodas)
 {
     std::vector<TnEntradaGuardada> entradas;
     for (const os::DirectoryEntry& entrada : os::listDirectory(nTextoOs::ParaOs(APasta))) {
-        if (!entrada.isFile || !os::hasKeptBytes(entrada.name))
+        if (!(entrada.isFile || entrada.isDirectory) || !(ATodas || os::hasKeptBytes(entrada.name)))
             continue;
-        entradas.push_back({nTextoOs::DeOs(entrada.name), nTextoOs::DeOs(os::readableName(entrada.name)), entrada.size,
-                            QDateTime::fromMSecsSinceEpoch(entrada.modifiedMs)});
+        entradas.push_back({nTextoOs::DeOs(entrada.name), nTextoOs::DeOs(os::readableName(entrada.name)),
+                            entrada.isDirectory, entrada.size, QDateTime::fromMSecsSinceEpoch(entrada.modifiedMs)});
     }
     return entradas;
 }
+
+bool TemGuardados(const QString& ACaminho) { return os::hasKeptBytes(nTextoOs::ParaOs(ACaminho)); }
 
 QString NaPasta(const QString& APasta, const QString& ANome)
 {
     return APasta.endsWith(QLatin1Char('/')) ? APasta + ANome : APasta + QLatin1Char('/') + ANome;
 }
 
+// The folder above, by the text alone: a name with kept bytes cannot be asked of Qt.
+QString PastaAcima(const QString& ACaminho)
+{
+    const qsizetype corte = ACaminho.lastIndexOf(QLatin1Char('/'));
+    return corte <= 0 ? QStringLiteral("/") : ACaminho.left(corte);
+}
+
+// Folders first, then by the readable name; equal readable names by their bytes.
+bool AntesDe(const TnEntradaGuardada& a, const TnEntradaGuardada& b)
+{
+    if (a.Pasta != b.Pasta)
+        return a.Pasta;
+    if (const int ordem = QString::localeAwareCompare(a.Legivel, b.Legivel))
+        return ordem < 0;
+    return a.Nome < b.Nome;
+}
+
 } // namespace
 
-// Qt's folder model with each shown folder's undecodable files added after its own rows. Those
-// rows have no source index: the dialog handles choosing them itself.
+// Qt's folder model with the rows Qt cannot give added: each shown folder's undecodable names
+// after its own rows, and below such a folder a tree of rows of its own. Those rows have no source
+// index: the dialog handles choosing and entering them itself.
 class TnModeloNomesGuardados : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
@@ -75,7 +104,7 @@ public:
         QIdentityProxyModel::setSourceModel(AFonte);
         FPastas.clear();
         if (auto* fonte = qobject_cast<QFileSystemModel*>(AFonte)) {
-            // A folder's files are read again whenever Qt has read the folder again.
+            // A folder's names are read again whenever Qt has read the folder again.
             connect(fonte, &QFileSystemModel::directoryLoaded, this,
                     [this](const QString& APasta) { Atualizar(APasta); });
             connect(fonte, &QAbstractItemModel::modelAboutToBeReset, this, [this] { FPastas.clear(); });
@@ -88,7 +117,7 @@ public:
         const TnPastaGuardada* pasta = PastaDoIndice(AIndice);
         if (!pasta)
             return nullptr;
-        const int posicao = AIndice.row() - sourceModel()->rowCount(pasta->Fonte);
+        const int posicao = AIndice.row() - Base(pasta);
         return posicao >= 0 && posicao < int(pasta->Entradas.size()) ? &pasta->Entradas[std::size_t(posicao)] : nullptr;
     }
     QString CaminhoDa(const QModelIndex& AIndice) const
@@ -97,49 +126,75 @@ public:
         return entrada ? NaPasta(PastaDoIndice(AIndice)->Caminho, entrada->Nome) : QString();
     }
 
-    // Lists the shown folder again (every one without APasta), with the filters the dialog has now.
+    // The row of a folder by its path, kept bytes and all; none when it is not there (any more).
+    QModelIndex IndiceDoCaminho(const QString& ACaminho) const
+    {
+        if (!Fonte())
+            return QModelIndex();
+        if (!TemGuardados(ACaminho))
+            return mapFromSource(Fonte()->index(ACaminho));
+        // The folders down to the first name with kept bytes are Qt's; from there on only these rows.
+        QStringList abaixo;
+        QString pasta = ACaminho;
+        while (TemGuardados(pasta) && pasta != PastaAcima(pasta)) {
+            const QString acima = PastaAcima(pasta);
+            abaixo.prepend(pasta.mid(acima.size() + (acima.endsWith(QLatin1Char('/')) ? 0 : 1)));
+            pasta = acima;
+        }
+        TnPastaGuardada* atual = PastaDaFonte(Fonte()->index(pasta));
+        QModelIndex linha;
+        for (const QString& nome : std::as_const(abaixo)) {
+            if (!atual)
+                return QModelIndex();
+            linha = LinhaDe(atual, nome);
+            atual = PastaDaLinha(linha);
+        }
+        return linha;
+    }
+
+    // Lists again every shown folder Qt reads at APasta (every shown folder without it), with the
+    // filters the dialog has now.
     void Atualizar(const QString& APasta = QString())
     {
-        std::erase_if(FPastas, [](const auto& pasta) { return !pasta->Fonte.isValid(); });
-        for (const auto& pasta : FPastas) {
-            if (!APasta.isEmpty() && QDir(APasta) != QDir(pasta->Caminho))
-                continue;
-            std::vector<TnEntradaGuardada> novas = Filtrar(ListarGuardados(pasta->Caminho));
-            const bool iguais =
-                std::equal(novas.begin(), novas.end(), pasta->Entradas.begin(), pasta->Entradas.end(),
-                           [](const auto& a, const auto& b) {
-                               return a.Nome == b.Nome && a.Tamanho == b.Tamanho && a.Modificado == b.Modificado;
-                           });
-            if (iguais)
-                continue;
-            const QModelIndex pai = mapFromSource(pasta->Fonte);
-            const int inicio = sourceModel()->rowCount(pasta->Fonte);
-            if (!pasta->Entradas.empty()) {
-                beginRemoveRows(pai, inicio, inicio + int(pasta->Entradas.size()) - 1);
-                pasta->Entradas.clear();
-                endRemoveRows();
-            }
-            if (!novas.empty()) {
-                beginInsertRows(pai, inicio, inicio + int(novas.size()) - 1);
-                pasta->Entradas = std::move(novas);
-                endInsertRows();
-            }
-        }
+        Podar();
+        // Reading one may add or drop others: by their addresses, each still there when its turn comes.
+        std::vector<const TnPastaGuardada*> pastas;
+        for (const auto& pasta : FPastas)
+            if (APasta.isEmpty() || (!pasta->Pai && QDir(APasta) == QDir(pasta->Caminho)))
+                pastas.push_back(pasta.get());
+        for (const TnPastaGuardada* pasta : pastas)
+            for (const auto& viva : FPastas)
+                if (viva.get() == pasta)
+                    Reler(viva.get());
+    }
+    // Lists again the folder of the row, as a view shows it on entering.
+    void Atualizar(const QModelIndex& ALinha)
+    {
+        if (TnPastaGuardada* pasta = PastaDaLinha(ALinha))
+            Reler(pasta);
     }
 
     // QAbstractItemModel interface:
     int rowCount(const QModelIndex& APai) const override
     {
-        if (PastaDoIndice(APai) || APai.column() > 0)
+        if (APai.column() > 0)
             return 0;
+        if (PastaDoIndice(APai)) {
+            const TnPastaGuardada* pasta = PastaDaLinha(APai);
+            return pasta ? int(pasta->Entradas.size()) : 0;
+        }
         const QModelIndex fontePai = mapToSource(APai);
         const TnPastaGuardada* pasta = PastaDaFonte(fontePai);
         return sourceModel()->rowCount(fontePai) + (pasta ? int(pasta->Entradas.size()) : 0);
     }
     QModelIndex index(int ALinha, int AColuna, const QModelIndex& APai) const override
     {
-        if (ALinha < 0 || AColuna < 0 || AColuna >= columnCount(APai) || PastaDoIndice(APai))
+        if (ALinha < 0 || AColuna < 0 || AColuna >= columnCount(APai))
             return QModelIndex();
+        if (PastaDoIndice(APai)) {
+            TnPastaGuardada* pasta = PastaDaLinha(APai);
+            return pasta && ALinha < int(pasta->Entradas.size()) ? createIndex(ALinha, AColuna, pasta) : QModelIndex();
+        }
         const QModelIndex fontePai = mapToSource(APai);
         const int proprias = sourceModel()->rowCount(fontePai);
         if (ALinha < proprias)
@@ -152,7 +207,7 @@ public:
     QModelIndex parent(const QModelIndex& AFilho) const override
     {
         if (const TnPastaGuardada* pasta = PastaDoIndice(AFilho))
-            return mapFromSource(pasta->Fonte);
+            return IndiceDa(pasta);
         return QIdentityProxyModel::parent(AFilho);
     }
     QModelIndex sibling(int ALinha, int AColuna, const QModelIndex& AIndice) const override
@@ -165,7 +220,11 @@ public:
     }
     bool hasChildren(const QModelIndex& APai) const override
     {
-        return !PastaDoIndice(APai) && QIdentityProxyModel::hasChildren(APai);
+        if (PastaDoIndice(APai)) {
+            const TnEntradaGuardada* entrada = Entrada(APai);
+            return entrada && entrada->Pasta && APai.column() == 0;
+        }
+        return QIdentityProxyModel::hasChildren(APai);
     }
     bool canFetchMore(const QModelIndex& APai) const override
     {
@@ -178,8 +237,9 @@ public:
     }
     Qt::ItemFlags flags(const QModelIndex& AIndice) const override
     {
-        if (Entrada(AIndice))
-            return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+        if (const TnEntradaGuardada* entrada = Entrada(AIndice))
+            return entrada->Pasta ? Qt::ItemIsSelectable | Qt::ItemIsEnabled
+                                  : Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
         return QIdentityProxyModel::flags(AIndice);
     }
     QVariant data(const QModelIndex& AIndice, int APapel) const override
@@ -197,17 +257,21 @@ public:
             if (APapel == Qt::DisplayRole || APapel == Qt::EditRole || APapel == Qt::ToolTipRole)
                 return entrada->Legivel;
             if (APapel == Qt::DecorationRole && Fonte()->iconProvider())
-                return Fonte()->iconProvider()->icon(QAbstractFileIconProvider::File);
+                return Fonte()->iconProvider()->icon(entrada->Pasta ? QAbstractFileIconProvider::Folder
+                                                                    : QAbstractFileIconProvider::File);
             break;
         case 1:
             if (APapel == Qt::DisplayRole)
-                return QLocale::system().formattedDataSize(entrada->Tamanho);
+                return entrada->Pasta ? QString() : QLocale::system().formattedDataSize(entrada->Tamanho);
             if (APapel == Qt::TextAlignmentRole)
                 return QVariant(Qt::AlignRight | Qt::AlignVCenter);
             break;
         case 2:
             if (APapel == Qt::DisplayRole)
-                return QMimeDatabase().mimeTypeForFile(entrada->Legivel, QMimeDatabase::MatchExtension).comment();
+                // The words Qt's own rows show.
+                return entrada->Pasta
+                    ? QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms")
+                    : QMimeDatabase().mimeTypeForFile(entrada->Legivel, QMimeDatabase::MatchExtension).comment();
             break;
         case 3:
             if (APapel == Qt::DisplayRole)
@@ -219,6 +283,9 @@ public:
     }
 
 private:
+    // Where the added rows of a folder begin.
+    int Base(const TnPastaGuardada* APasta) const { return APasta->Pai ? 0 : sourceModel()->rowCount(APasta->Fonte); }
+
     TnPastaGuardada* PastaDoIndice(const QModelIndex& AIndice) const
     {
         if (!AIndice.isValid() || AIndice.model() != this)
@@ -228,24 +295,112 @@ private:
                 return pasta.get();
         return nullptr;
     }
-    // The folder's added files, read the first time a view shows the folder.
+    // The folder's own row; none once it is gone.
+    QModelIndex IndiceDa(const TnPastaGuardada* APasta) const
+    {
+        return APasta->Pai ? LinhaDe(APasta->Pai, APasta->Nome) : mapFromSource(APasta->Fonte);
+    }
+    QModelIndex LinhaDe(const TnPastaGuardada* APasta, const QString& ANome) const
+    {
+        for (std::size_t i = 0; i < APasta->Entradas.size(); ++i)
+            if (APasta->Entradas[i].Pasta && APasta->Entradas[i].Nome == ANome)
+                return createIndex(Base(APasta) + int(i), 0, APasta);
+        return QModelIndex();
+    }
+    // The added names of a folder Qt reads, read the first time a view shows the folder.
     TnPastaGuardada* PastaDaFonte(const QModelIndex& AFontePai) const
     {
         if (!AFontePai.isValid() || AFontePai.column() != 0 || !Fonte())
             return nullptr;
         for (const auto& pasta : FPastas)
-            if (pasta->Fonte == AFontePai)
+            if (!pasta->Pai && pasta->Fonte == AFontePai)
                 return pasta.get();
         if (!Fonte()->isDir(AFontePai))
             return nullptr;
         auto pasta = std::make_unique<TnPastaGuardada>();
         pasta->Fonte = AFontePai;
         pasta->Caminho = Fonte()->filePath(AFontePai);
-        pasta->Entradas = Filtrar(ListarGuardados(pasta->Caminho));
+        pasta->Entradas = Filtrar(ListarGuardados(pasta->Caminho, false));
         FPastas.push_back(std::move(pasta));
         return FPastas.back().get();
     }
-    // The dialog's filters, as Qt applies them to its own rows: hidden files and the name patterns.
+    // The entries of the folder of an added row, read the first time a view asks for them.
+    TnPastaGuardada* PastaDaLinha(const QModelIndex& ALinha) const
+    {
+        const TnEntradaGuardada* entrada = Entrada(ALinha);
+        if (!entrada || !entrada->Pasta || ALinha.column() != 0)
+            return nullptr;
+        TnPastaGuardada* pai = PastaDoIndice(ALinha);
+        for (const auto& pasta : FPastas)
+            if (pasta->Pai == pai && pasta->Nome == entrada->Nome)
+                return pasta.get();
+        auto pasta = std::make_unique<TnPastaGuardada>();
+        pasta->Pai = pai;
+        pasta->Nome = entrada->Nome;
+        pasta->Caminho = NaPasta(pai->Caminho, entrada->Nome);
+        pasta->Entradas = Filtrar(ListarGuardados(pasta->Caminho, true));
+        FPastas.push_back(std::move(pasta));
+        return FPastas.back().get();
+    }
+
+    // Brings a folder's added rows up to what it holds now, row by row, so that the rows still
+    // there keep their indexes: a view shown in one of them stays there.
+    void Reler(TnPastaGuardada* APasta)
+    {
+        std::vector<TnEntradaGuardada> novas = Filtrar(ListarGuardados(APasta->Caminho, APasta->Pai != nullptr));
+        const QModelIndex pai = IndiceDa(APasta);
+        if (APasta->Pai && !pai.isValid())
+            return;
+        const int base = Base(APasta);
+        const auto mesma = [](const TnEntradaGuardada& a, const TnEntradaGuardada& b) {
+            return a.Nome == b.Nome && a.Pasta == b.Pasta;
+        };
+        auto& entradas = APasta->Entradas;
+        for (int i = int(entradas.size()) - 1; i >= 0; --i) {
+            const auto& velha = entradas[std::size_t(i)];
+            if (std::none_of(novas.begin(), novas.end(), [&](const auto& nova) { return mesma(nova, velha); })) {
+                beginRemoveRows(pai, base + i, base + i);
+                entradas.erase(entradas.begin() + i);
+                endRemoveRows();
+            }
+        }
+        // Both in the same order, the rows left are among the new ones in that order.
+        for (std::size_t i = 0; i < novas.size(); ++i) {
+            const int linha = base + int(i);
+            if (i < entradas.size() && mesma(entradas[i], novas[i])) {
+                if (entradas[i].Tamanho != novas[i].Tamanho || entradas[i].Modificado != novas[i].Modificado) {
+                    entradas[i] = novas[i];
+                    emit dataChanged(index(linha, 0, pai), index(linha, columnCount(pai) - 1, pai));
+                }
+                continue;
+            }
+            beginInsertRows(pai, linha, linha);
+            entradas.insert(entradas.begin() + std::ptrdiff_t(i), novas[i]);
+            endInsertRows();
+        }
+        Podar();
+    }
+    // Drops the folders that are no longer there, and those below them.
+    void Podar()
+    {
+        std::vector<const TnPastaGuardada*> idas;
+        for (const auto& pasta : FPastas)
+            if (pasta->Pai ? !LinhaDe(pasta->Pai, pasta->Nome).isValid() : !pasta->Fonte.isValid())
+                idas.push_back(pasta.get());
+        for (bool mais = !idas.empty(); mais;) {
+            mais = false;
+            for (const auto& pasta : FPastas)
+                if (pasta->Pai && std::count(idas.begin(), idas.end(), pasta->Pai)
+                    && !std::count(idas.begin(), idas.end(), pasta.get())) {
+                    idas.push_back(pasta.get());
+                    mais = true;
+                }
+        }
+        std::erase_if(FPastas,
+                      [&](const auto& pasta) { return std::count(idas.begin(), idas.end(), pasta.get()) > 0; });
+    }
+    // The dialog's filters, as Qt applies them to its own rows: hidden names, and the name patterns
+    // for files.
     std::vector<TnEntradaGuardada> Filtrar(std::vector<TnEntradaGuardada> AEntradas) const
     {
         const QDir::Filters filtro = Fonte()->filter();
@@ -254,16 +409,17 @@ private:
             padroes << QRegularExpression(QRegularExpression::wildcardToRegularExpression(padrao),
                                           QRegularExpression::CaseInsensitiveOption);
         std::erase_if(AEntradas, [&](const TnEntradaGuardada& entrada) {
-            if (!(filtro & QDir::Files))
+            if (!(filtro & (entrada.Pasta ? QDir::Dirs | QDir::AllDirs : QDir::Files)))
                 return true;
             if (!(filtro & QDir::Hidden) && entrada.Legivel.startsWith(QLatin1Char('.')))
                 return true;
+            if (entrada.Pasta && (filtro & QDir::AllDirs))
+                return false;
             return !padroes.isEmpty() && std::none_of(padroes.begin(), padroes.end(), [&](const auto& padrao) {
                 return padrao.match(entrada.Legivel).hasMatch();
             });
         });
-        std::sort(AEntradas.begin(), AEntradas.end(),
-                  [](const auto& a, const auto& b) { return QString::localeAwareCompare(a.Legivel, b.Legivel) < 0; });
+        std::sort(AEntradas.begin(), AEntradas.end(), AntesDe);
         return AEntradas;
     }
 
@@ -284,20 +440,25 @@ TnDialogoArquivo::TnDialogoArquivo(QWidget* ADono, const QString& ATitulo)
     for (const char* nome : {"listView", "treeView"})
         if (auto* vista = findChild<QAbstractItemView*>(QLatin1String(nome)))
             FVistas << vista;
-    if (!FNome || FVistas.isEmpty() || !FModelo->Fonte()) {
+    FSubir = findChild<QAbstractButton*>(QStringLiteral("toParentButton"));
+    FVoltarBotao = findChild<QAbstractButton*>(QStringLiteral("backButton"));
+    FNovaPasta = findChild<QAbstractButton*>(QStringLiteral("newFolderButton"));
+    if (!FNome || FVistas.isEmpty() || !FModelo->Fonte() || !FSubir || !FVoltarBotao || !FNovaPasta) {
         // Not the dialog this was made for: it stays as Qt has it.
         setProxyModel(nullptr);
         FModelo = nullptr;
         return;
     }
     // Qt takes a row without a source for a folder: these handlers come after its own, and choosing
-    // one of the added files does not reach it.
+    // or entering one of the added rows does not reach it.
     connect(FNome, &QLineEdit::textChanged, this, [this] { AtualizarBotaoAbrir(); });
     FNome->installEventFilter(this);
     for (QAbstractItemView* vista : std::as_const(FVistas)) {
         vista->installEventFilter(this);
         vista->viewport()->installEventFilter(this);
     }
+    FSubir->installEventFilter(this);
+    FVoltarBotao->installEventFilter(this);
     QItemSelectionModel* selecao = FVistas.first()->selectionModel();
     connect(selecao, &QItemSelectionModel::selectionChanged, this, [this] { SelecaoMudou(); });
     // Qt's completion of a typed name selects rows but never moves the current one: the current row
@@ -307,8 +468,16 @@ TnDialogoArquivo::TnDialogoArquivo(QWidget* ADono, const QString& ATitulo)
             Lembrar(AAtual);
         AtualizarBotaoAbrir();
     });
-    // Qt sorts its rows again as it reads the folder, and the added rows lose their selection.
-    connect(FModelo, &QAbstractItemModel::layoutChanged, this, [this] { SelecionarLembrado(); });
+    // Qt sorts its rows again as it reads a folder: the added rows lose their indexes, also the one
+    // a view shows as its folder.
+    connect(FModelo, &QAbstractItemModel::layoutChanged, this, [this] {
+        ManterPasta();
+        SelecionarLembrado();
+    });
+    connect(FModelo, &QAbstractItemModel::rowsRemoved, this, [this] { ManterPasta(); });
+    connect(FModelo, &QAbstractItemModel::modelReset, this, [this] { ManterPasta(); });
+    // Qt went to a folder of its own.
+    connect(FModelo->Fonte(), &QFileSystemModel::rootPathChanged, this, [this] { DeixarGuardada(); });
 }
 
 QString TnDialogoArquivo::ArquivoEscolhido() const
@@ -320,48 +489,176 @@ QString TnDialogoArquivo::ArquivoEscolhido() const
 
 void TnDialogoArquivo::accept()
 {
-    const QString guardado = ArquivoGuardado();
-    if (guardado.isEmpty()) {
-        FEscolhido.clear();
-        QFileDialog::accept();
+    const TnAlvo alvo = Alvo();
+    if (alvo.Pasta) {
+        Entrar(alvo.Caminho);
         return;
     }
-    // Qt's own acceptance would look the name up as text and find nothing.
-    FEscolhido = guardado;
-    done(QDialog::Accepted);
+    if (!alvo.Caminho.isEmpty()) {
+        // Qt's own acceptance would look the name up as text and find nothing.
+        FEscolhido = alvo.Caminho;
+        done(QDialog::Accepted);
+        return;
+    }
+    const QString texto = FModelo ? FNome->text() : QString();
+    if (!FGuardada.isEmpty() && !QDir::isAbsolutePath(texto)) {
+        // Qt would look the name up in the folder it shows itself, not in this one.
+        if (!texto.isEmpty())
+            QMessageBox::warning(this, windowTitle(),
+                                 QFileDialog::tr("%1\nFile not found.\nPlease verify the "
+                                                 "correct file name was given.")
+                                     .arg(texto));
+        return;
+    }
+    FEscolhido.clear();
+    QFileDialog::accept();
 }
 
-QString TnDialogoArquivo::ArquivoGuardado() const
+TnDialogoArquivo::TnAlvo TnDialogoArquivo::Alvo() const
 {
     if (!FModelo)
-        return QString();
+        return {};
     const QString texto = FNome->text();
-    if (texto.isEmpty())
-        return QString();
+    if (texto.isEmpty()) {
+        // A folder picked and Open pressed: Qt enters its own folders the same way.
+        const QModelIndexList linhas = FVistas.first()->selectionModel()->selectedRows();
+        if (linhas.size() == 1)
+            if (const TnEntradaGuardada* entrada = FModelo->Entrada(linhas.first()); entrada && entrada->Pasta)
+                return {FModelo->CaminhoDa(linhas.first()), true};
+        return {};
+    }
+    if (texto == QLatin1String("..") && !FGuardada.isEmpty())
+        return {PastaAcima(FGuardada), true};
     // The added row the user went to last, while the field shows its name and the folder is still
     // its own: even beside a file of Qt's that reads the same.
     if (!FIrPara.Nome.isEmpty() && FIrPara.Legivel == texto && FIrPara.Pasta == PastaMostrada())
-        return NaPasta(FIrPara.Pasta, FIrPara.Nome);
-    // Typed: a file that Qt knows by that name is Qt's to choose.
-    const QString caminho = directory().absoluteFilePath(texto);
-    if (QFileInfo::exists(caminho))
-        return QString();
-    const QFileInfo digitado(caminho);
-    QStringList nomes{digitado.fileName()};
-    if (!defaultSuffix().isEmpty() && digitado.suffix().isEmpty())
-        nomes << digitado.fileName() + QLatin1Char('.') + defaultSuffix();
-    const std::vector<TnEntradaGuardada> entradas = ListarGuardados(digitado.absolutePath());
-    for (const QString& nome : nomes)
-        for (const TnEntradaGuardada& entrada : entradas)
-            if (entrada.Legivel == nome)
-                return NaPasta(digitado.absolutePath(), entrada.Nome);
-    return QString();
+        return {NaPasta(FIrPara.Pasta, FIrPara.Nome), FIrPara.EhPasta};
+    // Typed: each name as it stands where Qt knows it, else the listed name that reads so.
+    const QString caminho = QDir::cleanPath(QDir::isAbsolutePath(texto) ? texto : NaPasta(PastaMostrada(), texto));
+    const QStringList partes = caminho.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString achado = QStringLiteral("/");
+    bool guardado = false;
+    for (qsizetype i = 0; i < partes.size(); ++i) {
+        const bool ultimo = i == partes.size() - 1;
+        const QString exato = NaPasta(achado, partes[i]);
+        if (os::pathExists(nTextoOs::ParaOs(exato))) {
+            achado = exato;
+            continue;
+        }
+        QStringList nomes{partes[i]};
+        if (ultimo && !defaultSuffix().isEmpty() && QFileInfo(partes[i]).suffix().isEmpty())
+            nomes << partes[i] + QLatin1Char('.') + defaultSuffix();
+        const std::vector<TnEntradaGuardada> entradas = ListarGuardados(achado, true);
+        const auto nome = std::find_first_of(entradas.begin(), entradas.end(), nomes.begin(), nomes.end(),
+                                             [&](const TnEntradaGuardada& entrada, const QString& procurado) {
+                                                 return entrada.Legivel == procurado && (ultimo || entrada.Pasta);
+                                             });
+        if (nome == entradas.end())
+            return {};
+        achado = NaPasta(achado, nome->Nome);
+        guardado = true;
+    }
+    const bool pasta = os::directoryExists(nTextoOs::ParaOs(achado));
+    // A path Qt can spell is Qt's to choose, or to enter unless this dialog shows its own folder.
+    if (!guardado && !TemGuardados(achado) && (!pasta || FGuardada.isEmpty()))
+        return {};
+    return {achado, pasta};
 }
 
-void TnDialogoArquivo::EscolherGuardado()
+void TnDialogoArquivo::Entrar(const QString& ACaminho)
 {
-    if (!ArquivoGuardado().isEmpty())
-        accept();
+    if (TemGuardados(ACaminho))
+        FVoltar << PastaMostrada();
+    IrPara(ACaminho);
+}
+
+void TnDialogoArquivo::IrPara(const QString& ACaminho)
+{
+    // Gone meanwhile: the nearest folder above that is still there.
+    QString caminho = ACaminho;
+    QModelIndex raiz;
+    while (TemGuardados(caminho) && !(raiz = FModelo->IndiceDoCaminho(caminho)).isValid())
+        caminho = PastaAcima(caminho);
+    if (!TemGuardados(caminho)) {
+        // A folder Qt reads: Qt shows it, unless it shows it already behind this one.
+        if (QDir(caminho) != QDir(FModelo->Fonte()->rootPath())) {
+            setDirectory(caminho);
+            return;
+        }
+        DeixarGuardada();
+        MostrarRaiz(FModelo->IndiceDoCaminho(FModelo->Fonte()->rootPath()));
+        return;
+    }
+    if (FGuardada.isEmpty()) {
+        // Qt's completion and new folder work in the folder Qt shows, not in this one.
+        FCompletar = FNome->completer();
+        FNome->setCompleter(nullptr);
+        FNovaPastaHabilitada = FNovaPasta->isEnabled();
+    }
+    FGuardada = caminho;
+    FNovaPasta->setEnabled(false);
+    FModelo->Atualizar(raiz);
+    MostrarRaiz(FModelo->IndiceDoCaminho(caminho));
+}
+
+void TnDialogoArquivo::MostrarRaiz(const QModelIndex& ARaiz)
+{
+    FVistas.first()->selectionModel()->clear();
+    for (QAbstractItemView* vista : std::as_const(FVistas))
+        vista->setRootIndex(ARaiz);
+    FNome->clear();
+}
+
+void TnDialogoArquivo::DeixarGuardada()
+{
+    if (FGuardada.isEmpty())
+        return;
+    FGuardada.clear();
+    FVoltar.clear();
+    FNome->setCompleter(FCompletar);
+    FNovaPasta->setEnabled(FNovaPastaHabilitada);
+}
+
+void TnDialogoArquivo::Subir()
+{
+    if (!FGuardada.isEmpty())
+        IrPara(PastaAcima(FGuardada));
+}
+
+void TnDialogoArquivo::Voltar()
+{
+    if (FVoltar.isEmpty())
+        Subir();
+    else
+        IrPara(FVoltar.takeLast());
+}
+
+void TnDialogoArquivo::ManterPasta()
+{
+    if (FGuardada.isEmpty())
+        return;
+    const QModelIndex raiz = FModelo->IndiceDoCaminho(FGuardada);
+    if (!raiz.isValid()) {
+        IrPara(PastaAcima(FGuardada));
+        return;
+    }
+    for (QAbstractItemView* vista : std::as_const(FVistas))
+        if (vista->rootIndex() != raiz)
+            vista->setRootIndex(raiz);
+}
+
+void TnDialogoArquivo::EscolherGuardado(const QModelIndex& AIndice)
+{
+    const TnEntradaGuardada* entrada = FModelo->Entrada(AIndice);
+    if (!entrada)
+        return;
+    if (entrada->Pasta) {
+        Entrar(FModelo->CaminhoDa(AIndice));
+        return;
+    }
+    Lembrar(AIndice);
+    FNome->setText(entrada->Legivel);
+    accept();
 }
 
 void TnDialogoArquivo::SelecaoMudou()
@@ -372,20 +669,24 @@ void TnDialogoArquivo::SelecaoMudou()
     if (linhas.size() == 1)
         if (const TnEntradaGuardada* entrada = FModelo->Entrada(linhas.first())) {
             Lembrar(linhas.first());
-            FNome->setText(entrada->Legivel);
+            // As Qt does with its own folders, a folder leaves the field as it is.
+            if (!entrada->Pasta)
+                FNome->setText(entrada->Legivel);
         }
     AtualizarBotaoAbrir();
 }
 
 QString TnDialogoArquivo::PastaMostrada() const
 {
+    if (!FGuardada.isEmpty())
+        return FGuardada;
     return FModelo->Fonte()->filePath(FModelo->mapToSource(FVistas.first()->rootIndex()));
 }
 
 void TnDialogoArquivo::Lembrar(const QModelIndex& AIndice)
 {
     const TnEntradaGuardada* entrada = FModelo->Entrada(AIndice);
-    FIrPara = entrada ? TnLembrado{PastaMostrada(), entrada->Nome, entrada->Legivel} : TnLembrado();
+    FIrPara = entrada ? TnLembrado{PastaMostrada(), entrada->Nome, entrada->Legivel, entrada->Pasta} : TnLembrado();
 }
 
 void TnDialogoArquivo::SelecionarLembrado()
@@ -408,34 +709,62 @@ void TnDialogoArquivo::SelecionarLembrado()
 
 void TnDialogoArquivo::AtualizarBotaoAbrir()
 {
-    if (ArquivoGuardado().isEmpty())
+    const bool alvo = !Alvo().Caminho.isEmpty();
+    // In a folder of this dialog's own, Qt judges the name in its folder: only this judgement holds,
+    // but for a full path, which Qt judges well.
+    if (!alvo && (FGuardada.isEmpty() || QDir::isAbsolutePath(FNome->text())))
         return;
     if (auto* botoes = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
         if (QPushButton* abrir = botoes->button(QDialogButtonBox::Open))
-            abrir->setEnabled(true);
+            abrir->setEnabled(alvo);
 }
 
 bool TnDialogoArquivo::eventFilter(QObject* AObjeto, QEvent* AEvento)
 {
     if (!FModelo)
         return QFileDialog::eventFilter(AObjeto, AEvento);
-    const auto tecla = [AEvento] {
-        const auto* teclado = AEvento->type() == QEvent::KeyPress ? dynamic_cast<QKeyEvent*>(AEvento) : nullptr;
-        return teclado && (teclado->key() == Qt::Key_Return || teclado->key() == Qt::Key_Enter);
-    };
-    if (AObjeto == FNome && tecla() && !ArquivoGuardado().isEmpty()) {
-        EscolherGuardado();
+    const auto* teclado = AEvento->type() == QEvent::KeyPress ? dynamic_cast<QKeyEvent*>(AEvento) : nullptr;
+    const bool tecla = teclado && (teclado->key() == Qt::Key_Return || teclado->key() == Qt::Key_Enter);
+    if (!FGuardada.isEmpty() && (AObjeto == FSubir || AObjeto == FVoltarBotao)) {
+        // Qt would go up from, or back to, a folder of its own: the button is this dialog's here.
+        const auto* mouse = dynamic_cast<QMouseEvent*>(AEvento);
+        const bool clique = mouse && mouse->button() == Qt::LeftButton
+            && (AEvento->type() == QEvent::MouseButtonPress || AEvento->type() == QEvent::MouseButtonDblClick);
+        const bool espaco = teclado && (teclado->key() == Qt::Key_Space || teclado->key() == Qt::Key_Select);
+        if (!clique && !espaco)
+            return QFileDialog::eventFilter(AObjeto, AEvento);
+        if (AObjeto == FSubir)
+            Subir();
+        else
+            Voltar();
+        return true;
+    }
+    if (AObjeto == FNome && tecla && (!FGuardada.isEmpty() || !Alvo().Caminho.isEmpty())) {
+        accept();
         return true;
     }
     for (QAbstractItemView* vista : std::as_const(FVistas)) {
-        if (AObjeto == vista && tecla() && FModelo->Entrada(vista->currentIndex())) {
-            Lembrar(vista->currentIndex());
-            FNome->setText(FModelo->Entrada(vista->currentIndex())->Legivel);
-            EscolherGuardado();
-            return true;
+        if (AObjeto == vista && teclado) {
+            if (tecla && FModelo->Entrada(vista->currentIndex())) {
+                EscolherGuardado(vista->currentIndex());
+                return true;
+            }
+            if (!FGuardada.isEmpty() && teclado->key() == Qt::Key_Backspace) {
+                Subir();
+                return true;
+            }
+            if (!FGuardada.isEmpty()
+                && (teclado->key() == Qt::Key_Back
+                    || (teclado->key() == Qt::Key_Left && teclado->modifiers() == Qt::AltModifier))) {
+                Voltar();
+                return true;
+            }
         }
         if (AObjeto != vista->viewport())
             continue;
+        // Its New Folder and Rename would act in the folder Qt shows behind this one.
+        if (AEvento->type() == QEvent::ContextMenu && !FGuardada.isEmpty())
+            return true;
         const bool duplo = AEvento->type() == QEvent::MouseButtonDblClick;
         const bool simples = AEvento->type() == QEvent::MouseButtonRelease
             && vista->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, vista);
@@ -446,9 +775,7 @@ bool TnDialogoArquivo::eventFilter(QObject* AObjeto, QEvent* AEvento)
         if (mouse->button() == Qt::LeftButton && FModelo->Entrada(alvo)) {
             vista->selectionModel()->setCurrentIndex(alvo,
                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            Lembrar(alvo);
-            FNome->setText(FModelo->Entrada(alvo)->Legivel);
-            EscolherGuardado();
+            EscolherGuardado(alvo);
             return true;
         }
     }

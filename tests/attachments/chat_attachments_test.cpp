@@ -18,6 +18,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
+
 using namespace chat_test;
 using test_support::DevServer;
 
@@ -244,24 +246,41 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<qint64>("size");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("picked in the list") << int(ChoiceMode::List) << qint64(70000) << true;
-        QTest::newRow("typed as it reads") << int(ChoiceMode::Typed) << qint64(70000) << true;
-        QTest::newRow("one byte above 10 MB refused") << int(ChoiceMode::List) << qint64(10485761) << false;
+        QTest::addColumn<QByteArray>("folder"); // the file's folder, in Latin-1 bytes; empty: none
+        QTest::addColumn<bool>("utf8"); // the file's own name is UTF-8
+        QTest::newRow("picked in the list") << int(ChoiceMode::List) << qint64(70000) << true << QByteArray() << false;
+        QTest::newRow("typed as it reads") << int(ChoiceMode::Typed) << qint64(70000) << true << QByteArray() << false;
+        QTest::newRow("one byte above 10 MB refused")
+            << int(ChoiceMode::List) << qint64(10485761) << false << QByteArray() << false;
+        QTest::newRow("in a Latin-1 folder, double-clicked")
+            << int(ChoiceMode::DoubleClick) << qint64(70000) << true << QByteArray("pasta \xE9") << false;
+        QTest::newRow("UTF-8 name in a Latin-1 folder")
+            << int(ChoiceMode::List) << qint64(70000) << true << QByteArray("pasta \xE9") << true;
     }
     void fileNameNotValidUtf8()
     {
         QFETCH(int, mode);
         QFETCH(qint64, size);
         QFETCH(bool, accepted);
+        QFETCH(QByteArray, folder);
+        QFETCH(bool, utf8);
         // A name in Latin-1 bytes, as an old system or an archive leaves it.
-        RawNamesTempDir folder;
+        RawNamesTempDir dir;
         QByteArray bytes;
         for (qint64 i = 0; i < size; ++i)
             bytes.append(char(i * 7 % 256));
-        FileWithNameBytes(folder, "relat\xF3rio a\xE7\xE3o.txt", bytes);
+        QStringList through;
+        QByteArray path =
+            utf8 ? QByteArray("relat\xC3\xB3rio a\xC3\xA7\xC3\xA3o.txt") : QByteArray("relat\xF3rio a\xE7\xE3o.txt");
+        if (!folder.isEmpty()) {
+            QVERIFY(::mkdir((QFile::encodeName(dir.path()) + '/' + folder).constData(), 0700) == 0);
+            path = folder + '/' + path;
+            through << QString::fromLatin1(folder);
+        }
+        FileWithNameBytes(dir, path, bytes);
         const QString name = QStringLiteral("relat\u00F3rio a\u00E7\u00E3o.txt");
 
-        auto hand = ChooseInDialog(folder.path(), name, ChoiceMode(mode));
+        auto hand = ChooseInDialog(dir.path(), name, ChoiceMode(mode), QString(), 1, through);
         FChat->Notify(QStringLiteral("FileUploadClient|txt"));
         if (!accepted) {
             QVERIFY(FServer->WaitForEventStarting(QStringLiteral("page-call processfailSendFile()")));

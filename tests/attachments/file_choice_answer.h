@@ -2,12 +2,14 @@
 
 // The test's answer to the next file dialog, given as a user would.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -60,30 +62,55 @@ enum class ChoiceMode {
     Typed // typed into the name field, then Return
 };
 
-// The test's hand on the next file dialog: it opens the folder, waits for the name's row and
-// chooses it as a user would. A dialog it could not answer is cancelled when the time is up.
+// The test's hand on the next file dialog: it opens the folder, goes through the folders of
+// Through (".." goes up) and chooses the name's row, each as a user would in the mode. A dialog it
+// could not answer is cancelled when the time is up.
 struct FileChoiceHand {
     QString Folder;
     QString Name; // as the row shows it
-    QString TypedText; // what Typed types; the folder and name by default
+    QString TypedText; // what Typed types at the end; the folder and name by default
     ChoiceMode Mode = ChoiceMode::List;
+    QStringList Through; // folders entered on the way, as their rows show them
     int Rows = 1; // rows of that name to wait for: Qt reads its own in the background
     QStringList ShownRows; // the rows shown when the name's row was found
+    qsizetype Done = 0; // steps of Through done
     bool FolderOpened = false;
     bool Clicked = false;
+    bool Finished = false;
+    QPointer<QFileDialog> Dialog;
     QDeadlineTimer Deadline{60000};
     QTimer Timer;
 
+    // The step is done: the next one waits for its own row, which the folder left does not have.
+    void Next(bool last)
+    {
+        Clicked = false;
+        if (last)
+            Finished = true;
+        else
+            ++Done;
+    }
+
     void Step()
     {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        if (Deadline.hasExpired()) {
-            Timer.stop();
-            dialog->reject();
+        // A message the dialog shows on the way is left for the test to see, until the time is up.
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (modal && Deadline.hasExpired()) {
+            if (qobject_cast<QFileDialog*>(modal))
+                Timer.stop();
+            modal->reject();
             return;
         }
+        // Done: it only waits for the dialog to close, or for the time to be up.
+        if (Finished) {
+            if (!Dialog || !Dialog->isVisible())
+                Timer.stop();
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog || !dialog->isVisible())
+            return;
+        Dialog = dialog;
         if (!FolderOpened) {
             FolderOpened = true;
             dialog->setDirectory(Folder);
@@ -92,46 +119,63 @@ struct FileChoiceHand {
             dialog->activateWindow();
             return;
         }
+        const bool last = Done == Through.size();
+        const QString target = last ? Name : Through.at(Done);
         auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (Mode == ChoiceMode::Typed) {
-            if (!dialog->isActiveWindow())
-                return;
-            Timer.stop();
-            nameEdit->setFocus(Qt::OtherFocusReason);
-            nameEdit->setText(TypedText.isEmpty() ? Folder + u'/' + Name : TypedText);
-            QTest::keyClick(nameEdit, Qt::Key_Return);
-            return;
-        }
         QAbstractItemView* view = Mode == ChoiceMode::DetailsReturn
             ? static_cast<QAbstractItemView*>(dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
             : dialog->findChild<QListView*>(QStringLiteral("listView"));
+        if (Mode == ChoiceMode::Typed) {
+            if (!dialog->isActiveWindow())
+                return;
+            nameEdit->setFocus(Qt::OtherFocusReason);
+            if (!last || !Through.isEmpty())
+                nameEdit->setText(target);
+            else
+                nameEdit->setText(TypedText.isEmpty() ? Folder + u'/' + Name : TypedText);
+            QTest::keyClick(nameEdit, Qt::Key_Return);
+            Next(last);
+            return;
+        }
+        if (target == QLatin1String("..")) {
+            if (Mode == ChoiceMode::DetailsReturn) {
+                view->setFocus(Qt::OtherFocusReason);
+                QTest::keyClick(view, Qt::Key_Backspace);
+            } else {
+                QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("toParentButton")),
+                                  Qt::LeftButton);
+            }
+            Next(last);
+            return;
+        }
         if (Clicked) {
             // The Open button must be there for a mouse user.
             QPushButton* open =
                 dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
             if (!open->isEnabled())
                 return;
-            Timer.stop();
             QTest::mouseClick(open, Qt::LeftButton);
+            Next(last);
             return;
         }
         // The added rows come after Qt's own: the last row of that name.
         const QAbstractItemModel* model = view->model();
-        QModelIndex target;
+        QModelIndex found;
         QStringList rows;
         for (int i = 0; i < model->rowCount(view->rootIndex()); ++i) {
             const QModelIndex row = model->index(i, 0, view->rootIndex());
             rows << row.data().toString();
-            if (row.data().toString() == Name)
-                target = row;
+            if (row.data().toString() == target)
+                found = row;
         }
-        if (rows.count(Name) < Rows)
+        if (rows.count(target) < (last ? Rows : 1))
             return;
-        view->scrollTo(target);
-        const QRect area = view->visualRect(target);
+        view->scrollTo(found);
+        const QRect area = view->visualRect(found);
         if (!area.isValid() || !view->viewport()->rect().contains(area.center()))
             return;
-        ShownRows = rows;
+        if (last)
+            ShownRows = rows;
         view->setFocus(Qt::MouseFocusReason); // where a real click puts it
         switch (Mode) {
         case ChoiceMode::List:
@@ -139,14 +183,14 @@ struct FileChoiceHand {
             Clicked = true;
             break;
         case ChoiceMode::DoubleClick:
-            Timer.stop();
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, area.center());
             QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, area.center());
+            Next(last);
             break;
         case ChoiceMode::DetailsReturn:
-            Timer.stop();
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, area.center());
             QTest::keyClick(view, Qt::Key_Return);
+            Next(last);
             break;
         case ChoiceMode::Typed: break;
         }
@@ -154,7 +198,8 @@ struct FileChoiceHand {
 };
 
 inline std::unique_ptr<FileChoiceHand> ChooseInDialog(const QString& folder, const QString& name, ChoiceMode mode,
-                                                      const QString& typedText = QString(), int rows = 1)
+                                                      const QString& typedText = QString(), int rows = 1,
+                                                      const QStringList& through = {})
 {
     auto hand = std::make_unique<FileChoiceHand>();
     hand->Folder = folder;
@@ -162,6 +207,7 @@ inline std::unique_ptr<FileChoiceHand> ChooseInDialog(const QString& folder, con
     hand->Mode = mode;
     hand->TypedText = typedText;
     hand->Rows = rows;
+    hand->Through = through;
     FileChoiceHand* h = hand.get();
     QObject::connect(&h->Timer, &QTimer::timeout, [h] { h->Step(); });
     h->Timer.start(10);

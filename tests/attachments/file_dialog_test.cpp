@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <string>
+
 #include <sys/stat.h>
 
 class FileDialogTest : public QObject {
@@ -68,16 +70,112 @@ private slots:
         FileWithNameBytes(dir, "a\xE7\xE3o.pdf", "pdf");
         FileWithNameBytes(dir, "a\xE7\xE3o.txt", "txt");
         FileWithNameBytes(dir, ".oculto\xE9.pdf", "oculto");
-        QVERIFY(::mkdir((QFile::encodeName(dir.path()) + "/pasta\xE9").constData(), 0700) == 0);
+        // Folders are listed whatever the name patterns, as Qt lists its own; hidden ones are not.
+        QVERIFY(::mkdir((QFile::encodeName(dir.path()) + "/pasta\xE9.txt").constData(), 0700) == 0);
+        QVERIFY(::mkdir((QFile::encodeName(dir.path()) + "/.oculta\xE9").constData(), 0700) == 0);
 
         auto hand = ChooseInDialog(dir.path(), QStringLiteral("a\u00E7\u00E3o.pdf"), ChoiceMode::List);
         const QString chosen = TnParvilonUtils::PromptOpenFile({QStringLiteral("PDF")}, nullptr);
         QCOMPARE(chosen, dir.path() + QStringLiteral("/a") + QChar(0xDCE7) + QChar(0xDCE3) + QStringLiteral("o.pdf"));
-        QVERIFY2(!hand->ShownRows.contains(QStringLiteral("a\u00E7\u00E3o.txt")),
-                 qPrintable(hand->ShownRows.join(u'|')));
-        QVERIFY2(!hand->ShownRows.contains(QStringLiteral(".oculto\u00E9.pdf")),
-                 qPrintable(hand->ShownRows.join(u'|')));
-        QVERIFY2(!hand->ShownRows.contains(QStringLiteral("pasta\u00E9")), qPrintable(hand->ShownRows.join(u'|')));
+        QCOMPARE(hand->ShownRows,
+                 QStringList({QStringLiteral("pasta\u00E9.txt"), QStringLiteral("a\u00E7\u00E3o.pdf")}));
+    }
+
+    // In a folder Qt cannot reach, every entry is this dialog's own: the same filters hold there.
+    void onlyWhatTheFiltersLetThroughInAFolderNotValidUtf8()
+    {
+        RawNamesTempDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(::mkdir((QFile::encodeName(dir.path()) + "/pasta\xE9").constData(), 0700) == 0);
+        QVERIFY(::mkdir((QFile::encodeName(dir.path()) + "/pasta\xE9/.oculta").constData(), 0700) == 0);
+        QVERIFY(::mkdir((QFile::encodeName(dir.path()) + "/pasta\xE9/outra.pdf.d").constData(), 0700) == 0);
+        FileWithNameBytes(dir, "pasta\xE9/nota.pdf", "pdf");
+        FileWithNameBytes(dir, "pasta\xE9/nota.txt", "txt");
+        FileWithNameBytes(dir, "pasta\xE9/.oculto.pdf", "oculto");
+        FileWithNameBytes(dir, "pasta\xE9/a\xE7\xE3o.PDF", "PDF");
+
+        auto hand = ChooseInDialog(dir.path(), QStringLiteral("nota.pdf"), ChoiceMode::List, QString(), 1,
+                                   {QStringLiteral("pasta\u00E9")});
+        const QString chosen = TnParvilonUtils::PromptOpenFile({QStringLiteral("pdf")}, nullptr);
+        QCOMPARE(chosen, dir.path() + QStringLiteral("/pasta") + QChar(0xDCE9) + QStringLiteral("/nota.pdf"));
+        QCOMPARE(hand->ShownRows,
+                 QStringList({QStringLiteral("outra.pdf.d"), QStringLiteral("a\u00E7\u00E3o.PDF"),
+                              QStringLiteral("nota.pdf")}));
+    }
+
+    void folderNotValidUtf8IsEnteredAndItsFilesChosen_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("through");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed"); // relative to the folder, as it reads; empty: go through
+        QTest::addColumn<QString>("expected"); // relative to the folder, the kept bytes as U+DC80 to U+DCFF
+        QTest::addColumn<QByteArray>("file"); // the same as the system names it
+        QTest::addColumn<QStringList>("shown"); // the rows beside the chosen one; empty: not looked at
+        const QString folder = QStringLiteral("pasta\u00E9");
+        const QString kept = QStringLiteral("pasta") + QChar(0xDCE9);
+        const QString latin1 = QStringLiteral("relat") + QChar(0xDCF3) + QStringLiteral("rio.txt");
+        const QStringList inside{QStringLiteral("interna"), QStringLiteral("sub\u00E7"), QStringLiteral("notas.txt"),
+                                 QStringLiteral("relat\u00F3rio.txt")};
+        QTest::newRow("double-clicked, then a Latin-1 file in it")
+            << int(ChoiceMode::DoubleClick) << QStringList{folder} << "relat\u00F3rio.txt"
+            << "" << kept + u'/' + latin1 << QByteArray("pasta\xE9/relat\xF3rio.txt") << inside;
+        QTest::newRow("picked and opened, then a UTF-8 file in it")
+            << int(ChoiceMode::List) << QStringList{folder} << "notas.txt"
+            << "" << kept + QStringLiteral("/notas.txt") << QByteArray("pasta\xE9/notas.txt") << inside;
+        QTest::newRow("details view and Return, two folders down")
+            << int(ChoiceMode::DetailsReturn) << QStringList{folder, QStringLiteral("sub\u00E7")} << "fundo.txt"
+            << "" << kept + QStringLiteral("/sub") + QChar(0xDCE7) + QStringLiteral("/fundo.txt")
+            << QByteArray("pasta\xE9/sub\xE7/fundo.txt") << QStringList{QStringLiteral("fundo.txt")};
+        QTest::newRow("folder and file typed as they read")
+            << int(ChoiceMode::Typed) << QStringList{folder} << "relat\u00F3rio.txt"
+            << "" << kept + u'/' + latin1 << QByteArray("pasta\xE9/relat\xF3rio.txt") << QStringList();
+        QTest::newRow("whole path typed as it reads")
+            << int(ChoiceMode::Typed) << QStringList() << "" << folder + QStringLiteral("/interna/fundo\u00E3.txt")
+            << kept + QStringLiteral("/interna/fundo") + QChar(0xDCE3) + QStringLiteral(".txt")
+            << QByteArray("pasta\xE9/interna/fundo\xE3.txt") << QStringList();
+        QTest::newRow("in and back up with the parent button")
+            << int(ChoiceMode::List) << QStringList{folder, QStringLiteral("..")} << "fora.txt"
+            << "" << QStringLiteral("fora.txt") << QByteArray("fora.txt")
+            << QStringList{QStringLiteral("fora.txt"), folder};
+        QTest::newRow("two down and one up with Backspace")
+            << int(ChoiceMode::DetailsReturn) << QStringList{folder, QStringLiteral("interna"), QStringLiteral("..")}
+            << "notas.txt"
+            << "" << kept + QStringLiteral("/notas.txt") << QByteArray("pasta\xE9/notas.txt") << inside;
+        QTest::newRow("in and .. typed") << int(ChoiceMode::Typed) << QStringList{folder, QStringLiteral("..")}
+                                         << "fora.txt"
+                                         << "" << QStringLiteral("fora.txt") << QByteArray("fora.txt") << QStringList();
+    }
+    void folderNotValidUtf8IsEnteredAndItsFilesChosen()
+    {
+        QFETCH(int, mode);
+        QFETCH(QStringList, through);
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, shown);
+        RawNamesTempDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray root = QFile::encodeName(dir.path());
+        for (const char* folder : {"/pasta\xE9", "/pasta\xE9/interna", "/pasta\xE9/sub\xE7"})
+            QVERIFY(::mkdir((root + folder).constData(), 0700) == 0);
+        // Each file's own content, to tell which one a path reaches.
+        const QList<QByteArray> files{"pasta\xE9/relat\xF3rio.txt", "pasta\xE9/notas.txt",
+                                      "pasta\xE9/interna/fundo\xE3.txt", "pasta\xE9/sub\xE7/fundo.txt", "fora.txt"};
+        for (const QByteArray& file : files)
+            FileWithNameBytes(dir, file, "content of " + file + QByteArray("\0\xFF", 2));
+
+        auto hand = ChooseInDialog(dir.path(), name, ChoiceMode(mode),
+                                   typed.isEmpty() ? QString() : dir.filePath(typed), 1, through);
+        const QString chosen = TnParvilonUtils::PromptOpenFile({}, nullptr);
+        QCOMPARE(chosen, dir.filePath(expected));
+        std::string bytes;
+        os::Text error;
+        QVERIFY(os::readFileDenyingWriters(nTextoOs::ParaOs(chosen), bytes, error));
+        QCOMPARE(QByteArray::fromStdString(bytes), "content of " + file + QByteArray("\0\xFF", 2));
+        if (!shown.isEmpty())
+            QCOMPARE(hand->ShownRows, shown);
     }
 };
 
