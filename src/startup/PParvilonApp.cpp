@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -48,6 +49,9 @@ QString PastaEngine(const QString& APasta)
 // Program-wide for the whole run; released at finalization.
 TCallbackInicializacao FCallbackInicializacao;
 QString FDirEngine;
+// The first attempt at the engine folder's lock, made while the toolkit started; none when no
+// thread could be made for it.
+std::optional<TnTentativaTrava> FTentativaTrava;
 
 struct TFinalizacao {
     ~TFinalizacao()
@@ -64,6 +68,8 @@ struct TFinalizacao {
 // shut down).
 void IniciarAplicativo()
 {
+    std::optional<TnTentativaTrava> tentativaTrava = std::move(FTentativaTrava);
+    FTentativaTrava.reset();
     if (!ValidarVersaoWindows())
         return;
 
@@ -71,7 +77,9 @@ void IniciarAplicativo()
     // the process that owns it, before this one opens anything of the engine.
     const QString dirDadosEngine = PastaEngine(TnParvilonUtils::PegarPastaDados());
     auto* dono = new TnDonoPastaEngine(dirDadosEngine, qApp);
-    if (dono->EntregarAoDono(TnParserParameters::Argumentos()))
+    const QStringList argumentos = TnParserParameters::Argumentos();
+    if (tentativaTrava ? dono->EntregarAoDono(argumentos, std::move(*tentativaTrava))
+                       : dono->EntregarAoDono(argumentos))
         return;
     dono->AoReceberLancamento = [](const QStringList& AArgumentos) {
         TnRequestHandler::LancamentoRecebido(AArgumentos);
@@ -142,8 +150,8 @@ int main(int argc, char** argv)
     // The place of the launcher's files is chosen once, now, for the whole run. The toolkit's and
     // the engine's own per-user files (settings such as the file dialog's history, caches, the
     // engine's preferences) go with them, before the toolkit reads where to put them.
-    const QString dadosToolkit =
-        PastaEngine(TnParvilonUtils::PegarPastaDados()) + QStringLiteral("toolkit") + QChar(os::nativeSeparator());
+    const QString dadosEngine = PastaEngine(TnParvilonUtils::PegarPastaDados());
+    const QString dadosToolkit = dadosEngine + QStringLiteral("toolkit") + QChar(os::nativeSeparator());
     // Made now: some libraries (Mesa's shader cache) make only the last level themselves.
     for (const char* pasta : {"config", "cache", "data"})
         QDir().mkpath(dadosToolkit + QLatin1String(pasta));
@@ -160,11 +168,20 @@ int main(int argc, char** argv)
     } catch (const std::system_error&) {
     }
 #endif
+    // The engine folder's lock is tried meanwhile as well: its file goes to the disk, which can
+    // take a while. Whether this launch owns the folder is still decided where it was.
+    std::thread tentativaTrava;
+    try {
+        tentativaTrava = std::thread([dadosEngine] { FTentativaTrava = TentarTrava(dadosEngine); });
+    } catch (const std::system_error&) {
+    }
     QApplication app(argcQt, argvQt);
 #if defined(Q_OS_LINUX)
     if (configuracaoFontes.joinable())
         configuracaoFontes.join();
 #endif
+    if (tentativaTrava.joinable())
+        tentativaTrava.join();
     nTraducoes::Carregar(QLocale::system());
     nEncerramento::Instalar();
     int codigo = Executar();

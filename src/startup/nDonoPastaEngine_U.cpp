@@ -42,20 +42,34 @@ QString TnDonoPastaEngine::NomeDoSocket(const QString& APastaEngine)
         + QString::fromLatin1(QCryptographicHash::hash(chave, QCryptographicHash::Sha256).toHex().left(24));
 }
 
+TnTentativaTrava TentarTrava(const QString& APastaEngine)
+{
+    QDir().mkpath(APastaEngine);
+    TnTentativaTrava tentativa;
+    tentativa.Trava = std::make_unique<QLockFile>(QDir(APastaEngine).filePath(QStringLiteral("parvilon.lock")));
+    // Only a lock whose process has ended is stale, however old.
+    tentativa.Trava->setStaleLockTime(0);
+    tentativa.Obtida = tentativa.Trava->tryLock(0);
+    tentativa.Erro = tentativa.Trava->error();
+    return tentativa;
+}
+
 bool TnDonoPastaEngine::EntregarAoDono(const QStringList& AArgumentos)
 {
-    QDir().mkpath(FPasta);
+    return EntregarAoDono(AArgumentos, TentarTrava(FPasta));
+}
+
+bool TnDonoPastaEngine::EntregarAoDono(const QStringList& AArgumentos, TnTentativaTrava APrimeira)
+{
     const QDeadlineTimer prazo(CEsperaDonoMs);
+    TnTentativaTrava tentativa = std::move(APrimeira);
     for (;;) {
-        auto trava = std::make_unique<QLockFile>(QDir(FPasta).filePath(QStringLiteral("parvilon.lock")));
-        // Only a lock whose process has ended is stale, however old.
-        trava->setStaleLockTime(0);
-        if (trava->tryLock(0)) {
-            FTrava = std::move(trava);
+        if (tentativa.Obtida) {
+            FTrava = std::move(tentativa.Trava);
             Servir();
             return false;
         }
-        if (trava->error() != QLockFile::LockFailedError)
+        if (tentativa.Erro != QLockFile::LockFailedError)
             return false; // no lock can be made there: nothing to share it with
         switch (Enviar(AArgumentos)) {
         case TnEntrega::Entregue: return true;
@@ -66,6 +80,7 @@ bool TnDonoPastaEngine::EntregarAoDono(const QStringList& AArgumentos)
         if (prazo.hasExpired())
             return false;
         QThread::msleep(CTentativaMs);
+        tentativa = TentarTrava(FPasta);
     }
 }
 

@@ -13,6 +13,16 @@
 #include <functional>
 #include <memory>
 
+// One attempt at the folder's lock (the folder made first when missing). Touches no Qt object
+// that lives on a thread, so it can be made ahead, on a thread of its own, while the toolkit
+// starts.
+struct TnTentativaTrava {
+    std::unique_ptr<QLockFile> Trava; // held when Obtida
+    bool Obtida = false;
+    QLockFile::LockError Erro = QLockFile::NoError;
+};
+TnTentativaTrava TentarTrava(const QString& APastaEngine);
+
 class TnDonoPastaEngine : public QObject {
 public:
     explicit TnDonoPastaEngine(const QString& APastaEngine, QObject* AParent = nullptr);
@@ -21,6 +31,8 @@ public:
     // Otherwise this process is the owner (or nobody answered, and the launch goes on as it
     // would without the lock).
     bool EntregarAoDono(const QStringList& AArgumentos);
+    // The same, with its first attempt at the lock already made (TentarTrava on this folder).
+    bool EntregarAoDono(const QStringList& AArgumentos, TnTentativaTrava APrimeira);
 
     // As the owner: called on the main thread with the arguments of each later launch.
     std::function<void(const QStringList&)> AoReceberLancamento;
