@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractFileIconProvider>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -478,6 +479,12 @@ TnDialogoArquivo::TnDialogoArquivo(QWidget* ADono, const QString& ATitulo)
     connect(FModelo, &QAbstractItemModel::modelReset, this, [this] { ManterPasta(); });
     // Qt went to a folder of its own.
     connect(FModelo->Fonte(), &QFileSystemModel::rootPathChanged, this, [this] { DeixarGuardada(); });
+    // Entering the folder Qt shows already, from the places or the look-in box, leaves Qt where it
+    // was: this dialog goes there.
+    connect(this, &QFileDialog::directoryEntered, this, [this](const QString& APasta) {
+        if (!FGuardada.isEmpty())
+            IrPara(APasta);
+    });
 }
 
 QString TnDialogoArquivo::ArquivoEscolhido() const
@@ -587,6 +594,8 @@ void TnDialogoArquivo::IrPara(const QString& ACaminho)
         }
         DeixarGuardada();
         MostrarRaiz(FModelo->IndiceDoCaminho(FModelo->Fonte()->rootPath()));
+        // The look-in box made anew for Qt's folder.
+        setHistory(history());
         return;
     }
     if (FGuardada.isEmpty()) {
@@ -599,6 +608,9 @@ void TnDialogoArquivo::IrPara(const QString& ACaminho)
     FNovaPasta->setEnabled(false);
     FModelo->Atualizar(raiz);
     MostrarRaiz(FModelo->IndiceDoCaminho(caminho));
+    // Qt's look-in box names its own folder; until Qt shows another, it names this one.
+    if (auto* onde = findChild<QComboBox*>(QStringLiteral("lookInCombo")); onde && onde->currentIndex() >= 0)
+        onde->setItemText(onde->currentIndex(), nTextoOs::DeOs(os::readableName(nTextoOs::ParaOs(caminho))));
 }
 
 void TnDialogoArquivo::MostrarRaiz(const QModelIndex& ARaiz)
@@ -780,6 +792,18 @@ bool TnDialogoArquivo::eventFilter(QObject* AObjeto, QEvent* AEvento)
         }
     }
     return QFileDialog::eventFilter(AObjeto, AEvento);
+}
+
+void TnDialogoArquivo::done(int AResultado)
+{
+    // Qt keeps the folder a view shows in its history: only one of its own.
+    if (FModelo && !FGuardada.isEmpty()) {
+        DeixarGuardada();
+        const QModelIndex raiz = FModelo->IndiceDoCaminho(FModelo->Fonte()->rootPath());
+        for (QAbstractItemView* vista : std::as_const(FVistas))
+            vista->setRootIndex(raiz);
+    }
+    QFileDialog::done(AResultado);
 }
 
 void TnDialogoArquivo::showEvent(QShowEvent* AEvento)

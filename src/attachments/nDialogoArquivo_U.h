@@ -25,6 +25,7 @@ public:
     QString ArquivoEscolhido() const;
 
     void accept() override;
+    void done(int AResultado) override;
 
 protected:
     bool eventFilter(QObject* AObjeto, QEvent* AEvento) override;

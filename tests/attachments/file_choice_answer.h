@@ -63,8 +63,8 @@ enum class ChoiceMode {
 };
 
 // The test's hand on the next file dialog: it opens the folder, goes through the folders of
-// Through (".." goes up) and chooses the name's row, each as a user would in the mode. A dialog it
-// could not answer is cancelled when the time is up.
+// Through (".." goes up, "<" back, "@" to the first folder by the places beside the list) and chooses the name's row,
+// each as a user would in the mode. A dialog it could not answer is cancelled when the time is up.
 struct FileChoiceHand {
     QString Folder;
     QString Name; // as the row shows it
@@ -114,6 +114,8 @@ struct FileChoiceHand {
         if (!FolderOpened) {
             FolderOpened = true;
             dialog->setDirectory(Folder);
+            if (Through.contains(QStringLiteral("@")))
+                dialog->setSidebarUrls({QUrl::fromLocalFile(Folder)});
             if (Mode == ChoiceMode::DetailsReturn)
                 dialog->setViewMode(QFileDialog::Detail);
             dialog->activateWindow();
@@ -134,6 +136,20 @@ struct FileChoiceHand {
             else
                 nameEdit->setText(TypedText.isEmpty() ? Folder + u'/' + Name : TypedText);
             QTest::keyClick(nameEdit, Qt::Key_Return);
+            Next(last);
+            return;
+        }
+        if (target == QLatin1String("<")) {
+            QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("backButton")), Qt::LeftButton);
+            Next(last);
+            return;
+        }
+        if (target == QLatin1String("@")) {
+            auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+            const QRect area = places->visualRect(places->model()->index(0, 0));
+            if (!area.isValid())
+                return;
+            QTest::mouseClick(places->viewport(), Qt::LeftButton, {}, area.center());
             Next(last);
             return;
         }

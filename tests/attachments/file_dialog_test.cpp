@@ -4,6 +4,7 @@
 #include "file_choice_answer.h"
 #include "sized_file.h"
 #include "nAnexos_U.h"
+#include "nDialogoArquivo_U.h"
 
 #include <QDir>
 
@@ -142,6 +143,15 @@ private slots:
             << int(ChoiceMode::DetailsReturn) << QStringList{folder, QStringLiteral("interna"), QStringLiteral("..")}
             << "notas.txt"
             << "" << kept + QStringLiteral("/notas.txt") << QByteArray("pasta\xE9/notas.txt") << inside;
+        QTest::newRow("two down and back twice with the Back button")
+            << int(ChoiceMode::List)
+            << QStringList{folder, QStringLiteral("interna"), QStringLiteral("<"), QStringLiteral("<")} << "fora.txt"
+            << "" << QStringLiteral("fora.txt") << QByteArray("fora.txt")
+            << QStringList{QStringLiteral("fora.txt"), folder};
+        QTest::newRow("in and back to the folder among the places")
+            << int(ChoiceMode::DoubleClick) << QStringList{folder, QStringLiteral("@")} << "fora.txt"
+            << "" << QStringLiteral("fora.txt") << QByteArray("fora.txt")
+            << QStringList{QStringLiteral("fora.txt"), folder};
         QTest::newRow("in and .. typed") << int(ChoiceMode::Typed) << QStringList{folder, QStringLiteral("..")}
                                          << "fora.txt"
                                          << "" << QStringLiteral("fora.txt") << QByteArray("fora.txt") << QStringList();
@@ -176,6 +186,27 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(bytes), "content of " + file + QByteArray("\0\xFF", 2));
         if (!shown.isEmpty())
             QCOMPARE(hand->ShownRows, shown);
+    }
+
+    // Qt keeps the folders shown in the dialog's history, which it stores: only folders it can read.
+    void historyHoldsOnlyFoldersQtReads()
+    {
+        RawNamesTempDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(::mkdir((QFile::encodeName(dir.path()) + "/pasta\xE9").constData(), 0700) == 0);
+        FileWithNameBytes(dir, "pasta\xE9/nota.txt", "nota");
+
+        auto hand = ChooseInDialog(dir.path(), QStringLiteral("nota.txt"), ChoiceMode::DoubleClick, QString(), 1,
+                                   {QStringLiteral("pasta\u00E9")});
+        TnDialogoArquivo dialog(nullptr, QStringLiteral("Anexo"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QCOMPARE(dialog.ArquivoEscolhido(),
+                 dir.path() + QStringLiteral("/pasta") + QChar(0xDCE9) + QStringLiteral("/nota.txt"));
+        const QStringList history = dialog.history();
+        QVERIFY2(history.contains(dir.path()), qPrintable(history.join(u'|')));
+        for (const QString& folder : history)
+            QVERIFY2(!os::hasKeptBytes(nTextoOs::ParaOs(folder)), qPrintable(history.join(u'|')));
     }
 };
 
