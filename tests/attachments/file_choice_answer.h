@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <functional>
 #include <memory>
 
 // How the test answers the next file dialog: a path typed in, or a cancel. The answer stops
@@ -73,6 +74,7 @@ struct FileChoiceHand {
     QStringList Through; // folders entered on the way, as their rows show them
     int Rows = 1; // rows of that name to wait for: Qt reads its own in the background
     QStringList ShownRows; // the rows shown when the name's row was found
+    std::function<bool()> Before; // what the last step waits for, asked again at every turn
     qsizetype Done = 0; // steps of Through done
     bool FolderOpened = false;
     bool Clicked = false;
@@ -122,6 +124,8 @@ struct FileChoiceHand {
             return;
         }
         const bool last = Done == Through.size();
+        if (last && Before && !Before())
+            return;
         const QString target = last ? Name : Through.at(Done);
         auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QAbstractItemView* view = Mode == ChoiceMode::DetailsReturn

@@ -7,7 +7,9 @@
 #include "nDialogoArquivo_U.h"
 
 #include <QDir>
+#include <QSignalSpy>
 
+#include <memory>
 #include <string>
 
 #include <sys/stat.h>
@@ -186,6 +188,33 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(bytes), "content of " + file + QByteArray("\0\xFF", 2));
         if (!shown.isEmpty())
             QCOMPARE(hand->ShownRows, shown);
+    }
+
+    // Qt sorts its folders again whenever one changes, and the model's indexes of the added rows go:
+    // the dialog stays in the folder it shows.
+    void staysInTheFolderWhenQtSortsAgain()
+    {
+        RawNamesTempDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(::mkdir((QFile::encodeName(dir.path()) + "/pasta\xE9").constData(), 0700) == 0);
+        FileWithNameBytes(dir, "pasta\xE9/nota.txt", "nota");
+
+        auto hand = ChooseInDialog(dir.path(), QStringLiteral("nota.txt"), ChoiceMode::List, QString(), 1,
+                                   {QStringLiteral("pasta\u00E9")});
+        std::unique_ptr<QSignalSpy> sorted;
+        hand->Before = [&] {
+            if (!sorted) {
+                // A file comes into the folder Qt shows behind.
+                const auto* view = QApplication::activeModalWidget()->findChild<QListView*>(QStringLiteral("listView"));
+                sorted = std::make_unique<QSignalSpy>(view->model(), &QAbstractItemModel::layoutChanged);
+                FileWithNameBytes(dir, "nova.txt", "nova");
+            }
+            return !sorted->isEmpty();
+        };
+        const QString chosen = TnParvilonUtils::PromptOpenFile({}, nullptr);
+        QVERIFY(sorted && !sorted->isEmpty());
+        QCOMPARE(chosen, dir.path() + QStringLiteral("/pasta") + QChar(0xDCE9) + QStringLiteral("/nota.txt"));
+        QCOMPARE(hand->ShownRows, QStringList{QStringLiteral("nota.txt")});
     }
 
     // Qt keeps the folders shown in the dialog's history, which it stores: only folders it can read.
