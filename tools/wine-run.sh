@@ -6,6 +6,7 @@
 #   wine-run.sh --prefix DIR --stop                  stop the prefix's wineserver
 # A gtest run (--gtest_filter) passes only when the program exits 0 AND gtest printed its
 # results; a program that is not a 64-bit PE (wine64 runs a 32-bit one as a silent success) fails.
+# Without Wine's preloader (wine64-preloader) it runs nothing: programs would fail to start at random.
 set -uo pipefail
 [ "${1:-}" = --prefix ] || { echo "usage: $0 --prefix DIR (PROGRAM [ARGS...] | --init | --stop)" >&2; exit 2; }
 export WINEPREFIX=$2
@@ -18,6 +19,16 @@ export LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+# Without its preloader the loader reserves the ranges Windows programs need only after its own
+# heap has been placed at random; now and then that heap covers the shared system page and the
+# program fails to start, as does any process it starts. Refuse instead of failing at random.
+need_preloader() {
+  local preloader
+  preloader=$(dirname "$(readlink -f "$wine")")/wine64-preloader
+  [ -x "$preloader" ] && return 0
+  echo "wine-run: $preloader is missing (Debian package wine64-preloader)" >&2
+  exit 1
+}
 
 init_prefix() {
   mkdir -p "$WINEPREFIX"
@@ -44,7 +55,7 @@ init_prefix() {
 }
 
 case "${1:-}" in
-  --init) init_prefix; exit 0 ;;
+  --init) need_preloader; init_prefix; exit 0 ;;
   --stop) wineserver -k </dev/null >/dev/null 2>&1; exit 0 ;;
   "") echo "no program given" >&2; exit 2 ;;
 esac
@@ -56,6 +67,7 @@ if [ "$machine" != "6486" ]; then
   echo "wine-run: $program is not a 64-bit Windows executable (machine '$machine')" >&2
   exit 1
 fi
+need_preloader
 [ -f "$WINEPREFIX/.parvilon-ready" ] || init_prefix
 
 gtest_run=0
