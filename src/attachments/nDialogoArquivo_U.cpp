@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractFileIconProvider>
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -460,6 +461,10 @@ TnDialogoArquivo::TnDialogoArquivo(QWidget* ADono, const QString& ATitulo)
     }
     FSubir->installEventFilter(this);
     FVoltarBotao->installEventFilter(this);
+    // Its Ctrl+Up, beside the buttons' own shortcuts.
+    FSubirAcao = findChild<QAction*>(QStringLiteral("qt_goto_parent_action"));
+    if (FSubirAcao)
+        FSubirAcao->installEventFilter(this);
     QItemSelectionModel* selecao = FVistas.first()->selectionModel();
     connect(selecao, &QItemSelectionModel::selectionChanged, this, [this] { SelecaoMudou(); });
     // Qt's completion of a typed name selects rows but never moves the current one: the current row
@@ -525,15 +530,15 @@ TnDialogoArquivo::TnAlvo TnDialogoArquivo::Alvo() const
 {
     if (!FModelo)
         return {};
+    // A folder picked and Open pressed: Qt enters its own folders the same way, whatever the field
+    // still holds (typing a name drops the selection).
+    const QModelIndexList linhas = FVistas.first()->selectionModel()->selectedRows();
+    if (linhas.size() == 1)
+        if (const TnEntradaGuardada* entrada = FModelo->Entrada(linhas.first()); entrada && entrada->Pasta)
+            return {FModelo->CaminhoDa(linhas.first()), true};
     const QString texto = FNome->text();
-    if (texto.isEmpty()) {
-        // A folder picked and Open pressed: Qt enters its own folders the same way.
-        const QModelIndexList linhas = FVistas.first()->selectionModel()->selectedRows();
-        if (linhas.size() == 1)
-            if (const TnEntradaGuardada* entrada = FModelo->Entrada(linhas.first()); entrada && entrada->Pasta)
-                return {FModelo->CaminhoDa(linhas.first()), true};
+    if (texto.isEmpty())
         return {};
-    }
     if (texto == QLatin1String("..") && !FGuardada.isEmpty())
         return {PastaAcima(FGuardada), true};
     // The added row the user went to last, while the field shows its name and the folder is still
@@ -737,15 +742,15 @@ bool TnDialogoArquivo::eventFilter(QObject* AObjeto, QEvent* AEvento)
         return QFileDialog::eventFilter(AObjeto, AEvento);
     const auto* teclado = AEvento->type() == QEvent::KeyPress ? dynamic_cast<QKeyEvent*>(AEvento) : nullptr;
     const bool tecla = teclado && (teclado->key() == Qt::Key_Return || teclado->key() == Qt::Key_Enter);
-    if (!FGuardada.isEmpty() && (AObjeto == FSubir || AObjeto == FVoltarBotao)) {
+    if (!FGuardada.isEmpty() && AObjeto && (AObjeto == FSubir || AObjeto == FSubirAcao || AObjeto == FVoltarBotao)) {
         // Qt would go up from, or back to, a folder of its own: the button is this dialog's here.
         const auto* mouse = dynamic_cast<QMouseEvent*>(AEvento);
         const bool clique = mouse && mouse->button() == Qt::LeftButton
             && (AEvento->type() == QEvent::MouseButtonPress || AEvento->type() == QEvent::MouseButtonDblClick);
         const bool espaco = teclado && (teclado->key() == Qt::Key_Space || teclado->key() == Qt::Key_Select);
-        if (!clique && !espaco)
+        if (!clique && !espaco && AEvento->type() != QEvent::Shortcut)
             return QFileDialog::eventFilter(AObjeto, AEvento);
-        if (AObjeto == FSubir)
+        if (AObjeto != FVoltarBotao)
             Subir();
         else
             Voltar();

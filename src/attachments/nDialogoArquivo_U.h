@@ -11,6 +11,7 @@
 
 class QAbstractButton;
 class QAbstractItemView;
+class QAction;
 class QCompleter;
 class QLineEdit;
 class TnModeloNomesGuardados;
@@ -62,6 +63,7 @@ private:
     QList<QAbstractItemView*> FVistas;
     QAbstractButton* FSubir = nullptr;
     QAbstractButton* FVoltarBotao = nullptr;
+    QAction* FSubirAcao = nullptr;
     QAbstractButton* FNovaPasta = nullptr;
     // The row the user went to last, by name: Qt's sorting drops its index.
     struct TnLembrado {

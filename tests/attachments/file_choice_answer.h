@@ -64,7 +64,8 @@ enum class ChoiceMode {
 };
 
 // The test's hand on the next file dialog: it opens the folder, goes through the folders of
-// Through (".." goes up, "<" back, "@" to the first folder by the places beside the list) and chooses the name's row,
+// Through (".." goes up, "^" up by Ctrl+Up, "<" back, "@" to the first folder by the places beside
+// the list, "~name" only picks that row) and chooses the name's row,
 // each as a user would in the mode. A dialog it could not answer is cancelled when the time is up.
 struct FileChoiceHand {
     QString Folder;
@@ -126,7 +127,9 @@ struct FileChoiceHand {
         const bool last = Done == Through.size();
         if (last && Before && !Before())
             return;
-        const QString target = last ? Name : Through.at(Done);
+        // "~name": the row only picked, its name left in the field.
+        const bool pickOnly = !last && Through.at(Done).startsWith(u'~');
+        const QString target = last ? Name : pickOnly ? Through.at(Done).mid(1) : Through.at(Done);
         auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QAbstractItemView* view = Mode == ChoiceMode::DetailsReturn
             ? static_cast<QAbstractItemView*>(dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
@@ -140,6 +143,19 @@ struct FileChoiceHand {
             else
                 nameEdit->setText(TypedText.isEmpty() ? Folder + u'/' + Name : TypedText);
             QTest::keyClick(nameEdit, Qt::Key_Return);
+            Next(last);
+            return;
+        }
+        // The keys go to the dialog's shortcuts only while it is the active window.
+        const bool keys = Mode == ChoiceMode::DoubleClick || target == QLatin1String("^");
+        if (keys && (target == QLatin1String("<") || target == QLatin1String("..") || target == QLatin1String("^"))) {
+            if (!dialog->isActiveWindow())
+                return;
+            view->setFocus(Qt::OtherFocusReason);
+            if (target == QLatin1String("<"))
+                QTest::keyClick(view, Qt::Key_Left, Qt::AltModifier);
+            else
+                QTest::keyClick(view, Qt::Key_Up, target == QLatin1String("^") ? Qt::ControlModifier : Qt::AltModifier);
             Next(last);
             return;
         }
@@ -200,7 +216,10 @@ struct FileChoiceHand {
         switch (Mode) {
         case ChoiceMode::List:
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, area.center());
-            Clicked = true;
+            if (pickOnly)
+                Next(last);
+            else
+                Clicked = true;
             break;
         case ChoiceMode::DoubleClick:
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, area.center());

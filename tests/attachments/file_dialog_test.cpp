@@ -154,6 +154,21 @@ private slots:
             << int(ChoiceMode::DoubleClick) << QStringList{folder, QStringLiteral("@")} << "fora.txt"
             << "" << QStringLiteral("fora.txt") << QByteArray("fora.txt")
             << QStringList{QStringLiteral("fora.txt"), folder};
+        QTest::newRow("in and back up with Alt+Up")
+            << int(ChoiceMode::DoubleClick) << QStringList{folder, QStringLiteral("..")} << "fora.txt"
+            << "" << QStringLiteral("fora.txt") << QByteArray("fora.txt")
+            << QStringList{QStringLiteral("fora.txt"), folder};
+        QTest::newRow("two down and one up with Ctrl+Up")
+            << int(ChoiceMode::List) << QStringList{folder, QStringLiteral("sub\u00E7"), QStringLiteral("^")}
+            << "notas.txt"
+            << "" << kept + QStringLiteral("/notas.txt") << QByteArray("pasta\xE9/notas.txt") << inside;
+        QTest::newRow("two down and back with Alt+Left")
+            << int(ChoiceMode::DoubleClick) << QStringList{folder, QStringLiteral("interna"), QStringLiteral("<")}
+            << "notas.txt"
+            << "" << kept + QStringLiteral("/notas.txt") << QByteArray("pasta\xE9/notas.txt") << inside;
+        QTest::newRow("a file picked, then the folder picked and opened")
+            << int(ChoiceMode::List) << QStringList{QStringLiteral("~fora.txt"), folder} << "notas.txt"
+            << "" << kept + QStringLiteral("/notas.txt") << QByteArray("pasta\xE9/notas.txt") << inside;
         QTest::newRow("in and .. typed") << int(ChoiceMode::Typed) << QStringList{folder, QStringLiteral("..")}
                                          << "fora.txt"
                                          << "" << QStringLiteral("fora.txt") << QByteArray("fora.txt") << QStringList();
