@@ -37,12 +37,15 @@ enum class TnInicio { Iniciado, NaoIniciado, SemResposta };
 
 // What the server's log says of its start so far. The reverse connection's "OK" is only the
 // TCP connection: what answers may not be a VNC viewer at all, so the server counts as started
-// once the viewer has taken part in the protocol's greeting.
+// once the viewer has taken part in the protocol's greeting. The server waits only a few
+// milliseconds for that before it logs "client progressed=0" and goes on waiting: a viewer on a
+// busy machine answers later, so only the peer's refusal or its leaving ends the start.
 TnInicio LerInicio(const QByteArray& ASaida)
 {
-    static const QRegularExpression saudado(QStringLiteral("client progressed=[1-9]"));
+    static const QRegularExpression saudado(QStringLiteral("client progressed=[1-9]|Client Protocol Version \\d"));
     static const QRegularExpression falhou(
-        QStringLiteral("reverse_connect: \\S+ failed$|exiting under -connect_or_exit|client progressed=0 "),
+        QStringLiteral("reverse_connect: \\S+ failed$|exiting under -connect_or_exit|not a valid RFB client"
+                       "|client_count: 0\\b"),
         QRegularExpression::MultilineOption);
     const QString saida = QString::fromLocal8Bit(ASaida);
     if (saudado.match(saida).hasMatch())

@@ -22,11 +22,13 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QApplication>
 
 #include <signal.h>
 #include <sys/socket.h>
+#include <atomic>
 #include <optional>
 #include <thread>
 #include <unistd.h>
@@ -166,46 +168,69 @@ private slots:
             QFile::remove(remote_test::launcherDir() + QLatin1String(f));
     }
 
-    // The installed x11vnc with nothing listening at the address: it gives up on its reverse
-    // connection after the command has ended, and that is what the user and the attendant hear.
+    // The installed x11vnc with no viewer at the address: it gives up on its reverse connection
+    // after the command has ended, and that is what the user and the attendant hear.
     void realVncServerThatDidNotStart_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("otherProgram"); // something listens there, but not a viewer
-        QTest::newRow("kind real") << "real" << false;
-        QTest::newRow("kind tight") << "tight" << false;
-        QTest::newRow("two fields") << "" << false;
-        QTest::newRow("kind real, a web server at the address") << "real" << true;
+        // What is at the address: nothing, a web server that answers once and then goes, or a
+        // program that takes the connection and never says a word.
+        QTest::addColumn<QString>("peer");
+        QTest::newRow("kind real") << "real"
+                                   << "nothing";
+        QTest::newRow("kind tight") << "tight"
+                                    << "nothing";
+        QTest::newRow("two fields") << ""
+                                    << "nothing";
+        QTest::newRow("kind real, a web server at the address") << "real"
+                                                                << "web server";
+        QTest::newRow("kind real, a silent program at the address") << "real"
+                                                                    << "silent";
     }
     // First of the cases: no other case's answerer still waits for a box here.
     void realVncServerThatDidNotStart()
     {
         QFETCH(QString, kind);
-        QFETCH(bool, otherProgram);
+        QFETCH(QString, peer);
         FNoPrograms.reset();
         for (const char* f : {"pathvnc.txt", "pathtightvnc.txt"})
             QFile::remove(remote_test::launcherDir() + QLatin1String(f));
+        // The chat waits for a greeting up to the commands' time limit: a shorter one here.
+        if (peer == u"silent")
+            os::setCommandTimeLimitMsForTests(15000);
+        auto restoreLimit = qScopeGuard([] { os::setCommandTimeLimitMsForTests(60000); });
         QString port = QString::number(test_support::FreePort());
         // On its own thread: the chat's thread waits for the server meanwhile.
         std::optional<test_support::LoopbackListener> listener;
+        std::atomic<int> connection{-1};
         std::thread answerOnce;
         auto stopListening = qScopeGuard([&] {
             if (listener)
                 ::shutdown(listener->Fd(), SHUT_RDWR);
+            if (connection >= 0)
+                ::shutdown(connection, SHUT_RDWR);
             if (answerOnce.joinable())
                 answerOnce.join();
+            if (connection >= 0)
+                ::close(connection);
         });
-        if (otherProgram) {
+        if (peer != u"nothing") {
             listener.emplace(1);
             QVERIFY(listener->Listening());
             port = QString::number(listener->Port());
-            answerOnce = std::thread([fd = listener->Fd()] {
-                const int connection = ::accept(fd, nullptr, nullptr);
+            answerOnce = std::thread([&, web = peer == u"web server"] {
+                connection = ::accept(listener->Fd(), nullptr, nullptr);
                 if (connection < 0)
                     return;
-                const char answer[] = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n";
-                (void)!::write(connection, answer, sizeof answer - 1);
-                ::close(connection);
+                if (web) {
+                    // Gone after its answer: the server's second try is refused.
+                    ::shutdown(listener->Fd(), SHUT_RDWR);
+                    const char answer[] = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n";
+                    (void)!::write(connection, answer, sizeof answer - 1);
+                    return;
+                }
+                char rest[256];
+                while (::recv(connection, rest, sizeof rest, 0) > 0) { }
             });
         }
         // The consent is given; every other box is recorded and closed with its OK.
@@ -231,22 +256,105 @@ private slots:
         FChat->Notify(notification);
         const QString told = QStringLiteral("page-call sendInteractionToAttendant(\"%1\")")
                                  .arg(TnParvilonVNC::CServidorNaoIniciadoAtendente);
-        QVERIFY(FService->WaitForEventStarting(told, kTimeoutMs));
+        QVERIFY2(FService->WaitForEventStarting(told, os::commandTimeLimitMs() + kTimeoutMs),
+                 qPrintable(PageCalls().join(u'|')));
         WaitForEarlierNotifications();
         QCOMPARE(boxTexts, QStringList{TnParvilonVNC::CServidorNaoIniciadoUsuario});
         // Only the failure: no "trying to connect" for a server that is not there.
         QCOMPARE(PageCalls(), QStringList{told});
         QVERIFY(!RemoteBar()->isVisible());
         QCOMPARE(FChat->Window->TipoServidorRemoto(), QString());
+        // A server still waiting for a greeting is stopped.
         QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith("-connect_or_exit 127.0.0.1:" + port.toUtf8()).isEmpty(), kTimeoutMs);
-        if (kind != u"tight") {
-            const QByteArray log = remote_test::readAll(remote_test::launcherDir() + QStringLiteral("logvnc.txt"));
-            const QByteArray reason =
-                otherProgram ? "client progressed=0" : "reverse_connect: 127.0.0.1:" + port.toUtf8() + " failed";
-            QVERIFY2(log.contains(reason), log.constData());
+        if (kind != u"tight" && peer != u"silent") {
+            const QString text =
+                QString::fromLocal8Bit(remote_test::readAll(remote_test::launcherDir() + QStringLiteral("logvnc.txt")));
+            // A web server's answer is taken for a browser's or for a viewer's first words: it
+            // is neither.
+            const QString reason = peer == u"web server"
+                ? QStringLiteral("webSocketsHandshake: invalid client header|not a valid RFB client: HTTP/1.1 400")
+                : QStringLiteral("reverse_connect: 127.0.0.1:%1 failed").arg(port);
+            QVERIFY2(text.contains(QRegularExpression(reason)), qPrintable(text));
         }
         QFile::remove(remote_test::launcherDir() + QStringLiteral("pathvnc.txt"));
         QFile::remove(remote_test::launcherDir() + QStringLiteral("pathtightvnc.txt"));
+    }
+
+    // The installed x11vnc and a viewer that greets only once the server has logged that it did
+    // not hear from it in its first moments, as a viewer on a busy machine does: a real start.
+    void realVncServerWithAViewerThatGreetsLate()
+    {
+        FNoPrograms.reset();
+        for (const char* f : {"pathvnc.txt", "pathtightvnc.txt"})
+            QFile::remove(remote_test::launcherDir() + QLatin1String(f));
+        test_support::LoopbackListener listener(1);
+        QVERIFY(listener.Listening());
+        const QString port = QString::number(listener.Port());
+        const QString serverLog = remote_test::launcherDir() + QStringLiteral("logx11vnc.txt");
+        std::atomic<int> connection{-1};
+        std::atomic<bool> greeted{false};
+        // On its own thread: the chat's thread waits for the server meanwhile.
+        std::thread viewer([&, fd = listener.Fd()] {
+            connection = ::accept(fd, nullptr, nullptr);
+            if (connection < 0)
+                return;
+            char version[12];
+            if (::recv(connection, version, sizeof version, MSG_WAITALL) != sizeof version)
+                return;
+            const QDeadlineTimer deadline(os::commandTimeLimitMs());
+            while (!remote_test::readAll(serverLog).contains("client progressed=0 ")) {
+                if (deadline.hasExpired())
+                    return;
+                std::this_thread::yield();
+            }
+            greeted = ::write(connection, version, sizeof version) == sizeof version;
+            // Held open until the server ends.
+            char rest[256];
+            while (::recv(connection, rest, sizeof rest, 0) > 0) { }
+        });
+        auto endViewer = qScopeGuard([&] {
+            ::shutdown(listener.Fd(), SHUT_RDWR);
+            if (connection >= 0)
+                ::shutdown(connection, SHUT_RDWR);
+            viewer.join();
+            if (connection >= 0)
+                ::close(connection);
+        });
+        QStringList boxTexts;
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            boxTexts << box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == u"&Permitir") {
+                    b->click();
+                    return;
+                }
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+        });
+        answerer.start(10);
+        const QString notStarted = QStringLiteral("page-call sendInteractionToAttendant(\"%1\")")
+                                       .arg(TnParvilonVNC::CServidorNaoIniciadoAtendente);
+        FChat->Notify(QStringLiteral("ConnectRemoteAttendantListening|127.0.0.1:%1|real").arg(port));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return !FService->EventsStarting(kTold).isEmpty() || !FService->EventsStarting(notStarted).isEmpty();
+            },
+            os::commandTimeLimitMs() + kTimeoutMs));
+        const QByteArray log = remote_test::readAll(remote_test::launcherDir() + QStringLiteral("logvnc.txt"));
+        QVERIFY2(greeted, log.constData());
+        QCOMPARE(boxTexts, QStringList{TnAssistenciaRemota::CPerguntaAcessoRemoto});
+        QCOMPARE(PageCalls(), (QStringList{kNotify, kTold}));
+        QVERIFY2(log.contains("client progressed=0 ") && log.contains("Client Protocol Version 3.8"), log.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(RemoteBar()->isVisible(), kTimeoutMs);
+        FChat->Notify(QStringLiteral("CloseVNCConnection"));
+        const QByteArray connectArgument = "-connect_or_exit 127.0.0.1:" + port.toUtf8();
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessesWith(connectArgument).isEmpty(), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!RemoteBar()->isVisible(), kTimeoutMs);
+        QCOMPARE(FChat->Window->TipoServidorRemoto(), QString());
     }
 
     void connectRequests_data()
@@ -542,10 +650,50 @@ private slots:
         QVERIFY2(waitForOutput({"Listening on port " + port.toUtf8()}), output.constData());
 
         const QByteArray connectArgument = "-connect_or_exit 127.0.0.1:" + port.toUtf8();
-        auto question = AnswerDialog(QStringLiteral("Permitir"));
+        // The consent is given; any other box is recorded and closed, so that a start the
+        // product judged failed is told to the attendant and the failure below says why.
+        QStringList boxTexts;
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            boxTexts << box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == u"&Permitir") {
+                    b->click();
+                    return;
+                }
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+        });
+        answerer.start(10);
+        auto whatHappened = [&] {
+            output += viewer.readAll();
+            const QString folder = remote_test::launcherDir();
+            return QStringLiteral("boxes: %1\npage calls: %2\nserver's log:\n%3\nconnection log:\n%4\nviewer:\n%5")
+                .arg(boxTexts.join(QStringLiteral(" | ")), PageCalls().join(QStringLiteral(" | ")),
+                     QString::fromLocal8Bit(remote_test::readAll(folder + QStringLiteral("logx11vnc.txt"))),
+                     QString::fromLocal8Bit(remote_test::readAll(folder + QStringLiteral("logvnc.txt"))),
+                     QString::fromLocal8Bit(output))
+                .toLocal8Bit();
+        };
+        const QString notStarted = QStringLiteral("page-call sendInteractionToAttendant(\"%1\")")
+                                       .arg(TnParvilonVNC::CServidorNaoIniciadoAtendente);
         FChat->Notify(QStringLiteral("ConnectRemoteAttendantListening|127.0.0.1:%1|real").arg(port));
-        QVERIFY(FService->WaitForEventStarting(kTold, kTimeoutMs));
-        QVERIFY(question->Seen);
+        // The attendant hears either way: the wait ends on the first answer.
+        const bool answered = QTest::qWaitFor(
+            [&] {
+                return !FService->EventsStarting(kTold).isEmpty() || !FService->EventsStarting(notStarted).isEmpty();
+            },
+            os::commandTimeLimitMs() + kTimeoutMs);
+        if (!answered || FService->EventsStarting(kTold).isEmpty()) {
+            // In full: a failure message is cut short.
+            qWarning().noquote() << whatHappened();
+            QFAIL(qPrintable(QStringLiteral("the attendant was not told of the start; boxes: ") + boxTexts.join(u'|')));
+        }
+        answerer.stop();
+        QCOMPARE(boxTexts, QStringList{TnAssistenciaRemota::CPerguntaAcessoRemoto});
         QCOMPARE(PageCalls(), (QStringList{kNotify, kTold}));
         // The session is up: the viewer has agreed on a picture format with the server.
         QVERIFY2(waitForOutput({"Using pixel format"}), output.constData());
