@@ -3,8 +3,9 @@
 #   start_xvfb [WRAPPER... --] XVFB_ARGUMENTS...
 #
 # Starts Xvfb in the background on a free display and sets XVFB_PID and XVFB_DISPLAY (the
-# number, without ":"); returns non-zero when no server came up within 30 s. WRAPPER is a command
-# that runs Xvfb (e.g. "setpriv --pdeathsig KILL"). Xvfb's own output is dropped.
+# number, without ":"); returns non-zero when no server came up (each try waits 30 s at most).
+# WRAPPER is a command that runs Xvfb (e.g. "setpriv --pdeathsig KILL"). Xvfb's own output is
+# dropped.
 #
 # Without PARVILON_DISPLAY_BASE, Xvfb takes the lowest free display itself (-displayfd), so
 # parallel runs never collide. With it, the display is the first free one of
@@ -25,7 +26,9 @@ start_xvfb() {
   exec {fd}<>"$fifo"
   rm -f "$fifo"
 
-  local candidates=("")
+  # Xvfb picks its own display: five tries, as one that ends while it starts (its keyboard map
+  # now and then fails to compile on a busy machine) is gone for no lasting reason.
+  local candidates=("" "" "" "" "")
   if [ -n "${PARVILON_DISPLAY_BASE:-}" ]; then
     case "$PARVILON_DISPLAY_BASE${PARVILON_DISPLAY_COUNT:-64}" in
       *[!0-9]*) echo "PARVILON_DISPLAY_BASE and PARVILON_DISPLAY_COUNT must be numbers" >&2; exec {fd}>&-; return 2 ;;
