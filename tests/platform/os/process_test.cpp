@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
@@ -26,19 +27,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Run by CommandPastTheTimeLimitIsEnded as the helper that never ends: writes its process id
-// to the file named, prints a line and waits for ever.
+// Run by CommandPastTheTimeLimitIsEnded as the helper that never ends: prints a line, writes its
+// process id to the file named (so an id in the file means the line went out) and waits for ever.
 const bool kNeverEnds = [] {
     const char* pidFile = std::getenv("PROCESS_TEST_NEVER_END");
     if (!pidFile)
         return false;
+    std::fputs("started\n", stdout);
+    std::fflush(stdout);
 #ifdef _WIN32
     std::ofstream(pidFile) << GetCurrentProcessId();
 #else
     std::ofstream(pidFile) << getpid();
 #endif
-    std::fputs("started\n", stdout);
-    std::fflush(stdout);
     for (;;)
         std::this_thread::sleep_for(std::chrono::seconds(1));
 }();
@@ -263,18 +264,25 @@ TEST_F(CommandRunner, CommandPastTheTimeLimitIsEndedWithWhatItStartedAndGivesWha
     const fs::path pidFile = dir / "helper.pid";
     std::string self = ::testing::internal::GetArgvs().front();
     setEnvironment("PROCESS_TEST_NEVER_END", pidFile.string().c_str());
-    os::setCommandTimeLimitMsForTests(5000);
-    bool timedOut = false;
     // The helper runs below the interpreter, and the interpreter waits for it.
     os::Text line = u"echo before&& " + os::quoteForCommandInterpreter(fs::absolute(fs::path(self)).u16string());
-    os::Text out = normalized(os::runCommandCapturingOutput(line, work(), &timedOut));
+    bool timedOut = false;
+    os::Text out;
+    long pid = 0;
+    // What is checked needs the helper running when the limit passes. A machine too busy to
+    // start two processes within the limit gets the same command again with a longer one.
+    for (std::int64_t limitMs = 5000; pid <= 0 && limitMs <= 40000; limitMs *= 2) {
+        fs::remove(pidFile);
+        os::setCommandTimeLimitMsForTests(limitMs);
+        out = normalized(os::runCommandCapturingOutput(line, work(), &timedOut));
+        pid = 0;
+        std::ifstream(pidFile) >> pid;
+    }
     os::setCommandTimeLimitMsForTests(60000);
     setEnvironment("PROCESS_TEST_NEVER_END", nullptr);
+    ASSERT_GT(pid, 0) << "the helper never started";
     EXPECT_TRUE(timedOut);
     EXPECT_EQ(out, u"before\nstarted\n");
-    long pid = 0;
-    std::ifstream(pidFile) >> pid;
-    ASSERT_GT(pid, 0);
     EXPECT_TRUE(test_support::waitFor([&] { return processEnded(pid); }));
 
     bool again = true;
