@@ -301,11 +301,12 @@ private slots:
             char version[12];
             if (::recv(connection, version, sizeof version, MSG_WAITALL) != sizeof version)
                 return;
+            // Until the server has logged that it stopped waiting for the greeting.
             const QDeadlineTimer deadline(os::commandTimeLimitMs());
             while (!remote_test::readAll(serverLog).contains("client progressed=0 ")) {
                 if (deadline.hasExpired())
                     return;
-                std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             greeted = ::write(connection, version, sizeof version) == sizeof version;
             // Held open until the server ends.
