@@ -85,6 +85,36 @@ protected:
     }
 };
 
+// Gives the consent to remote access and closes every other box with its OK, noting the text
+// of each box shown, so that a start judged failed is still told to the attendant and a
+// failure can say which boxes came.
+class BoxAnswerer {
+public:
+    BoxAnswerer()
+    {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            Texts << box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == u"&Permitir") {
+                    b->click();
+                    return;
+                }
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+        });
+        FTimer.start(10);
+    }
+    void Stop() { FTimer.stop(); }
+
+    QStringList Texts;
+
+private:
+    QTimer FTimer;
+};
+
 } // namespace
 
 class TestRemoteChat : public QObject {
@@ -233,22 +263,7 @@ private slots:
                 while (::recv(connection, rest, sizeof rest, 0) > 0) { }
             });
         }
-        // The consent is given; every other box is recorded and closed with its OK.
-        QStringList boxTexts;
-        QTimer answerer;
-        QObject::connect(&answerer, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            for (QAbstractButton* b : box->buttons())
-                if (b->text() == u"&Permitir") {
-                    b->click();
-                    return;
-                }
-            boxTexts << box->text();
-            box->button(QMessageBox::Ok)->click();
-        });
-        answerer.start(10);
+        const BoxAnswerer boxes;
 
         QString notification = QStringLiteral("ConnectRemoteAttendantListening|127.0.0.1:%1").arg(port);
         if (!kind.isEmpty())
@@ -259,7 +274,9 @@ private slots:
         QVERIFY2(FService->WaitForEventStarting(told, os::commandTimeLimitMs() + kTimeoutMs),
                  qPrintable(PageCalls().join(u'|')));
         WaitForEarlierNotifications();
-        QCOMPARE(boxTexts, QStringList{TnParvilonVNC::CServidorNaoIniciadoUsuario});
+        QStringList others = boxes.Texts;
+        others.removeAll(TnAssistenciaRemota::CPerguntaAcessoRemoto);
+        QCOMPARE(others, QStringList{TnParvilonVNC::CServidorNaoIniciadoUsuario});
         // Only the failure: no "trying to connect" for a server that is not there.
         QCOMPARE(PageCalls(), QStringList{told});
         QVERIFY(!RemoteBar()->isVisible());
@@ -321,22 +338,7 @@ private slots:
             if (connection >= 0)
                 ::close(connection);
         });
-        QStringList boxTexts;
-        QTimer answerer;
-        QObject::connect(&answerer, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            boxTexts << box->text();
-            for (QAbstractButton* b : box->buttons())
-                if (b->text() == u"&Permitir") {
-                    b->click();
-                    return;
-                }
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-                ok->click();
-        });
-        answerer.start(10);
+        BoxAnswerer boxes;
         const QString notStarted = QStringLiteral("page-call sendInteractionToAttendant(\"%1\")")
                                        .arg(TnParvilonVNC::CServidorNaoIniciadoAtendente);
         FChat->Notify(QStringLiteral("ConnectRemoteAttendantListening|127.0.0.1:%1|real").arg(port));
@@ -347,7 +349,7 @@ private slots:
             os::commandTimeLimitMs() + kTimeoutMs));
         const QByteArray log = remote_test::readAll(remote_test::launcherDir() + QStringLiteral("logvnc.txt"));
         QVERIFY2(greeted, log.constData());
-        QCOMPARE(boxTexts, QStringList{TnAssistenciaRemota::CPerguntaAcessoRemoto});
+        QCOMPARE(boxes.Texts, QStringList{TnAssistenciaRemota::CPerguntaAcessoRemoto});
         QCOMPARE(PageCalls(), (QStringList{kNotify, kTold}));
         QVERIFY2(log.contains("client progressed=0 ") && log.contains("Client Protocol Version 3.8"), log.constData());
         QTRY_VERIFY_WITH_TIMEOUT(RemoteBar()->isVisible(), kTimeoutMs);
@@ -651,29 +653,12 @@ private slots:
         QVERIFY2(waitForOutput({"Listening on port " + port.toUtf8()}), output.constData());
 
         const QByteArray connectArgument = "-connect_or_exit 127.0.0.1:" + port.toUtf8();
-        // The consent is given; any other box is recorded and closed, so that a start the
-        // product judged failed is told to the attendant and the failure below says why.
-        QStringList boxTexts;
-        QTimer answerer;
-        QObject::connect(&answerer, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            boxTexts << box->text();
-            for (QAbstractButton* b : box->buttons())
-                if (b->text() == u"&Permitir") {
-                    b->click();
-                    return;
-                }
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-                ok->click();
-        });
-        answerer.start(10);
+        BoxAnswerer boxes;
         auto whatHappened = [&] {
             output += viewer.readAll();
             const QString folder = remote_test::launcherDir();
             return QStringLiteral("boxes: %1\npage calls: %2\nserver's log:\n%3\nconnection log:\n%4\nviewer:\n%5")
-                .arg(boxTexts.join(QStringLiteral(" | ")), PageCalls().join(QStringLiteral(" | ")),
+                .arg(boxes.Texts.join(QStringLiteral(" | ")), PageCalls().join(QStringLiteral(" | ")),
                      QString::fromLocal8Bit(remote_test::readAll(folder + QStringLiteral("logx11vnc.txt"))),
                      QString::fromLocal8Bit(remote_test::readAll(folder + QStringLiteral("logvnc.txt"))),
                      QString::fromLocal8Bit(output))
@@ -691,10 +676,10 @@ private slots:
         if (!answered || FService->EventsStarting(kTold).isEmpty()) {
             // In full: a failure message is cut short.
             qWarning().noquote() << whatHappened();
-            QFAIL(qPrintable(QStringLiteral("the attendant was not told of the start; boxes: ") + boxTexts.join(u'|')));
+            QFAIL(qPrintable(QStringLiteral("the attendant was not told of the start; boxes: ") + boxes.Texts.join(u'|')));
         }
-        answerer.stop();
-        QCOMPARE(boxTexts, QStringList{TnAssistenciaRemota::CPerguntaAcessoRemoto});
+        boxes.Stop();
+        QCOMPARE(boxes.Texts, QStringList{TnAssistenciaRemota::CPerguntaAcessoRemoto});
         QCOMPARE(PageCalls(), (QStringList{kNotify, kTold}));
         // The session is up: the viewer has agreed on a picture format with the server.
         QVERIFY2(waitForOutput({"Using pixel format"}), output.constData());
