@@ -26,7 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -49,9 +48,9 @@ QString PastaEngine(const QString& APasta)
 // Program-wide for the whole run; released at finalization.
 TCallbackInicializacao FCallbackInicializacao;
 QString FDirEngine;
-// The first attempt at the engine folder's lock, made while the toolkit started; none when no
+// The first attempt at the engine folder's lock, made while the toolkit started; null when no
 // thread could be made for it.
-std::optional<TnTentativaTrava> FTentativaTrava;
+std::unique_ptr<QLockFile> FTentativaTrava;
 
 struct TFinalizacao {
     ~TFinalizacao()
@@ -68,8 +67,7 @@ struct TFinalizacao {
 // shut down).
 void IniciarAplicativo()
 {
-    std::optional<TnTentativaTrava> tentativaTrava = std::move(FTentativaTrava);
-    FTentativaTrava.reset();
+    std::unique_ptr<QLockFile> tentativaTrava = std::move(FTentativaTrava);
     if (!ValidarVersaoWindows())
         return;
 
@@ -78,8 +76,7 @@ void IniciarAplicativo()
     const QString dirDadosEngine = PastaEngine(TnParvilonUtils::PegarPastaDados());
     auto* dono = new TnDonoPastaEngine(dirDadosEngine, qApp);
     const QStringList argumentos = TnParserParameters::Argumentos();
-    if (tentativaTrava ? dono->EntregarAoDono(argumentos, std::move(*tentativaTrava))
-                       : dono->EntregarAoDono(argumentos))
+    if (tentativaTrava ? dono->EntregarAoDono(argumentos, std::move(tentativaTrava)) : dono->EntregarAoDono(argumentos))
         return;
     dono->AoReceberLancamento = [](const QStringList& AArgumentos) {
         TnRequestHandler::LancamentoRecebido(AArgumentos);

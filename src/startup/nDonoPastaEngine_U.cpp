@@ -42,16 +42,14 @@ QString TnDonoPastaEngine::NomeDoSocket(const QString& APastaEngine)
         + QString::fromLatin1(QCryptographicHash::hash(chave, QCryptographicHash::Sha256).toHex().left(24));
 }
 
-TnTentativaTrava TentarTrava(const QString& APastaEngine)
+std::unique_ptr<QLockFile> TentarTrava(const QString& APastaEngine)
 {
     QDir().mkpath(APastaEngine);
-    TnTentativaTrava tentativa;
-    tentativa.Trava = std::make_unique<QLockFile>(QDir(APastaEngine).filePath(QStringLiteral("parvilon.lock")));
+    auto trava = std::make_unique<QLockFile>(QDir(APastaEngine).filePath(QStringLiteral("parvilon.lock")));
     // Only a lock whose process has ended is stale, however old.
-    tentativa.Trava->setStaleLockTime(0);
-    tentativa.Obtida = tentativa.Trava->tryLock(0);
-    tentativa.Erro = tentativa.Trava->error();
-    return tentativa;
+    trava->setStaleLockTime(0);
+    trava->tryLock(0);
+    return trava;
 }
 
 bool TnDonoPastaEngine::EntregarAoDono(const QStringList& AArgumentos)
@@ -59,17 +57,17 @@ bool TnDonoPastaEngine::EntregarAoDono(const QStringList& AArgumentos)
     return EntregarAoDono(AArgumentos, TentarTrava(FPasta));
 }
 
-bool TnDonoPastaEngine::EntregarAoDono(const QStringList& AArgumentos, TnTentativaTrava APrimeira)
+bool TnDonoPastaEngine::EntregarAoDono(const QStringList& AArgumentos, std::unique_ptr<QLockFile> APrimeira)
 {
     const QDeadlineTimer prazo(CEsperaDonoMs);
-    TnTentativaTrava tentativa = std::move(APrimeira);
+    std::unique_ptr<QLockFile> trava = std::move(APrimeira);
     for (;;) {
-        if (tentativa.Obtida) {
-            FTrava = std::move(tentativa.Trava);
+        if (trava->isLocked()) {
+            FTrava = std::move(trava);
             Servir();
             return false;
         }
-        if (tentativa.Erro != QLockFile::LockFailedError)
+        if (trava->error() != QLockFile::LockFailedError)
             return false; // no lock can be made there: nothing to share it with
         switch (Enviar(AArgumentos)) {
         case TnEntrega::Entregue: return true;
@@ -80,7 +78,7 @@ bool TnDonoPastaEngine::EntregarAoDono(const QStringList& AArgumentos, TnTentati
         if (prazo.hasExpired())
             return false;
         QThread::msleep(CTentativaMs);
-        tentativa = TentarTrava(FPasta);
+        trava = TentarTrava(FPasta);
     }
 }
 

@@ -13,15 +13,10 @@
 #include <functional>
 #include <memory>
 
-// One attempt at the folder's lock (the folder made first when missing). Touches no Qt object
-// that lives on a thread, so it can be made ahead, on a thread of its own, while the toolkit
-// starts.
-struct TnTentativaTrava {
-    std::unique_ptr<QLockFile> Trava; // held when Obtida
-    bool Obtida = false;
-    QLockFile::LockError Erro = QLockFile::NoError;
-};
-TnTentativaTrava TentarTrava(const QString& APastaEngine);
+// One attempt at the folder's lock (the folder made first when missing): the lock, held when the
+// attempt succeeded, its error otherwise. Touches no Qt object that lives on a thread, so it can
+// be made ahead, on a thread of its own, while the toolkit starts.
+std::unique_ptr<QLockFile> TentarTrava(const QString& APastaEngine);
 
 class TnDonoPastaEngine : public QObject {
 public:
@@ -32,7 +27,7 @@ public:
     // would without the lock).
     bool EntregarAoDono(const QStringList& AArgumentos);
     // The same, with its first attempt at the lock already made (TentarTrava on this folder).
-    bool EntregarAoDono(const QStringList& AArgumentos, TnTentativaTrava APrimeira);
+    bool EntregarAoDono(const QStringList& AArgumentos, std::unique_ptr<QLockFile> APrimeira);
 
     // As the owner: called on the main thread with the arguments of each later launch.
     std::function<void(const QStringList&)> AoReceberLancamento;

@@ -21,6 +21,8 @@ TCefApplication* GlobalCEFApp = nullptr;
 
 namespace {
 
+constexpr int CookieFlushTimeoutMs = 5000;
+
 // Qt WebEngine shares OpenGL contexts with the widgets; the attribute must be set before the
 // application object exists, so it is set when the program loads.
 const bool ShareOpenGLContexts = [] {

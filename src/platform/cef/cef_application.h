@@ -56,8 +56,6 @@ public:
     void FlushCookies();
 
 private:
-    static constexpr int CookieFlushTimeoutMs = 5000;
-
     bool FReady = false;
     QWebEngineProfile* FProfile = nullptr;
     // When a cookie that outlives the run last changed; null while none has.
